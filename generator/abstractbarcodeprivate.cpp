@@ -1,0 +1,94 @@
+#include "abstractbarcodeprivate.h"
+
+#include <QtCore/QtMath>
+
+#include <algorithm>
+#include <cstring>
+
+namespace Zebrant {
+
+AbstractBarcodePrivate::AbstractBarcodePrivate(Barcode::Dimensions dimensions)
+    : dimensions(dimensions)
+{
+}
+
+AbstractBarcodePrivate::~AbstractBarcodePrivate() = default;
+
+QSizeF AbstractBarcodePrivate::preferredSize(qreal devicePixelRatio) const
+{
+    const qreal w = moduleImage.width();
+    const qreal h = moduleImage.height();
+    // A ratio that is not a number fails every comparison and so counts as
+    // a high-density screen.
+    const bool lowDensity = devicePixelRatio < 2;
+    switch (dimensions) {
+    case Barcode::TwoDimensions: {
+        const qreal factor = lowDensity ? 4 : 2;
+        return QSizeF(w * factor, h * factor);
+    }
+    case Barcode::OneDimension:
+        return QSizeF(lowDensity ? w * 2 : w, std::max<qreal>(h, 50));
+    default:
+        return QSizeF();
+    }
+}
+
+bool AbstractBarcodePrivate::isEmpty() const
+{
+    switch (data.typeId()) {
+    case QMetaType::QByteArray:
+        return data.toByteArray().isEmpty();
+    case QMetaType::QString:
+        return data.toString().isEmpty();
+    default:
+        return true;
+    }
+}
+
+void AbstractBarcodePrivate::recompute()
+{
+    if (moduleImage.isNull() && !isEmpty())
+        moduleImage = paintImage();
+}
+
+bool AbstractBarcodePrivate::sizeTooSmall(const QSizeF &size) const
+{
+    return size.width() < moduleImage.width() || size.height() < moduleImage.height();
+}
+
+QImage scaleModuleImage(const QImage &moduleImage, int xFactor, int yFactor)
+{
+    if (moduleImage.isNull() || xFactor < 1 || yFactor < 1)
+        return QImage();
+    const int w = moduleImage.width();
+    const int h = moduleImage.height();
+    if (w > std::numeric_limits<int>::max() / xFactor || h > std::numeric_limits<int>::max() / yFactor)
+        return QImage();
+
+    // 32-bit formats are replicated pixel by pixel; any other format is
+    // brought to ARGB32 first so that the same loop serves.
+    const QImage source = moduleImage.depth() == 32
+            ? moduleImage
+            : moduleImage.convertToFormat(QImage::Format_ARGB32);
+    QImage scaled(w * xFactor, h * yFactor, source.format());
+    if (scaled.isNull())
+        return QImage();
+
+    const qsizetype rowBytes = qsizetype(scaled.width()) * 4;
+    for (int y = 0; y < h; ++y) {
+        const auto *in = reinterpret_cast<const quint32 *>(source.constScanLine(y));
+        auto *first = reinterpret_cast<quint32 *>(scaled.scanLine(y * yFactor));
+        quint32 *out = first;
+        for (int x = 0; x < w; ++x) {
+            out = std::fill_n(out, xFactor, in[x]);
+        }
+        // The remaining rows of this module row are copies of the first.
+        for (int r = 1; r < yFactor; ++r)
+            std::memcpy(scaled.scanLine(y * yFactor + r), first, size_t(rowBytes));
+    }
+    if (source.format() != moduleImage.format())
+        return scaled.convertToFormat(moduleImage.format());
+    return scaled;
+}
+
+} // namespace Zebrant

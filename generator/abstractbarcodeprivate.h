@@ -1,0 +1,42 @@
+#ifndef ZEBRANT_ABSTRACTBARCODEPRIVATE_H
+#define ZEBRANT_ABSTRACTBARCODEPRIVATE_H
+
+#include "barcode.h"
+
+#include <QtCore/QVariant>
+
+namespace Zebrant {
+
+// Base of every generator. A generator draws its symbol once at one pixel per
+// module (paintImage); the frame caches that module image and scales it.
+class ZEBRANT_AUTOTEST_EXPORT AbstractBarcodePrivate
+{
+public:
+    explicit AbstractBarcodePrivate(Barcode::Dimensions dimensions);
+    virtual ~AbstractBarcodePrivate();
+
+    AbstractBarcodePrivate(const AbstractBarcodePrivate &) = delete;
+    AbstractBarcodePrivate &operator=(const AbstractBarcodePrivate &) = delete;
+
+    virtual QImage paintImage() = 0;
+    virtual QSizeF preferredSize(qreal devicePixelRatio) const;
+
+    bool isEmpty() const;
+    void recompute();
+    bool sizeTooSmall(const QSizeF &size) const;
+
+    QVariant data;
+    QImage moduleImage;
+    QColor foreground = Qt::black;
+    QColor background = Qt::white;
+    Barcode::Dimensions dimensions;
+    BarcodeType format = BarcodeType::QRCode;
+};
+
+// Scales a module image by whole-number factors: every pixel becomes a block
+// of xFactor × yFactor pixels of the same value, in the same image format.
+ZEBRANT_AUTOTEST_EXPORT QImage scaleModuleImage(const QImage &moduleImage, int xFactor, int yFactor);
+
+} // namespace Zebrant
+
+#endif // ZEBRANT_ABSTRACTBARCODEPRIVATE_H

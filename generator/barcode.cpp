@@ -1,0 +1,178 @@
+#include "barcode.h"
+
+#include "abstractbarcodeprivate.h"
+#include "code39barcode.h"
+
+#include <QtCore/QtMath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Zebrant {
+
+namespace {
+
+std::unique_ptr<AbstractBarcodePrivate> makeGenerator(BarcodeType type)
+{
+    switch (type) {
+    case BarcodeType::QRCode:
+        return nullptr;
+    case BarcodeType::DataMatrix:
+        return nullptr;
+    case BarcodeType::Aztec:
+        return nullptr;
+    case BarcodeType::Code39:
+        return std::make_unique<Code39Barcode>();
+    case BarcodeType::Code93:
+        return nullptr;
+    case BarcodeType::Code128:
+        return nullptr;
+    case BarcodeType::PDF417:
+        return nullptr;
+    case BarcodeType::EAN13:
+        return nullptr;
+    }
+    return nullptr;
+}
+
+// Whole-number scale factor of one axis: truncated toward zero, at least 1.
+int scaleFactor(qreal requested, int modules)
+{
+    const qreal factor = std::trunc(requested / modules);
+    if (!(factor >= 1))
+        return 1;
+    if (factor >= qreal(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    return int(factor);
+}
+
+} // namespace
+
+std::optional<Barcode> Barcode::create(BarcodeType type)
+{
+    std::unique_ptr<AbstractBarcodePrivate> generator = makeGenerator(type);
+    if (!generator)
+        return std::nullopt;
+    generator->format = type;
+    return Barcode(std::move(generator));
+}
+
+Barcode::Barcode(std::unique_ptr<AbstractBarcodePrivate> &&generator)
+    : d(std::move(generator))
+{
+}
+
+Barcode::Barcode(Barcode &&other) noexcept = default;
+
+Barcode &Barcode::operator=(Barcode &&other) noexcept
+{
+    if (this != &other)
+        d = std::move(other.d);
+    return *this;
+}
+
+Barcode::~Barcode() = default;
+
+// A moved-from Barcode holds no generator. Its queries answer like a barcode
+// without a symbol (format() reports QRCode) and its setters do nothing.
+
+BarcodeType Barcode::format() const
+{
+    return d ? d->format : BarcodeType::QRCode;
+}
+
+Barcode::Dimensions Barcode::dimensions() const
+{
+    return d ? d->dimensions : NoDimensions;
+}
+
+QString Barcode::data() const
+{
+    if (!d || d->data.typeId() != QMetaType::QString)
+        return QString();
+    return d->data.toString();
+}
+
+QByteArray Barcode::byteArrayData() const
+{
+    if (!d || d->data.typeId() != QMetaType::QByteArray)
+        return QByteArray();
+    return d->data.toByteArray();
+}
+
+void Barcode::setData(const QString &data)
+{
+    if (!d)
+        return;
+    d->data = QVariant(data);
+    d->moduleImage = QImage();
+}
+
+void Barcode::setData(const QByteArray &data)
+{
+    if (!d)
+        return;
+    d->data = QVariant(data);
+    d->moduleImage = QImage();
+}
+
+QColor Barcode::foregroundColor() const
+{
+    return d ? d->foreground : QColor();
+}
+
+void Barcode::setForegroundColor(const QColor &color)
+{
+    if (!d || d->foreground == color)
+        return;
+    d->foreground = color;
+    d->moduleImage = QImage();
+}
+
+QColor Barcode::backgroundColor() const
+{
+    return d ? d->background : QColor();
+}
+
+void Barcode::setBackgroundColor(const QColor &color)
+{
+    if (!d || d->background == color)
+        return;
+    d->background = color;
+    d->moduleImage = QImage();
+}
+
+QImage Barcode::toImage(const QSizeF &size)
+{
+    if (!d)
+        return QImage();
+    d->recompute();
+    if (d->moduleImage.isNull() || d->sizeTooSmall(size))
+        return QImage();
+
+    const int w = d->moduleImage.width();
+    const int h = d->moduleImage.height();
+    int sx = scaleFactor(size.width(), w);
+    int sy = scaleFactor(size.height(), h);
+    if (d->dimensions == TwoDimensions)
+        sx = sy = std::min(sx, sy);
+    return scaleModuleImage(d->moduleImage, sx, sy);
+}
+
+QSizeF Barcode::minimumSize() const
+{
+    if (!d)
+        return QSizeF(0, 0);
+    d->recompute();
+    return QSizeF(d->moduleImage.size());
+}
+
+QSizeF Barcode::preferredSize(qreal devicePixelRatio) const
+{
+    if (!d)
+        return QSizeF(0, 0);
+    d->recompute();
+    return d->preferredSize(devicePixelRatio);
+}
+
+} // namespace Zebrant

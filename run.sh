@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# One entry point for building, testing and running Zebrant.
+#   ./run.sh demo        install what is missing, build, run `zebrant demo demo-out`
+#   ./run.sh test        install, build into build/, run the whole test suite
+#   ./run.sh sanitize    the same suite built with AddressSanitizer and UBSan (build-asan/)
+#   ./run.sh tsan        the threaded tests built with ThreadSanitizer (build-tsan/)
+#   ./run.sh fuzz [SECONDS]   run every libFuzzer target for SECONDS each
+#   ./run.sh bench       build in release mode and print the benchmark table
+set -euo pipefail
+cd "$(dirname "$0")"
+
+jobs=$(nproc 2>/dev/null || echo 2)
+generator=()
+if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
+
+install_dependencies() {
+    ./scripts/install-deps.sh
+}
+
+configure_and_build() { # <dir> [cmake options...]
+    local dir=$1; shift
+    cmake -S . -B "$dir" "${generator[@]}" "$@" >/dev/null
+    cmake --build "$dir" --parallel "$jobs"
+}
+
+run_tests() { # <dir> [ctest options...]
+    local dir=$1; shift
+    ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" "$@"
+}
+
+command=${1:-test}
+shift || true
+case "$command" in
+demo)
+    install_dependencies
+    configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} ./build/tools/zebrant/zebrant demo demo-out
+    ;;
+test)
+    install_dependencies
+    configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    run_tests build
+    ;;
+sanitize)
+    install_dependencies
+    configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DZEBRANT_SANITIZE=address,undefined -DZEBRANT_BUILD_EXAMPLES=OFF
+    run_tests build-asan
+    ;;
+tsan)
+    install_dependencies
+    configure_and_build build-tsan -DCMAKE_BUILD_TYPE=Debug -DZEBRANT_SANITIZE=thread -DZEBRANT_BUILD_EXAMPLES=OFF
+    run_tests build-tsan -L threads
+    ;;
+fuzz)
+    install_dependencies
+    seconds=${1:-180}
+    configure_and_build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
+        -DZEBRANT_BUILD_FUZZERS=ON -DZEBRANT_BUILD_TESTS=OFF -DZEBRANT_BUILD_EXAMPLES=OFF -DZEBRANT_BUILD_TOOLS=OFF
+    ./fuzz/run-fuzzers.sh build-fuzz "$seconds"
+    ;;
+bench)
+    install_dependencies
+    configure_and_build build-bench -DCMAKE_BUILD_TYPE=Release -DZEBRANT_BUILD_BENCHMARKS=ON -DZEBRANT_BUILD_TESTS=OFF -DZEBRANT_BUILD_EXAMPLES=OFF
+    ./bench/run-benchmarks.sh build-bench
+    ;;
+*)
+    echo "usage: $0 {demo|test|sanitize|tsan|fuzz [SECONDS]|bench}" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the tests, the examples and the
+# benchmarks need. Only missing packages are installed; sudo is used when the
+# script does not run as root.
+set -euo pipefail
+
+packages=(
+    build-essential cmake pkg-config ninja-build git
+    qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
+    qt6-multimedia-dev qt6-svg-dev libqt6svg6
+    qml6-module-qtquick qml6-module-qttest qml6-module-qtmultimedia
+    qml6-module-qtquick-window qml6-module-qtquick-controls qml6-module-qtquick-layouts
+    qml6-module-qtquick-templates qml6-module-qtqml-workerscript
+    libzxing-dev libqrencode-dev libdmtx-dev
+    fonts-dejavu-core ffmpeg
+    clang-14 libclang-rt-14-dev
+    libbenchmark-dev libzint-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
+fi
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+    sudo="sudo"
+fi
+
+echo "Installing: ${missing[*]}" >&2
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,75 @@
+#ifndef ZEBRANT_TESTS_ZXINGREADER_H
+#define ZEBRANT_TESTS_ZXINGREADER_H
+
+// Reads symbols back through the zxing-cpp reader, independently of the
+// scanning library, so that generated symbols are proven by decoding them.
+
+#include <ZXing/ReadBarcode.h>
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+
+namespace ZebrantTest {
+
+struct Decoded
+{
+    bool valid = false;
+    ZXing::BarcodeFormat format = ZXing::BarcodeFormat::None;
+    QString text;
+    QByteArray bytes;
+    QString ecLevel;
+    ZXing::Position position;
+};
+
+// Places the picture on a white margin, in opaque RGB, the way it would be printed.
+inline QImage onWhiteMargin(const QImage &picture, int margin = 16)
+{
+    QImage canvas(picture.width() + 2 * margin, picture.height() + 2 * margin, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    painter.drawImage(margin, margin, picture);
+    painter.end();
+    return canvas;
+}
+
+inline Decoded readSymbol(const QImage &picture,
+                          ZXing::BarcodeFormats formats = {},
+                          bool tryHarder = true)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_Grayscale8);
+    ZXing::ImageView view(image.constBits(), image.width(), image.height(), ZXing::ImageFormat::Lum,
+                          int(image.bytesPerLine()));
+    ZXing::DecodeHints hints;
+    hints.setFormats(formats);
+    hints.setTryHarder(tryHarder);
+    hints.setTryRotate(false);
+    hints.setCharacterSet("ISO-8859-1");
+    const ZXing::Result result = ZXing::ReadBarcode(view, hints);
+    Decoded decoded;
+    decoded.valid = result.isValid();
+    decoded.format = result.format();
+    decoded.text = QString::fromStdString(result.text());
+    const ZXing::ByteArray &bytes = result.bytes();
+    decoded.bytes = QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
+    decoded.ecLevel = QString::fromStdString(result.ecLevel());
+    decoded.position = result.position();
+    return decoded;
+}
+
+// A one-row module image stretched to a readable picture with a margin.
+inline QImage linearPicture(const QImage &row, int moduleWidth = 3, int height = 60)
+{
+    return onWhiteMargin(row.scaled(row.width() * moduleWidth, height), 20);
+}
+
+// A two-dimensional module image at a few pixels per module, with a margin.
+inline QImage matrixPicture(const QImage &modules, int moduleSize = 4)
+{
+    return onWhiteMargin(modules.scaled(modules.width() * moduleSize, modules.height() * moduleSize), 16);
+}
+
+} // namespace ZebrantTest
+
+#endif // ZEBRANT_TESTS_ZXINGREADER_H
