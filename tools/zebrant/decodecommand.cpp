@@ -1,0 +1,10 @@
+#include "commands.h"
+
+namespace ZebrantTool {
+
+int decodeCommand(const QStringList &)
+{
+    return fail(UsageError, QStringLiteral("decode: not available in this build"));
+}
+
+} // namespace ZebrantTool

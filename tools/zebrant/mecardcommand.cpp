@@ -1,0 +1,10 @@
+#include "commands.h"
+
+namespace ZebrantTool {
+
+int mecardCommand(const QStringList &)
+{
+    return fail(UsageError, QStringLiteral("mecard: not available in this build"));
+}
+
+} // namespace ZebrantTool
