@@ -1,5 +1,6 @@
 #include "commands.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtGui/QGuiApplication>
 
 #include <cstdio>
@@ -40,40 +41,54 @@ struct Command
 {
     const char *name;
     int (*run)(const QStringList &);
+    bool needsFonts; // draws text, so it needs a (headless) GUI application
 };
 
 constexpr Command commands[] = {
-    {"encode", encodeCommand},
-    {"decode", decodeCommand},
-    {"types", typesCommand},
-    {"demo", demoCommand},
-    {"mecard", mecardCommand},
+    {"encode", encodeCommand, false},
+    {"decode", decodeCommand, false},
+    {"types", typesCommand, false},
+    {"demo", demoCommand, true},
+    {"mecard", mecardCommand, false},
 };
+
+const Command *findCommand(const QString &name)
+{
+    for (const Command &command : commands) {
+        if (name == QLatin1String(command.name))
+            return &command;
+    }
+    return nullptr;
+}
+
+int runCommand(const Command &command, int argc, char *argv[])
+{
+    if (!command.needsFonts) {
+        QCoreApplication app(argc, argv);
+        return command.run(QCoreApplication::arguments().mid(2));
+    }
+    // The tool never shows a window; it only needs fonts.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    return command.run(QCoreApplication::arguments().mid(2));
+}
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    // The tool never shows a window; it only needs fonts and image codecs.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("zebrant"));
-
-    QStringList arguments = QGuiApplication::arguments().mid(1);
-    if (arguments.isEmpty()) {
+    const QString name = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (name.isEmpty()) {
         std::fputs(usage, stderr);
         return UsageError;
     }
-    const QString name = arguments.takeFirst();
     if (name == QLatin1String("--help") || name == QLatin1String("-h") || name == QLatin1String("help")) {
         std::fputs(usage, stdout);
         return Success;
     }
-    for (const Command &command : commands) {
-        if (name == QLatin1String(command.name))
-            return command.run(arguments);
-    }
+    if (const Command *command = findCommand(name))
+        return runCommand(*command, argc, argv);
     std::fputs(usage, stderr);
     return fail(UsageError, QStringLiteral("unknown command '%1'").arg(name));
 }

@@ -1,0 +1,28 @@
+#ifndef ZEBRANT_TOOL_SYMBOLOGIES_H
+#define ZEBRANT_TOOL_SYMBOLOGIES_H
+
+#include <Zebrant/barcode.h>
+
+#include <QtCore/QString>
+
+#include <optional>
+
+namespace ZebrantTool {
+
+struct Symbology
+{
+    const char *name;           // as typed on the command line
+    Zebrant::BarcodeType type;
+    const char *sample;         // content the demo encodes
+    const char *sampleDecoded;  // what a reader returns for it (EAN-13 adds its check digit)
+};
+
+extern const Symbology symbologies[8];
+
+std::optional<Symbology> symbologyByName(const QString &name);
+bool isAvailable(Zebrant::BarcodeType type);
+bool isTwoDimensional(Zebrant::BarcodeType type);
+
+} // namespace ZebrantTool
+
+#endif // ZEBRANT_TOOL_SYMBOLOGIES_H
