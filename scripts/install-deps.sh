@@ -14,7 +14,7 @@ packages=(
     libzxing-dev libqrencode-dev libdmtx-dev
     fonts-dejavu-core ffmpeg
     clang-14 libclang-rt-14-dev
-    libbenchmark-dev libzint-dev
+    libbenchmark-dev libzint-dev python3
 )
 
 missing=()

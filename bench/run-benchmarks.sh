@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Runs every benchmark of a build folder and prints one table of ratios.
+#   bench/run-benchmarks.sh BUILD_DIR [extra Google Benchmark flags]
+set -euo pipefail
+build=${1:?usage: run-benchmarks.sh BUILD_DIR}
+shift
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+for exe in "$build"/bench/bench_*; do
+    [ -x "$exe" ] && [ -f "$exe" ] || continue
+    name=$(basename "$exe")
+    echo "running $name ..." >&2
+    "$exe" --benchmark_format=console --benchmark_out="$out/$name.json" --benchmark_out_format=json \
+        --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@" >&2
+done
+python3 "$(dirname "$0")/report.py" "$out"/*.json
