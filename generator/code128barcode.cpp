@@ -3,8 +3,6 @@
 #include "generatorhelpers.h"
 #include "zebrantlogging.h"
 
-#include <QtCore/QtGlobal>
-
 #include <iterator>
 #include <limits>
 
@@ -14,7 +12,17 @@ namespace {
 
 using CodeSet = Code128Barcode::CodeSet;
 
-// Code 128 symbol character table (ISO/IEC 15417, Table 1): the 11 modules of
+constexpr int noSymbol = Code128Barcode::noSymbol;
+constexpr int shiftValue = 98;
+constexpr int codeCValue = 99;
+constexpr int codeBValue = 100;
+constexpr int codeAValue = 101;
+constexpr int startAValue = 103;
+constexpr int startBValue = 104;
+constexpr int startCValue = 105;
+constexpr int quietZoneModules = 10;
+
+// The symbol character table of ISO/IEC 15417 (Code 128): the 11 modules of
 // each symbol value, leftmost module in the most significant bit.
 //  modules        value  set A   set B   set C   bar/space widths
 constexpr quint16 patternTable[] = {
@@ -135,7 +143,7 @@ constexpr int stopModules = 13;
 // Widest symbol a byte can cost: a Shift or Code symbol and its character.
 constexpr int worstModulesPerByte = 2 * patternModules;
 // Fixed part of the row: start, check, stop and both quiet zones.
-constexpr int fixedModules = 2 * patternModules + stopModules + 2 * Code128Barcode::quietZoneModules;
+constexpr int fixedModules = 2 * patternModules + stopModules + 2 * quietZoneModules;
 
 bool isDigit(uchar byte)
 {

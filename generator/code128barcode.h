@@ -17,7 +17,7 @@ public:
 
     struct CodeSetDecision
     {
-        int symbol = -1; // start, Code or Shift symbol to emit first; -1 for none
+        int symbol = -1; // start, Code or Shift symbol to emit first, or noSymbol
         CodeSet codeSet = CodeSet::None; // the set the character is encoded in
     };
 
@@ -28,14 +28,6 @@ public:
     };
 
     static constexpr int noSymbol = -1;
-    static constexpr int shiftValue = 98;
-    static constexpr int codeCValue = 99;
-    static constexpr int codeBValue = 100;
-    static constexpr int codeAValue = 101;
-    static constexpr int startAValue = 103;
-    static constexpr int startBValue = 104;
-    static constexpr int startCValue = 105;
-    static constexpr int quietZoneModules = 10;
 
     Code128Barcode();
 

@@ -2,8 +2,6 @@
 
 #include "generatorhelpers.h"
 
-#include <QtCore/QtGlobal>
-
 #include <iterator>
 #include <limits>
 #include <string_view>
@@ -13,7 +11,7 @@ namespace Zebrant {
 
 namespace {
 
-// Code 93 symbol character set (AIM USS Code 93, Table 1): each ID's bar
+// The symbol character set of AIM USS Code 93, in its order: each ID's bar
 // pattern as nine modules, '1' dark.
 //  modules      ID  character  bar/space widths
 constexpr const char *patternTable[] = {
@@ -72,6 +70,8 @@ static_assert(std::size(patternTable) == 48, "43 data characters, 4 shifts, star
 constexpr std::string_view dataCharacters = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%";
 static_assert(dataCharacters.size() == 43, "IDs 0 to 42");
 
+constexpr int quietZoneModules = 10;
+
 constexpr int noShift = -1;
 constexpr int shiftDollar = 43;
 constexpr int shiftPercent = 44;
@@ -84,9 +84,9 @@ struct FullAsciiEntry
     char character; // data character
 };
 
-// Full ASCII Code 93 (AIM USS Code 93, Table 2): the data character, with its
-// shift where one is needed, for every byte 0 to 127.
-//  shift          character    byte      printed as
+// The full ASCII table of AIM USS Code 93: the data character, with its shift
+// where one is needed, for every byte 0 to 127.
+// {shift,        character}   byte      printed as
 constexpr FullAsciiEntry fullAsciiTable[] = {
     {shiftPercent, 'U'}, //   0 NUL  (%)U
     {shiftDollar,  'A'}, //   1 SOH  ($)A

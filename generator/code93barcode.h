@@ -13,7 +13,6 @@ class ZEBRANT_AUTOTEST_EXPORT Code93Barcode : public AbstractBarcodePrivate
 {
 public:
     static constexpr int startStopID = 47;
-    static constexpr int quietZoneModules = 10;
 
     Code93Barcode();
 
