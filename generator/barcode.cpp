@@ -1,7 +1,9 @@
 #include "barcode.h"
 
 #include "abstractbarcodeprivate.h"
+#include "code128barcode.h"
 #include "code39barcode.h"
+#include "code93barcode.h"
 
 #include <QtCore/QtMath>
 
@@ -24,9 +26,9 @@ std::unique_ptr<AbstractBarcodePrivate> makeGenerator(BarcodeType type)
     case BarcodeType::Code39:
         return std::make_unique<Code39Barcode>();
     case BarcodeType::Code93:
-        return nullptr;
+        return std::make_unique<Code93Barcode>();
     case BarcodeType::Code128:
-        return nullptr;
+        return std::make_unique<Code128Barcode>();
     case BarcodeType::PDF417:
         return nullptr;
     case BarcodeType::EAN13:

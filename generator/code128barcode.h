@@ -1,0 +1,44 @@
+#ifndef ZEBRANT_CODE128BARCODE_H
+#define ZEBRANT_CODE128BARCODE_H
+
+#include "abstractbarcodeprivate.h"
+#include "bitvector.h"
+
+#include <QtCore/QList>
+
+namespace Zebrant {
+
+// Code 128 over the bytes 0x00 to 0x7F, switching among the code sets A, B
+// and C as it goes. No function characters; bytes above 0x7F are passed over.
+class ZEBRANT_AUTOTEST_EXPORT Code128Barcode : public AbstractBarcodePrivate
+{
+public:
+    enum class CodeSet : quint8 { None, A, B, C };
+
+    struct CodeSetDecision
+    {
+        int symbol = -1; // start, Code or Shift symbol to emit first, or noSymbol
+        CodeSet codeSet = CodeSet::None; // the set the character is encoded in
+    };
+
+    struct Symbol
+    {
+        QList<int> values; // start symbol to check character
+        BitVector modules; // every symbol's pattern and the stop, bit i = module i
+    };
+
+    static constexpr int noSymbol = -1;
+
+    Code128Barcode();
+
+    QImage paintImage() override;
+
+    static CodeSetDecision decideCodeSet(const QByteArray &bytes, int position, CodeSet inForce);
+    static Symbol encode(const QByteArray &bytes);
+    static uint patternFor(int value);
+    static int maximumDataLength();
+};
+
+} // namespace Zebrant
+
+#endif // ZEBRANT_CODE128BARCODE_H
