@@ -150,23 +150,23 @@ bool isDigit(uchar byte)
     return byte >= '0' && byte <= '9';
 }
 
-// Length of the run of bytes from position on that satisfy carried().
+// Length of the run of bytes from position on that satisfy carried(). end
+// holds where the run measured last ended: when position lies inside that
+// run (positions only grow), its end is still the end.
 template<typename Predicate>
-int runLength(const QByteArray &bytes, int position, Predicate carried)
+int runLength(const QByteArray &bytes, int position, Predicate carried, int &end)
 {
-    int end = position;
-    while (end < bytes.size() && carried(uchar(bytes.at(end))))
-        ++end;
+    if (end < position) {
+        end = position;
+        while (end < bytes.size() && carried(uchar(bytes.at(end))))
+            ++end;
+    }
     return end - position;
 }
 
 bool carriedBySetA(uchar byte) { return byte <= 0x5F; }
 bool carriedBySetB(uchar byte) { return byte >= 0x20; }
 
-int digitRunLength(const QByteArray &bytes, int position)
-{
-    return runLength(bytes, position, isDigit);
-}
 
 bool worthSwitchingToSetC(const QByteArray &bytes, int position, int digits)
 {
@@ -257,8 +257,15 @@ Code128Barcode::Code128Barcode()
 Code128Barcode::CodeSetDecision Code128Barcode::decideCodeSet(const QByteArray &bytes, int position,
                                                               CodeSet inForce)
 {
+    RunCache runs;
+    return decideCodeSet(bytes, position, inForce, runs);
+}
+
+Code128Barcode::CodeSetDecision Code128Barcode::decideCodeSet(const QByteArray &bytes, int position,
+                                                              CodeSet inForce, RunCache &runs)
+{
     const uchar byte = uchar(bytes.at(position));
-    const int digits = digitRunLength(bytes, position);
+    const int digits = runLength(bytes, position, isDigit, runs.digitsEnd);
 
     if (inForce == CodeSet::C && digits >= 2)
         return {noSymbol, CodeSet::C};
@@ -270,8 +277,8 @@ Code128Barcode::CodeSetDecision Code128Barcode::decideCodeSet(const QByteArray &
         return {noSymbol, CodeSet::B};
 
     // What follows decides between a Shift for one character and a switch.
-    const int runA = runLength(bytes, position + 1, carriedBySetA);
-    const int runB = runLength(bytes, position + 1, carriedBySetB);
+    const int runA = runLength(bytes, position + 1, carriedBySetA, runs.setAEnd);
+    const int runB = runLength(bytes, position + 1, carriedBySetB, runs.setBEnd);
 
     switch (inForce) {
     case CodeSet::A:
@@ -303,7 +310,8 @@ Code128Barcode::Symbol Code128Barcode::encode(const QByteArray &bytes)
 
     const int length = int(bytes.size());
     SymbolWriter writer;
-    const CodeSetDecision start = decideCodeSet(bytes, 0, CodeSet::None);
+    RunCache runs;
+    const CodeSetDecision start = decideCodeSet(bytes, 0, CodeSet::None, runs);
     writer.appendStart(start.symbol);
     CodeSet inForce = start.codeSet;
 
@@ -312,7 +320,7 @@ Code128Barcode::Symbol Code128Barcode::encode(const QByteArray &bytes)
             ++position;
             continue;
         }
-        const CodeSetDecision decision = decideCodeSet(bytes, position, inForce);
+        const CodeSetDecision decision = decideCodeSet(bytes, position, inForce, runs);
         if (decision.symbol != noSymbol)
             writer.appendOperation(decision.symbol);
         writer.appendData(characterValue(bytes, position, decision.codeSet));

@@ -33,7 +33,19 @@ public:
 
     QImage paintImage() override;
 
+    // Where the runs measured last end. The encoder walks forward, so a run
+    // measured once serves every later position inside it and the whole
+    // symbol is decided in linear time.
+    struct RunCache
+    {
+        int digitsEnd = -1;
+        int setAEnd = -1;
+        int setBEnd = -1;
+    };
+
     static CodeSetDecision decideCodeSet(const QByteArray &bytes, int position, CodeSet inForce);
+    static CodeSetDecision decideCodeSet(const QByteArray &bytes, int position, CodeSet inForce,
+                                         RunCache &runs);
     static Symbol encode(const QByteArray &bytes);
     static uint patternFor(int value);
     static int maximumDataLength();
