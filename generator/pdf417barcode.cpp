@@ -13,7 +13,7 @@ namespace {
 constexpr int quietZoneModules = 2;
 
 // Smaller than any symbol, so that the writer returns it unscaled, one cell
-// per module; wider than high, so that it is not turned upright.
+// per module; wider than high, like the symbol, so that it stays lying.
 constexpr int requestedWidth = 4;
 constexpr int requestedHeight = 1;
 

@@ -66,7 +66,7 @@ QRcodePointer encode(const QVariant &data)
         return utf8.contains('\0') ? encodeRawBytes(utf8) : encodeText(utf8);
     }
     const QByteArray bytes = data.toByteArray();
-    return isTextLike(bytes) ? encodeText(bytes) : encodeRawBytes(bytes);
+    return QRCodeBarcode::isTextLike(bytes) ? encodeText(bytes) : encodeRawBytes(bytes);
 }
 
 QImage toModuleImage(const QRcode &code, QRgb dark, QRgb light)
@@ -91,7 +91,7 @@ QImage toModuleImage(const QRcode &code, QRgb dark, QRgb light)
 
 } // namespace
 
-bool isTextLike(const QByteArray &bytes)
+bool QRCodeBarcode::isTextLike(const QByteArray &bytes)
 {
     return std::all_of(bytes.begin(), bytes.end(), [](char byte) { return isTextLikeByte(uchar(byte)); });
 }

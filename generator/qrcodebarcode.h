@@ -12,12 +12,12 @@ public:
     QRCodeBarcode();
 
     QImage paintImage() override;
-};
 
-// Whether bytes may take libqrencode's zero-terminated string path: every
-// byte is printable ASCII, a white-space control (tab to carriage return) or
-// at least 0x80.
-ZEBRANT_AUTOTEST_EXPORT bool isTextLike(const QByteArray &bytes);
+    // Whether bytes may take libqrencode's zero-terminated string path: every
+    // byte is printable ASCII, a white-space control (tab to carriage return)
+    // or at least 0x80.
+    static bool isTextLike(const QByteArray &bytes);
+};
 
 } // namespace Zebrant
 

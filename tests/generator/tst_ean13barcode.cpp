@@ -46,6 +46,7 @@ void tst_Ean13Barcode::createsOneDimensionalGenerator()
     QVERIFY(barcode);
     QCOMPARE(barcode->format(), BarcodeType::EAN13);
     QCOMPARE(barcode->dimensions(), Barcode::OneDimension);
+    QCOMPARE(Zebrant::Ean13Barcode().dimensions, Barcode::OneDimension);
 }
 
 // 95 modules: guard 3, six digits of 7, centre guard 5, six digits of 7,

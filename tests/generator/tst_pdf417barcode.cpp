@@ -174,6 +174,7 @@ void tst_Pdf417Barcode::bytesRoundTrip_data()
     QTest::newRow("every byte value") << allByteValues();
     QTest::newRow("bytes 0x80 to 0xff") << allByteValues().mid(0x80);
     QTest::newRow("seeded random bytes") << seededRandomBytes(17, 200);
+    QTest::newRow("1000 seeded random bytes, a wide symbol") << seededRandomBytes(18, 1000);
     QTest::newRow("blanks around are kept") << QByteArray("  inner  ");
 }
 

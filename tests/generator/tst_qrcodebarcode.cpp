@@ -88,7 +88,7 @@ void tst_QRCodeBarcode::textLike()
     QFETCH(QByteArray, bytes);
     QFETCH(bool, textLike);
 
-    QCOMPARE(Zebrant::isTextLike(bytes), textLike);
+    QCOMPARE(Zebrant::QRCodeBarcode::isTextLike(bytes), textLike);
 }
 
 // The text path starts at level Q, the raw-byte path is level L only; short
