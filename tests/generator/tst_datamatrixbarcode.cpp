@@ -134,7 +134,7 @@ void tst_DataMatrixBarcode::bytesAreReadAsUtf8()
 
 // Black on white as libdmtx paints it is copied without a pass over every
 // pixel; it must give the same image as the general path with colours that
-// look alike but compare unequal (another colour spec).
+// look alike but compare unequal (another colour model).
 void tst_DataMatrixBarcode::defaultColoursTakeLibraryPixels_data()
 {
     QTest::addColumn<QColor>("foreground");
