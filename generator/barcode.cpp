@@ -4,6 +4,10 @@
 #include "code128barcode.h"
 #include "code39barcode.h"
 #include "code93barcode.h"
+#include "datamatrixbarcode.h"
+#include "pdf417barcode.h"
+#include "qrcodebarcode.h"
+#include "zxingonedbarcode.h"
 
 #include <QtCore/QtMath>
 
@@ -18,9 +22,9 @@ std::unique_ptr<AbstractBarcodePrivate> makeGenerator(BarcodeType type)
 {
     switch (type) {
     case BarcodeType::QRCode:
-        return nullptr;
+        return std::make_unique<QRCodeBarcode>();
     case BarcodeType::DataMatrix:
-        return nullptr;
+        return std::make_unique<DataMatrixBarcode>();
     case BarcodeType::Aztec:
         return nullptr;
     case BarcodeType::Code39:
@@ -30,9 +34,9 @@ std::unique_ptr<AbstractBarcodePrivate> makeGenerator(BarcodeType type)
     case BarcodeType::Code128:
         return std::make_unique<Code128Barcode>();
     case BarcodeType::PDF417:
-        return nullptr;
+        return std::make_unique<Pdf417Barcode>();
     case BarcodeType::EAN13:
-        return nullptr;
+        return std::make_unique<ZXingOneDBarcode<ZXing::BarcodeFormat::EAN13>>();
     }
     return nullptr;
 }

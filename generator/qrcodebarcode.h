@@ -1,0 +1,24 @@
+#ifndef ZEBRANT_QRCODEBARCODE_H
+#define ZEBRANT_QRCODEBARCODE_H
+
+#include "abstractbarcodeprivate.h"
+
+namespace Zebrant {
+
+// QR Code through libqrencode, which picks version, modes and mask.
+class ZEBRANT_AUTOTEST_EXPORT QRCodeBarcode : public AbstractBarcodePrivate
+{
+public:
+    QRCodeBarcode();
+
+    QImage paintImage() override;
+
+    // Whether bytes may take libqrencode's zero-terminated string path: every
+    // byte is printable ASCII, a white-space control (tab to carriage return)
+    // or at least 0x80.
+    static bool isTextLike(const QByteArray &bytes);
+};
+
+} // namespace Zebrant
+
+#endif // ZEBRANT_QRCODEBARCODE_H

@@ -1,0 +1,213 @@
+#include "pdf417barcode.h"
+
+#include "generatorfixture.h"
+#include "zxingreader.h"
+
+#include <QtCore/QRandomGenerator>
+#include <QtTest/QtTest>
+
+#include <cmath>
+
+using Zebrant::Barcode;
+using Zebrant::BarcodeType;
+using ZebrantTest::moduleImage;
+
+namespace {
+
+ZebrantTest::Decoded readPdf417(const QImage &modules)
+{
+    return ZebrantTest::readSymbol(ZebrantTest::matrixPicture(modules, 3), ZXing::BarcodeFormat::PDF417);
+}
+
+QImage pdf417(const QVariant &data, const QColor &foreground = Qt::black, const QColor &background = Qt::white)
+{
+    return moduleImage(BarcodeType::PDF417, data, foreground, background);
+}
+
+QByteArray allByteValues()
+{
+    QByteArray bytes;
+    for (int value = 0; value < 256; ++value)
+        bytes.append(char(value));
+    return bytes;
+}
+
+QByteArray seededRandomBytes(quint32 seed, int count)
+{
+    QRandomGenerator random(seed);
+    QByteArray bytes(count, Qt::Uninitialized);
+    for (char &byte : bytes)
+        byte = char(random.bounded(256));
+    return bytes;
+}
+
+} // namespace
+
+class tst_Pdf417Barcode : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void createsTwoDimensionalGenerator();
+    void quietZoneOfTwoModules();
+    void textAndBytesUseDifferentEncodings();
+    void coloursArePaintedOpaque_data();
+    void coloursArePaintedOpaque();
+    void preferredSizeIsHalfTheUsualScale_data();
+    void preferredSizeIsHalfTheUsualScale();
+    void textRoundTrip_data();
+    void textRoundTrip();
+    void bytesRoundTrip_data();
+    void bytesRoundTrip();
+    void rejectedContentGivesNoImage_data();
+    void rejectedContentGivesNoImage();
+};
+
+void tst_Pdf417Barcode::createsTwoDimensionalGenerator()
+{
+    const std::optional<Barcode> barcode = Barcode::create(BarcodeType::PDF417);
+    QVERIFY(barcode);
+    QCOMPARE(barcode->format(), BarcodeType::PDF417);
+    QCOMPARE(barcode->dimensions(), Barcode::TwoDimensions);
+}
+
+void tst_Pdf417Barcode::quietZoneOfTwoModules()
+{
+    const QImage modules = pdf417(QStringLiteral("Hello World"));
+    QCOMPARE(modules.format(), QImage::Format_ARGB32);
+    QVERIFY(modules.width() > modules.height());
+    QVERIFY(ZebrantTest::borderIs(modules, 2, qRgb(255, 255, 255)));
+    // Every row opens with the start pattern's first bar right inside the margin.
+    QVERIFY(ZebrantTest::allPixelsAre(modules, QRect(2, 2, 1, modules.height() - 4), qRgb(0, 0, 0)));
+}
+
+// The writer's default for text, BINARY for bytes: the same ASCII content
+// gives two different symbols that read back alike.
+void tst_Pdf417Barcode::textAndBytesUseDifferentEncodings()
+{
+    const QImage fromText = pdf417(QStringLiteral("Hello World"));
+    const QImage fromBytes = pdf417(QByteArray("Hello World"));
+    QVERIFY(!fromText.isNull());
+    QVERIFY(!fromBytes.isNull());
+    QVERIFY(fromText != fromBytes);
+    QCOMPARE(readPdf417(fromText).bytes, QByteArray("Hello World"));
+    QCOMPARE(readPdf417(fromBytes).bytes, QByteArray("Hello World"));
+}
+
+void tst_Pdf417Barcode::coloursArePaintedOpaque_data()
+{
+    QTest::addColumn<QColor>("foreground");
+    QTest::addColumn<QColor>("background");
+
+    QTest::newRow("half-transparent red on white") << QColor(255, 0, 0, 128) << QColor(Qt::white);
+    QTest::newRow("blue on transparent") << QColor(Qt::blue) << QColor(Qt::transparent);
+}
+
+void tst_Pdf417Barcode::coloursArePaintedOpaque()
+{
+    QFETCH(QColor, foreground);
+    QFETCH(QColor, background);
+
+    const QImage modules = pdf417(QStringLiteral("Hello World"), foreground, background);
+    QCOMPARE(modules.pixel(0, 0), background.rgb());
+    QCOMPARE(modules.pixel(2, 2), foreground.rgb());
+    QCOMPARE(qAlpha(modules.pixel(0, 0)), 255);
+    QCOMPARE(qAlpha(modules.pixel(2, 2)), 255);
+}
+
+void tst_Pdf417Barcode::preferredSizeIsHalfTheUsualScale_data()
+{
+    QTest::addColumn<qreal>("devicePixelRatio");
+    QTest::addColumn<int>("factor");
+
+    QTest::newRow("ratio 1") << qreal(1) << 2;
+    QTest::newRow("ratio 1.99") << qreal(1.99) << 2;
+    QTest::newRow("ratio 2") << qreal(2) << 1;
+    QTest::newRow("ratio 3") << qreal(3) << 1;
+    QTest::newRow("ratio not a number") << qreal(std::nan("")) << 1;
+}
+
+void tst_Pdf417Barcode::preferredSizeIsHalfTheUsualScale()
+{
+    QFETCH(qreal, devicePixelRatio);
+    QFETCH(int, factor);
+
+    std::optional<Barcode> barcode = Barcode::create(BarcodeType::PDF417);
+    QCOMPARE(barcode->preferredSize(devicePixelRatio), QSizeF(0, 0));
+    barcode->setData(QStringLiteral("Hello World"));
+    const QSizeF modules = barcode->minimumSize();
+    QVERIFY(!modules.isEmpty());
+    QCOMPARE(barcode->preferredSize(devicePixelRatio), modules * factor);
+}
+
+void tst_Pdf417Barcode::textRoundTrip_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("ascii") << QStringLiteral("Hello, World!");
+    QTest::newRow("digits") << QStringLiteral("012345678901234567890123456789");
+    QTest::newRow("latin-1") << QString::fromUtf8("Grüße, señor, ça va");
+    QTest::newRow("cyrillic") << QString::fromUtf8("Привет, мир");
+    QTest::newRow("cjk") << QString::fromUtf8("漢字かな交じり文");
+    QTest::newRow("emoji beyond the bmp") << QString::fromUtf8("😀🎉 emoji");
+    QTest::newRow("latin-1 and cyrillic mixed") << QString::fromUtf8("café и чай");
+    QTest::newRow("blanks around are kept") << QStringLiteral("  inner  text  ");
+}
+
+void tst_Pdf417Barcode::textRoundTrip()
+{
+    QFETCH(QString, text);
+
+    const QImage modules = pdf417(text);
+    QVERIFY(!modules.isNull());
+    const ZebrantTest::Decoded decoded = readPdf417(modules);
+    QVERIFY(decoded.valid);
+    QCOMPARE(decoded.format, ZXing::BarcodeFormat::PDF417);
+    QCOMPARE(decoded.text, text);
+}
+
+void tst_Pdf417Barcode::bytesRoundTrip_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("ascii") << QByteArray("Hello, World!");
+    QTest::newRow("every byte value") << allByteValues();
+    QTest::newRow("bytes 0x80 to 0xff") << allByteValues().mid(0x80);
+    QTest::newRow("seeded random bytes") << seededRandomBytes(17, 200);
+    QTest::newRow("1000 seeded random bytes, a wide symbol") << seededRandomBytes(18, 1000);
+    QTest::newRow("blanks around are kept") << QByteArray("  inner  ");
+}
+
+void tst_Pdf417Barcode::bytesRoundTrip()
+{
+    QFETCH(QByteArray, bytes);
+
+    const ZebrantTest::Decoded decoded = readPdf417(pdf417(bytes));
+    QVERIFY(decoded.valid);
+    QCOMPARE(decoded.bytes, bytes);
+}
+
+void tst_Pdf417Barcode::rejectedContentGivesNoImage_data()
+{
+    QTest::addColumn<QVariant>("data");
+
+    // A symbol holds fewer than 929 data codewords: text compaction puts two
+    // characters into one (under 1858 characters), byte compaction six bytes
+    // into five (under 1115 bytes).
+    QTest::newRow("too long text") << QVariant(QString(3000, u'x'));
+    QTest::newRow("too long bytes") << QVariant(QByteArray(2000, '\xe9'));
+}
+
+void tst_Pdf417Barcode::rejectedContentGivesNoImage()
+{
+    QFETCH(QVariant, data);
+
+    std::optional<Barcode> barcode = Barcode::create(BarcodeType::PDF417);
+    ZebrantTest::setBarcodeData(*barcode, data);
+    QVERIFY(barcode->toImage(QSizeF(5000, 5000)).isNull());
+    QCOMPARE(barcode->minimumSize(), QSizeF(0, 0));
+    QCOMPARE(barcode->preferredSize(1.0), QSizeF(0, 0));
+}
+
+QTEST_MAIN(tst_Pdf417Barcode)
+#include "tst_pdf417barcode.moc"
