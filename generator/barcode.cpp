@@ -1,6 +1,7 @@
 #include "barcode.h"
 
 #include "abstractbarcodeprivate.h"
+#include "aztecbarcode.h"
 #include "code39barcode.h"
 
 #include <QtCore/QtMath>
@@ -20,7 +21,7 @@ std::unique_ptr<AbstractBarcodePrivate> makeGenerator(BarcodeType type)
     case BarcodeType::DataMatrix:
         return nullptr;
     case BarcodeType::Aztec:
-        return nullptr;
+        return std::make_unique<AztecBarcode>();
     case BarcodeType::Code39:
         return std::make_unique<Code39Barcode>();
     case BarcodeType::Code93:
