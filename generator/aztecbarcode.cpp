@@ -318,13 +318,15 @@ std::optional<AztecSymbolSize> chooseAztecSymbol(int dataBits)
     return fullRange;
 }
 
-BitVector stuffBits(const BitVector &bits, int wordSize)
+BitVector stuffCodewords(const BitVector &bits, int wordSize)
 {
     if (wordSize < 2)
         return bits;
     BitVector stuffed;
     stuffed.reserveBits(bits.size() + bits.size() / (wordSize - 1) + wordSize);
 
+    // A codeword whose first w − 1 bits are equal gets the opposite bit last,
+    // so that no codeword is all 0 or all 1.
     const int head = wordSize - 1;
     const uint allOnes = (1u << head) - 1;
     int i = 0;
@@ -342,18 +344,26 @@ BitVector stuffBits(const BitVector &bits, int wordSize)
             i += wordSize;
         }
     }
-
     for (; i < bits.size(); ++i)
         stuffed.appendBit(bits.bitAt(i));
+    return stuffed;
+}
 
-    const int partial = stuffed.size() % wordSize;
-    if (partial != 0) {
-        const int start = stuffed.size() - partial;
-        const bool allSet = stuffed.valueAt(start, partial) == (1u << partial) - 1;
-        const int padding = wordSize - partial;
-        stuffed.appendBits((1u << padding) - 1, padding - 1);
-        stuffed.appendBit(!allSet);
-    }
+void padLastCodeword(BitVector &bits, int wordSize)
+{
+    const int partial = wordSize > 0 ? bits.size() % wordSize : 0;
+    if (partial == 0)
+        return;
+    const bool allSet = bits.valueAt(bits.size() - partial, partial) == (1u << partial) - 1;
+    const int padding = wordSize - partial;
+    bits.appendBits((1u << (padding - 1)) - 1, padding - 1);
+    bits.appendBit(!allSet);
+}
+
+BitVector stuffBits(const BitVector &bits, int wordSize)
+{
+    BitVector stuffed = stuffCodewords(bits, wordSize);
+    padLastCodeword(stuffed, wordSize);
     return stuffed;
 }
 

@@ -55,6 +55,9 @@ ZEBRANT_AUTOTEST_EXPORT std::optional<AztecSymbolSize> chooseAztecSymbol(int dat
 
 // Bit stuffing and padding to whole codewords of wordSize bits.
 ZEBRANT_AUTOTEST_EXPORT BitVector stuffBits(const BitVector &bits, int wordSize);
+// The two steps of stuffBits.
+ZEBRANT_AUTOTEST_EXPORT BitVector stuffCodewords(const BitVector &bits, int wordSize);
+ZEBRANT_AUTOTEST_EXPORT void padLastCodeword(BitVector &bits, int wordSize);
 
 ZEBRANT_AUTOTEST_EXPORT BitVector aztecModeMessage(AztecSymbolSize size, int dataCodewords);
 
