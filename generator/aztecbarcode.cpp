@@ -112,6 +112,14 @@ private:
     QRgb m_dark;
 };
 
+uint readBits(const BitVector &bits, int position, int count)
+{
+    uint value = 0;
+    for (int i = 0; i < count; ++i)
+        value = (value << 1) | uint(bits.bitAt(position + i));
+    return value;
+}
+
 constexpr int gridSpacing = 16;
 
 bool onGridLine(int canvasCoordinate)
@@ -205,12 +213,26 @@ void setRotatedDark(ModuleWriter &modules, int centre, int side, int x, int y)
     }
 }
 
-void drawDataLayers(ModuleWriter &modules, const AztecSymbolSize &size, const BitVector &message)
+// M with one byte per bit, read in drawing order.
+std::vector<quint8> expandDataMessage(const AztecMessage &message)
 {
+    const int wordSize = message.size.wordSize();
+    std::vector<quint8> bits(size_t(message.size.capacity() % wordSize), 0);
+    bits.reserve(size_t(message.size.capacity()));
+    for (const int word : message.codewords) {
+        for (int b = wordSize - 1; b >= 0; --b)
+            bits.push_back(quint8((word >> b) & 1));
+    }
+    return bits;
+}
+
+void drawDataLayers(ModuleWriter &modules, const AztecSymbolSize &size, const std::vector<quint8> &message)
+{
+    const int messageSize = int(message.size());
     const int centre = size.canvasSize() / 2;
     std::array<int, fullRangeCanvasSize> rows{};
     int bit = 0;
-    for (int layer = size.layers; layer >= 1 && bit < message.size(); --layer) {
+    for (int layer = size.layers; layer >= 1 && bit < messageSize; --layer) {
         const int a = AztecSymbolSize{size.compact, layer}.canvasMargin();
         int e = 1;
         int rowCount = 0;
@@ -227,10 +249,10 @@ void drawDataLayers(ModuleWriter &modules, const AztecSymbolSize &size, const Bi
             }
         }
         for (int side = 0; side < 4; ++side) {
-            for (int p = 0; p < rowCount && bit < message.size(); ++p) {
-                if (message.bitAt(bit))
+            for (int p = 0; p < rowCount && bit < messageSize; ++p) {
+                if (message[size_t(bit)])
                     setRotatedDark(modules, centre, side, a, rows[size_t(p)]);
-                if (bit + 1 < message.size() && message.bitAt(bit + 1))
+                if (bit + 1 < messageSize && message[size_t(bit + 1)])
                     setRotatedDark(modules, centre, side, a + e, rows[size_t(p)]);
                 bit += 2;
             }
@@ -318,53 +340,56 @@ std::optional<AztecSymbolSize> chooseAztecSymbol(int dataBits)
     return fullRange;
 }
 
-BitVector stuffCodewords(const BitVector &bits, int wordSize)
+AztecCodewords stuffCodewords(const BitVector &bits, int wordSize)
 {
-    if (wordSize < 2)
-        return bits;
-    BitVector stuffed;
-    stuffed.reserveBits(bits.size() + bits.size() / (wordSize - 1) + wordSize);
+    AztecCodewords stuffed;
+    if (wordSize < 2 || wordSize > 16)
+        return stuffed;
+    const int size = bits.size();
+    stuffed.words.reserve(size_t(size / (wordSize - 1) + 1));
 
     // A codeword whose first w − 1 bits are equal gets the opposite bit last,
     // so that no codeword is all 0 or all 1.
     const int head = wordSize - 1;
-    const uint allOnes = (1u << head) - 1;
+    const uint headOnes = (1u << head) - 1;
     int i = 0;
-    while (bits.size() - i >= wordSize) {
-        const uint value = bits.valueAt(i, head);
-        stuffed.appendBits(value, head);
+    while (size - i >= wordSize) {
+        const uint value = readBits(bits, i, head);
         if (value == 0) {
-            stuffed.appendBit(true);
+            stuffed.words.push_back(1);
             i += head;
-        } else if (value == allOnes) {
-            stuffed.appendBit(false);
+        } else if (value == headOnes) {
+            stuffed.words.push_back(int(headOnes << 1));
             i += head;
         } else {
-            stuffed.appendBit(bits.bitAt(i + head));
+            stuffed.words.push_back(int((value << 1) | uint(bits.bitAt(i + head))));
             i += wordSize;
         }
     }
-    for (; i < bits.size(); ++i)
-        stuffed.appendBit(bits.bitAt(i));
-    return stuffed;
-}
 
-void padLastCodeword(BitVector &bits, int wordSize)
-{
-    const int partial = wordSize > 0 ? bits.size() % wordSize : 0;
-    if (partial == 0)
-        return;
-    const bool allSet = bits.valueAt(bits.size() - partial, partial) == (1u << partial) - 1;
-    const int padding = wordSize - partial;
-    bits.appendBits((1u << (padding - 1)) - 1, padding - 1);
-    bits.appendBit(!allSet);
+    // The padded last codeword is never all 1: a partial codeword of ones
+    // ends in 0.
+    const int partial = size - i;
+    if (partial > 0) {
+        const uint value = readBits(bits, i, partial);
+        const int padding = wordSize - partial;
+        uint word = (value << padding) | ((1u << padding) - 1);
+        if (value == (1u << partial) - 1)
+            word &= ~1u;
+        stuffed.words.push_back(int(word));
+        stuffed.paddingBits = padding;
+    }
+    return stuffed;
 }
 
 BitVector stuffBits(const BitVector &bits, int wordSize)
 {
-    BitVector stuffed = stuffCodewords(bits, wordSize);
-    padLastCodeword(stuffed, wordSize);
-    return stuffed;
+    const AztecCodewords stuffed = stuffCodewords(bits, wordSize);
+    BitVector packed;
+    packed.reserveBits(int(stuffed.words.size()) * wordSize);
+    for (const int word : stuffed.words)
+        packed.appendBits(uint(word), wordSize);
+    return packed;
 }
 
 BitVector aztecModeMessage(AztecSymbolSize size, int dataCodewords)
@@ -389,9 +414,8 @@ std::optional<AztecMessage> buildAztecMessage(const BitVector &data)
     if (!size)
         return std::nullopt;
 
-    BitVector stuffed = stuffBits(data, size->wordSize());
-    int dataCodewords = stuffed.size() / size->wordSize();
-    if (size->compact && dataCodewords > maxCompactDataCodewords) {
+    AztecCodewords stuffed = stuffCodewords(data, size->wordSize());
+    if (size->compact && int(stuffed.words.size()) > maxCompactDataCodewords) {
         // Long runs of equal bits stuff beyond what the compact mode message
         // can count: take the smallest full-range symbol instead.
         const int wordSize = size->wordSize();
@@ -399,26 +423,34 @@ std::optional<AztecMessage> buildAztecMessage(const BitVector &data)
         if (!size)
             return std::nullopt;
         if (size->wordSize() != wordSize)
-            stuffed = stuffBits(data, size->wordSize());
-        dataCodewords = stuffed.size() / size->wordSize();
+            stuffed = stuffCodewords(data, size->wordSize());
     }
 
+    const int dataCodewords = int(stuffed.words.size());
     const int checkWords = size->codewords() - dataCodewords;
     if (checkWords < 1)
         return std::nullopt;
     const ReedSolomon reedSolomon(size->polynomial(), checkWords);
-    const BitVector check = reedSolomon.encode(stuffed);
 
     AztecMessage message;
     message.size = *size;
     message.dataCodewords = dataCodewords;
     message.modeMessage = aztecModeMessage(*size, dataCodewords);
-    BitVector &layers = message.dataMessage;
-    layers.reserveBits(size->capacity());
-    layers.appendBits(0, size->capacity() - stuffed.size() - check.size());
-    layers.appendVector(stuffed);
-    layers.appendVector(check);
+    message.codewords = std::move(stuffed.words);
+    const std::vector<int> check = reedSolomon.checkWords(message.codewords);
+    message.codewords.insert(message.codewords.end(), check.begin(), check.end());
     return message;
+}
+
+BitVector AztecMessage::dataMessage() const
+{
+    BitVector bits;
+    const int wordSize = size.wordSize();
+    bits.reserveBits(size.capacity());
+    bits.appendBits(0, size.capacity() % wordSize);
+    for (const int word : codewords)
+        bits.appendBits(uint(word), wordSize);
+    return bits;
 }
 
 QImage drawAztecSymbol(const AztecMessage &message, QRgb dark, QRgb light)
@@ -436,7 +468,7 @@ QImage drawAztecSymbol(const AztecMessage &message, QRgb dark, QRgb light)
         drawReferenceGrid(writer, centre);
     drawBullseye(writer, centre, size.compact);
     drawOrientationMarks(writer, centre, size.compact);
-    drawDataLayers(writer, size, message.dataMessage);
+    drawDataLayers(writer, size, expandDataMessage(message));
     drawModeMessage(writer, centre, size.compact, message.modeMessage);
     return image;
 }

@@ -5,6 +5,7 @@
 #include "bitvector.h"
 
 #include <optional>
+#include <vector>
 
 namespace Zebrant {
 
@@ -39,14 +40,26 @@ inline bool operator==(AztecSymbolSize a, AztecSymbolSize b)
     return a.compact == b.compact && a.layers == b.layers;
 }
 
-// Everything drawn into a symbol: its size, the mode message and the data
-// message M (padding to whole codewords, stuffed data, check words).
+// Everything drawn into a symbol: its size, the mode message, and the
+// codewords of the data layers (stuffed data, then check words).
 struct ZEBRANT_AUTOTEST_EXPORT AztecMessage
 {
     AztecSymbolSize size;
     int dataCodewords = 0;
     BitVector modeMessage;
-    BitVector dataMessage;
+    std::vector<int> codewords;
+
+    // The data message M as laid into the layers: capacity % wordSize zero
+    // bits, then every codeword, most significant bit first.
+    BitVector dataMessage() const;
+};
+
+// Stuffed and padded data as codeword values; paddingBits is the number of
+// bits added to fill the last codeword.
+struct ZEBRANT_AUTOTEST_EXPORT AztecCodewords
+{
+    std::vector<int> words;
+    int paddingBits = 0;
 };
 
 // The smallest symbol whose capacity C takes dataBits bits under the fill rule
@@ -55,9 +68,8 @@ ZEBRANT_AUTOTEST_EXPORT std::optional<AztecSymbolSize> chooseAztecSymbol(int dat
 
 // Bit stuffing and padding to whole codewords of wordSize bits.
 ZEBRANT_AUTOTEST_EXPORT BitVector stuffBits(const BitVector &bits, int wordSize);
-// The two steps of stuffBits.
-ZEBRANT_AUTOTEST_EXPORT BitVector stuffCodewords(const BitVector &bits, int wordSize);
-ZEBRANT_AUTOTEST_EXPORT void padLastCodeword(BitVector &bits, int wordSize);
+// The same as codeword values, as the symbol uses them.
+ZEBRANT_AUTOTEST_EXPORT AztecCodewords stuffCodewords(const BitVector &bits, int wordSize);
 
 ZEBRANT_AUTOTEST_EXPORT BitVector aztecModeMessage(AztecSymbolSize size, int dataCodewords);
 

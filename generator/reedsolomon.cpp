@@ -16,9 +16,12 @@ int degreeOf(int polynomial)
 
 } // namespace
 
+// Products are looked up as m_productTable[logA + logB], where the logarithm
+// of 0 is the sentinel 2 · order: every sum that involves it lands in the
+// zero third of the table, so the hot loops need neither a branch nor a modulo.
 ReedSolomon::ReedSolomon(int primitivePolynomial, int checkWordCount)
     : m_checkWordCount(std::max(checkWordCount, 0))
-    , m_symbolBits(std::max(degreeOf(primitivePolynomial), 0))
+    , m_symbolBits(std::clamp(degreeOf(primitivePolynomial), 0, 16))
 {
     const int fieldSize = 1 << m_symbolBits;
     const int order = fieldSize - 1;
@@ -32,27 +35,31 @@ ReedSolomon::ReedSolomon(int primitivePolynomial, int checkWordCount)
         if (x & fieldSize)
             x ^= primitivePolynomial;
     }
+    m_zeroLog = 2 * order;
+    m_productTable.assign(size_t(3 * order), 0);
+    for (int j = 0; j < 2 * order; ++j)
+        m_productTable[size_t(j)] = m_expTable[size_t(j % order)];
 
     // g(x) = (x + α^1)(x + α^2)…(x + α^n), one factor at a time.
     m_generator.assign(size_t(m_checkWordCount) + 1, 0);
     m_generator[0] = 1;
-    for (int k = 1; k <= m_checkWordCount && order > 0; ++k) {
-        const int root = m_expTable[size_t(k % order)];
-        m_generator[size_t(k)] = 1;
+    if (order == 0)
+        return;
+    int *g = m_generator.data();
+    for (int k = 1; k <= m_checkWordCount; ++k) {
+        const int rootLog = k % order;
+        g[k] = 1;
         for (int j = k - 1; j >= 1; --j)
-            m_generator[size_t(j)] = multiply(m_generator[size_t(j)], root) ^ m_generator[size_t(j - 1)];
-        m_generator[0] = multiply(m_generator[0], root);
+            g[j] = m_productTable[size_t(logOf(g[j]) + rootLog)] ^ g[j - 1];
+        g[0] = m_productTable[size_t(logOf(g[0]) + rootLog)];
     }
 }
 
 ReedSolomon::~ReedSolomon() = default;
 
-int ReedSolomon::multiply(int a, int b) const
+int ReedSolomon::logOf(int value) const
 {
-    if (a == 0 || b == 0)
-        return 0;
-    const int order = int(m_expTable.size());
-    return m_expTable[size_t((m_logTable[size_t(a)] + m_logTable[size_t(b)]) % order)];
+    return value ? m_logTable[size_t(value)] : m_zeroLog;
 }
 
 std::vector<int> ReedSolomon::checkWords(const std::vector<int> &words) const
@@ -62,36 +69,28 @@ std::vector<int> ReedSolomon::checkWords(const std::vector<int> &words) const
     if (n == 0 || m_expTable.empty())
         return remainder;
 
-    // The register multiplies by the generator coefficients all the time:
-    // keep their logarithms (-1 for a zero coefficient).
-    const int order = int(m_expTable.size());
     std::vector<int> generatorLog(static_cast<size_t>(n));
     for (int j = 0; j < n; ++j)
-        generatorLog[size_t(j)] = m_generator[size_t(j)] ? m_logTable[size_t(m_generator[size_t(j)])] : -1;
-    const auto times = [&](int logF, int j) {
-        const int logG = generatorLog[size_t(j)];
-        if (logG < 0)
-            return 0;
-        const int sum = logF + logG;
-        return m_expTable[size_t(sum >= order ? sum - order : sum)];
-    };
+        generatorLog[size_t(j)] = logOf(m_generator[size_t(j)]);
 
     int *r = remainder.data();
-    const int mask = order;
+    const int *logG = generatorLog.data();
+    const int *product = m_productTable.data();
+    const int mask = int(m_expTable.size());
     for (const int word : words) {
         const int feedback = r[n - 1] ^ (word & mask);
         if (feedback == 0) {
-            for (int j = n - 1; j >= 1; --j)
-                r[j] = r[j - 1];
+            std::copy_backward(r, r + n - 1, r + n);
             r[0] = 0;
             continue;
         }
         const int logF = m_logTable[size_t(feedback)];
         for (int j = n - 1; j >= 1; --j)
-            r[j] = r[j - 1] ^ times(logF, j);
-        r[0] = times(logF, 0);
+            r[j] = r[j - 1] ^ product[logF + logG[j]];
+        r[0] = product[logF + logG[0]];
     }
-    return std::vector<int>(remainder.rbegin(), remainder.rend());
+    std::reverse(remainder.begin(), remainder.end());
+    return remainder;
 }
 
 BitVector ReedSolomon::encode(const BitVector &words) const

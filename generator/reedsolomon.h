@@ -31,13 +31,15 @@ public:
     const std::vector<int> &generator() const { return m_generator; }
 
 private:
-    int multiply(int a, int b) const;
+    int logOf(int value) const;
 
     std::vector<int> m_logTable;
     std::vector<int> m_expTable;
     std::vector<int> m_generator;
     int m_checkWordCount = 0;
     int m_symbolBits = 0;
+    std::vector<int> m_productTable; // α^i for i < 2 · order, then zeros
+    int m_zeroLog = 0;
 };
 
 } // namespace Zebrant

@@ -91,8 +91,7 @@ bool isPaddingReadAsBinaryShift(const QByteArray &input, const QByteArray &read,
 {
     if (read.size() <= input.size() || !read.startsWith(input) || message.size.wordSize() != 12)
         return false;
-    const BitVector unpadded = stuffCodewords(encodeAztecData(input), 12);
-    const int padding = (12 - unpadded.size() % 12) % 12;
+    const int padding = stuffCodewords(encodeAztecData(input), 12).paddingBits;
     return padding == 10 || padding == 11;
 }
 
@@ -110,11 +109,12 @@ void verifyRoundTrip(const QByteArray &input)
     QVERIFY(message);
     const BitVector stuffed = stuffBits(encodeAztecData(input), message->size.wordSize());
     QCOMPARE(message->dataCodewords, stuffed.size() / message->size.wordSize());
-    QCOMPARE(message->dataMessage.size(), message->size.capacity());
+    QCOMPARE(message->dataMessage().size(), message->size.capacity());
+    const BitVector layers = message->dataMessage();
     const int padding = message->size.capacity() % message->size.wordSize();
-    QCOMPARE(message->dataMessage.valueAt(0, padding), 0u);
+    QCOMPARE(layers.valueAt(0, padding), 0u);
     for (int i = 0; i < stuffed.size(); ++i)
-        QCOMPARE(message->dataMessage.bitAt(padding + i), stuffed.bitAt(i));
+        QCOMPARE(layers.bitAt(padding + i), stuffed.bitAt(i));
     if (isDroppedGroupSeparator(input, read) || isPaddingReadAsBinaryShift(input, read, *message)) {
         qInfo("reader fault accepted for %lld bytes", qlonglong(input.size()));
         return;
@@ -250,9 +250,9 @@ void tst_AztecBarcode::letterA()
     QCOMPARE(message->dataCodewords, 1);
     QCOMPARE(bitString(message->modeMessage), QString(28, u'0'));
     const std::vector<int> check = {47, 42, 10, 28, 22, 8, 25, 52, 33, 44, 17, 18, 11, 56, 18, 53};
-    QCOMPARE(message->dataMessage.valueAt(0, 2), 0u);
-    QCOMPARE(words(message->dataMessage, 2, 1, 6), std::vector<int>{5});
-    QCOMPARE(words(message->dataMessage, 8, 16, 6), check);
+    QCOMPARE(message->dataMessage().valueAt(0, 2), 0u);
+    QCOMPARE(words(message->dataMessage(), 2, 1, 6), std::vector<int>{5});
+    QCOMPARE(words(message->dataMessage(), 8, 16, 6), check);
 }
 
 void tst_AztecBarcode::helloWorldCodewords()
@@ -262,8 +262,8 @@ void tst_AztecBarcode::helloWorldCodewords()
     QCOMPARE(message->size, (AztecSymbolSize{true, 1}));
     QCOMPARE(message->dataCodewords, 10);
     // 104 bits hold 17 codewords of 6 bits after 2 bits of padding.
-    QCOMPARE(words(message->dataMessage, 2, 10, 6), (std::vector<int>{18, 25, 43, 24, 1, 56, 33, 13, 41, 31}));
-    QCOMPARE(words(message->dataMessage, 62, 7, 6), (std::vector<int>{55, 45, 54, 55, 46, 21, 43}));
+    QCOMPARE(words(message->dataMessage(), 2, 10, 6), (std::vector<int>{18, 25, 43, 24, 1, 56, 33, 13, 41, 31}));
+    QCOMPARE(words(message->dataMessage(), 62, 7, 6), (std::vector<int>{55, 45, 54, 55, 46, 21, 43}));
     QCOMPARE(words(message->modeMessage, 0, 7, 4), (std::vector<int>{0, 9, 12, 2, 3, 1, 9}));
     QCOMPARE(readBack(moduleImage("HELLO WORLD")), QByteArray("HELLO WORLD"));
 }
