@@ -57,11 +57,6 @@ ReedSolomon::ReedSolomon(int primitivePolynomial, int checkWordCount)
 
 ReedSolomon::~ReedSolomon() = default;
 
-int ReedSolomon::logOf(int value) const
-{
-    return value ? m_logTable[size_t(value)] : m_zeroLog;
-}
-
 std::vector<int> ReedSolomon::checkWords(const std::vector<int> &words) const
 {
     const int n = m_checkWordCount;

@@ -31,7 +31,7 @@ public:
     const std::vector<int> &generator() const { return m_generator; }
 
 private:
-    int logOf(int value) const;
+    int logOf(int value) const { return value ? m_logTable[size_t(value)] : m_zeroLog; }
 
     std::vector<int> m_logTable;
     std::vector<int> m_expTable;

@@ -351,32 +351,30 @@ void tst_AztecBarcode::largestData()
 void tst_AztecBarcode::mendedCompactCodewordCount_data()
 {
     QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<bool>("compact");
+    QTest::addColumn<int>("dataCodewords");
 
     // Runs of NUL are long runs of zero bits: stuffing adds a bit to almost
-    // every 8-bit codeword and overflows the compact codeword count.
-    for (int count = 50; count <= 57; ++count)
-        QTest::newRow(qPrintable(QStringLiteral("%1 NUL bytes").arg(count))) << QByteArray(count, '\0');
-    QTest::newRow("NUL run after text") << QByteArray("AB") + QByteArray(54, '\0');
-    QTest::newRow("0xff run") << QByteArray(57, '\xff');
+    // every 8-bit codeword. The compact mode message counts at most 64.
+    QTest::newRow("53 NUL: 64 codewords fit compact 4") << QByteArray(53, '\0') << true << 64;
+    QTest::newRow("54 NUL: 65 codewords move to full-range 4") << QByteArray(54, '\0') << false << 65;
+    QTest::newRow("55 NUL: 66 codewords move to full-range 4") << QByteArray(55, '\0') << false << 66;
+    QTest::newRow("56 NUL: full-range 4 by the fill rule") << QByteArray(56, '\0') << false << 67;
+    QTest::newRow("text then 54 NUL") << QByteArray("AB") + QByteArray(54, '\0') << false << 66;
+    QTest::newRow("55 bytes 0xff") << QByteArray(55, '\xff') << false << 66;
 }
 
 void tst_AztecBarcode::mendedCompactCodewordCount()
 {
     QFETCH(QByteArray, data);
+    QFETCH(bool, compact);
+    QFETCH(int, dataCodewords);
 
-    const BitVector bits = encodeAztecData(data);
-    const std::optional<AztecMessage> message = buildAztecMessage(bits);
+    const std::optional<AztecMessage> message = messageFor(data);
     QVERIFY(message);
-    const std::optional<AztecSymbolSize> filled = chooseAztecSymbol(bits.size());
-    const int stuffedWords = stuffBits(bits, filled->wordSize()).size() / filled->wordSize();
-    if (filled->compact && stuffedWords > 64) {
-        QCOMPARE(message->size, (AztecSymbolSize{false, 4}));
-        QCOMPARE(message->dataCodewords, stuffedWords);
-    } else {
-        QCOMPARE(message->size, *filled);
-    }
-    if (message->size.compact)
-        QVERIFY(message->dataCodewords <= 64);
+    QCOMPARE(message->size, (AztecSymbolSize{compact, 4}));
+    QCOMPARE(message->dataCodewords, dataCodewords);
+    QCOMPARE(moduleImage(data).width(), compact ? 27 : 31);
     verifyRoundTrip(data);
 }
 

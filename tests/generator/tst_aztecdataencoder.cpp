@@ -89,6 +89,8 @@ void tst_AztecDataEncoder::bitStream_data()
         << QByteArray("A\0B", 3) << "00010 11111 00001 00000000 00011";
     QTest::newRow("control byte through Mixed") << QByteArray("\x01") << "11101 00010";
     QTest::newRow("escape through Mixed") << QByteArray("\x1b") << "11101 01111";
+    QTest::newRow("GS through Mixed") << QByteArray("\x1d") << "11101 10001";
+    QTest::newRow("GS after a letter") << QByteArray("A\x1d") << "00010 11101 10001";
     QTest::newRow("Punct to binary goes through Upper")
         << QByteArray("A!!\x80") << "00010 11101 11110 00110 00110 11111 11111 00001 10000000";
     QTest::newRow("Digit to binary goes through Upper")
