@@ -20,7 +20,7 @@ constexpr int maxCompactLayers = 4;
 constexpr int maxFullRangeLayers = 32;
 
 // Outer edge of the outer data layer on the canvas of the largest symbol of
-// each kind (ISO/IEC 24778, Table 1, symbol sizes: margin = (canvas − size) / 2).
+// each kind (ISO/IEC 24778, symbol sizes by layer count: margin = (canvas − size) / 2).
 constexpr std::array<int, maxCompactLayers> compactMargins = {6, 4, 2, 0};
 static_assert(compactMargins.size() == 4, "compact symbols have 1 to 4 layers");
 
@@ -40,8 +40,8 @@ struct CodewordField
     int polynomial;
 };
 
-// Codeword sizes and their Galois fields (ISO/IEC 24778, Table 3 of the
-// symbol layers), for compact and full-range symbols alike.
+// Codeword sizes and their Galois fields by layer count (ISO/IEC 24778,
+// codeword size table), for compact and full-range symbols alike.
 constexpr std::array<CodewordField, 4> codewordFields = {{
     {2, 6, 67},     // GF(64):   x^6 + x + 1
     {8, 8, 301},    // GF(256):  x^8 + x^5 + x^3 + x^2 + 1
@@ -58,7 +58,9 @@ constexpr int compactCodewordCountBits = 6;
 constexpr int maxCompactDataCodewords = 1 << compactCodewordCountBits; // 64
 constexpr int fullRangeCodewordCountBits = 11;
 
-// The fill rule leaves at least 23 % of the layers for stuffing and check words.
+// The fill rule leaves at least 23 % of the layers for stuffing and check
+// words. The largest symbol, full-range 32 layers, holds (112 + 16 · 32) · 32
+// = 19968 bits and so takes at most 15375 data bits (0.77 · 19968 = 15375.36).
 bool takes(const AztecSymbolSize &size, int dataBits)
 {
     return 100LL * dataBits < 77LL * size.capacity();

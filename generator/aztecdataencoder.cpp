@@ -18,7 +18,7 @@ constexpr AztecToken digit(int code) { return {quint8(code), AztecMode::Digit}; 
 constexpr AztecToken binary(int code) { return {quint8(code), AztecMode::Binary}; }
 constexpr AztecToken special(int number) { return {quint8(number), AztecMode::Special}; }
 
-// Preferred mode and code of every ASCII byte (ISO/IEC 24778, Table 2, read by
+// Preferred mode and code of every ASCII byte (ISO/IEC 24778, character set by mode, read by
 // byte value). Space, CR, comma and full stop exist in several modes and are
 // resolved against their neighbours; NUL and 14 to 26 exist in no text mode.
 constexpr std::array<AztecToken, 128> characterTable = {
@@ -48,7 +48,7 @@ struct AztecPair
     AztecToken token;
 };
 
-// Two-character Punct codes (ISO/IEC 24778, Table 2, Punct codes 2 to 5), in
+// Two-character Punct codes (ISO/IEC 24778, character set, Punct codes 2 to 5), in
 // the order they are compared.
 constexpr std::array<AztecPair, 4> pairTable = {{
     {'\r', '\n', punct(2)}, // CR LF
@@ -82,7 +82,7 @@ struct AztecLatch
 constexpr AztecLatch latch(int code, AztecMode reached) { return {quint8(code), reached}; }
 constexpr AztecLatch noLatch = {0, AztecMode::NoMode};
 
-// One latch step towards a target (ISO/IEC 24778, Table 3). A target without a
+// One latch step towards a target (ISO/IEC 24778, latch and shift codes). A target without a
 // direct latch is reached through the intermediate mode the step names.
 constexpr AztecLatch latchTable[textModeCount][6] = {
     // to Upper                     to Lower                        to Mixed                        to Punct                        to Digit                        to Binary
@@ -94,7 +94,7 @@ constexpr AztecLatch latchTable[textModeCount][6] = {
 };
 static_assert(std::size(latchTable) == textModeCount, "one row per text mode");
 
-// One-character shifts (ISO/IEC 24778, Table 3): only to Upper and to Punct.
+// One-character shifts (ISO/IEC 24778, latch and shift codes): only to Upper and to Punct.
 constexpr int noShift = -1;
 constexpr int shiftTable[textModeCount][2] = {
     // to Upper  to Punct

@@ -108,6 +108,11 @@ void tst_AztecDataEncoder::bitStream_data()
         << repeated('\x80', 32) << binaryShiftHeader(32) + byte128.repeated(32);
     QTest::newRow("1919 binary bytes in one block")
         << repeated('\x80', 1919) << binaryShiftHeader(1919) + byte128.repeated(1919);
+    QTest::newRow("2078 binary bytes fill the 11-bit length")
+        << repeated('\x80', 2078) << binaryShiftHeader(2078) + byte128.repeated(2078);
+    QTest::newRow("2079 binary bytes start a second block")
+        << repeated('\x80', 2079)
+        << binaryShiftHeader(2078) + byte128.repeated(2078) + binaryShiftHeader(1) + byte128;
 }
 
 void tst_AztecDataEncoder::bitStream()
