@@ -1,6 +1,7 @@
 #include "barcode.h"
 
 #include "abstractbarcodeprivate.h"
+#include "aztecbarcode.h"
 #include "code128barcode.h"
 #include "code39barcode.h"
 #include "code93barcode.h"
@@ -26,7 +27,7 @@ std::unique_ptr<AbstractBarcodePrivate> makeGenerator(BarcodeType type)
     case BarcodeType::DataMatrix:
         return std::make_unique<DataMatrixBarcode>();
     case BarcodeType::Aztec:
-        return nullptr;
+        return std::make_unique<AztecBarcode>();
     case BarcodeType::Code39:
         return std::make_unique<Code39Barcode>();
     case BarcodeType::Code93:

@@ -1,0 +1,496 @@
+#include "aztecbarcode.h"
+
+#include "aztecdataencoder.h"
+#include "generatorhelpers.h"
+#include "reedsolomon.h"
+#include "zebrantlogging.h"
+
+#include <QtGui/QPainter>
+
+#include <array>
+#include <cstdlib>
+
+namespace Zebrant {
+
+namespace {
+
+constexpr int compactCanvasSize = 27;
+constexpr int fullRangeCanvasSize = 151;
+constexpr int maxCompactLayers = 4;
+constexpr int maxFullRangeLayers = 32;
+
+// Outer edge of the outer data layer on the canvas of the largest symbol of
+// each kind (ISO/IEC 24778, symbol sizes by layer count: margin = (canvas − size) / 2).
+constexpr std::array<int, maxCompactLayers> compactMargins = {6, 4, 2, 0};
+static_assert(compactMargins.size() == 4, "compact symbols have 1 to 4 layers");
+
+// Full-range margins skip the reference-grid lines, so they do not always fall by 2.
+constexpr std::array<int, maxFullRangeLayers> fullRangeMargins = {
+    66, 64, 62, 60, 57, 55, 53, 51, // layers 1-8
+    49, 47, 45, 42, 40, 38, 36, 34, // layers 9-16
+    32, 30, 28, 25, 23, 21, 19, 17, // layers 17-24
+    15, 13, 10, 8,  6,  4,  2,  0,  // layers 25-32
+};
+static_assert(fullRangeMargins.size() == 32, "full-range symbols have 1 to 32 layers");
+
+struct CodewordField
+{
+    int largestLayerCount;
+    int wordSize;
+    int polynomial;
+};
+
+// Codeword sizes and their Galois fields by layer count (ISO/IEC 24778,
+// codeword size table), for compact and full-range symbols alike.
+constexpr std::array<CodewordField, 4> codewordFields = {{
+    {2, 6, 67},     // GF(64):   x^6 + x + 1
+    {8, 8, 301},    // GF(256):  x^8 + x^5 + x^3 + x^2 + 1
+    {22, 10, 1033}, // GF(1024): x^10 + x^3 + 1
+    {32, 12, 4201}, // GF(4096): x^12 + x^6 + x^5 + x^3 + 1
+}};
+static_assert(codewordFields.size() == 4, "6-, 8-, 10- and 12-bit codewords");
+
+constexpr int modeMessagePolynomial = 19; // GF(16): x^4 + x + 1
+constexpr int modeWordBits = 4;
+
+// The compact mode message counts data codewords in 6 bits, the full-range one in 11.
+constexpr int compactCodewordCountBits = 6;
+constexpr int maxCompactDataCodewords = 1 << compactCodewordCountBits; // 64
+constexpr int fullRangeCodewordCountBits = 11;
+
+// The fill rule leaves at least 23 % of the layers for stuffing and check
+// words. The largest symbol, full-range 32 layers, holds (112 + 16 · 32) · 32
+// = 19968 bits and so takes at most 15375 data bits (0.77 · 19968 = 15375.36).
+bool takes(const AztecSymbolSize &size, int dataBits)
+{
+    return 100LL * dataBits < 77LL * size.capacity();
+}
+
+std::optional<AztecSymbolSize> smallestFullRange(int dataBits)
+{
+    for (int layers = 1; layers <= maxFullRangeLayers; ++layers) {
+        const AztecSymbolSize size{false, layers};
+        if (takes(size, dataBits))
+            return size;
+    }
+    return std::nullopt;
+}
+
+const CodewordField &fieldFor(int layers)
+{
+    for (const CodewordField &field : codewordFields) {
+        if (layers <= field.largestLayerCount)
+            return field;
+    }
+    return codewordFields.back();
+}
+
+// Writes straight into the pixels of the cut-out symbol, in canvas coordinates.
+class ModuleWriter
+{
+public:
+    ModuleWriter(QImage &image, int margin, QRgb dark)
+        : m_pixels(reinterpret_cast<QRgb *>(image.bits()))
+        , m_stride(int(image.bytesPerLine() / sizeof(QRgb)))
+        , m_size(image.width())
+        , m_margin(margin)
+        , m_dark(dark)
+    {
+    }
+
+    void setDark(int x, int y)
+    {
+        x -= m_margin;
+        y -= m_margin;
+        if (x >= 0 && y >= 0 && x < m_size && y < m_size)
+            m_pixels[y * m_stride + x] = m_dark;
+    }
+
+private:
+    QRgb *m_pixels;
+    int m_stride;
+    int m_size;
+    int m_margin;
+    QRgb m_dark;
+};
+
+uint readBits(const BitVector &bits, int position, int count)
+{
+    uint value = 0;
+    for (int i = 0; i < count; ++i)
+        value = (value << 1) | uint(bits.bitAt(position + i));
+    return value;
+}
+
+constexpr int gridSpacing = 16;
+
+bool onGridLine(int canvasCoordinate)
+{
+    return (canvasCoordinate - fullRangeCanvasSize / 2) % gridSpacing == 0;
+}
+
+void drawReferenceGrid(ModuleWriter &modules, int centre)
+{
+    constexpr int gridReach = 74;
+    constexpr int coreReach = 7; // the bullseye core carries no grid
+    for (int line = -64; line <= 64; line += gridSpacing) {
+        for (int along = -gridReach; along <= gridReach; along += 2) {
+            if (std::abs(line) <= coreReach && std::abs(along) <= coreReach)
+                continue;
+            modules.setDark(centre + line, centre + along);
+            modules.setDark(centre + along, centre + line);
+        }
+    }
+}
+
+void drawRing(ModuleWriter &modules, int centre, int distance)
+{
+    if (distance == 0) {
+        modules.setDark(centre, centre);
+        return;
+    }
+    for (int t = -distance; t <= distance; ++t) {
+        modules.setDark(centre + t, centre - distance);
+        modules.setDark(centre + t, centre + distance);
+        modules.setDark(centre - distance, centre + t);
+        modules.setDark(centre + distance, centre + t);
+    }
+}
+
+void drawBullseye(ModuleWriter &modules, int centre, bool compact)
+{
+    const int outerRing = compact ? 4 : 6;
+    for (int distance = 0; distance <= outerRing; distance += 2)
+        drawRing(modules, centre, distance);
+}
+
+int modeRingDistance(bool compact)
+{
+    return compact ? 5 : 7;
+}
+
+void drawOrientationMarks(ModuleWriter &modules, int centre, bool compact)
+{
+    const int r = modeRingDistance(compact);
+    modules.setDark(centre - r, centre - r); // top left: three modules
+    modules.setDark(centre - r + 1, centre - r);
+    modules.setDark(centre - r, centre - r + 1);
+    modules.setDark(centre + r, centre - r); // top right: two
+    modules.setDark(centre + r, centre - r + 1);
+    modules.setDark(centre + r, centre + r - 1); // bottom right: one
+}
+
+void drawModeMessage(ModuleWriter &modules, int centre, bool compact, const BitVector &message)
+{
+    const int r = modeRingDistance(compact);
+    const int reach = compact ? 3 : 5;
+    int bit = 0;
+    for (int side = 0; side < 4; ++side) {
+        for (int j = -reach; j <= reach; ++j) {
+            if (!compact && j == 0)
+                continue; // the grid line crosses the middle of each side
+            if (bit < message.size() && message.bitAt(bit)) {
+                switch (side) {
+                case 0: modules.setDark(centre + j, centre - r); break;
+                case 1: modules.setDark(centre + r, centre + j); break;
+                case 2: modules.setDark(centre - j, centre + r); break;
+                default: modules.setDark(centre - r, centre - j); break;
+                }
+            }
+            ++bit;
+        }
+    }
+}
+
+// Side s of a layer is drawn as side 0 turned by −90° × s about the centre.
+void setRotatedDark(ModuleWriter &modules, int centre, int side, int x, int y)
+{
+    const int dx = x - centre;
+    const int dy = y - centre;
+    switch (side) {
+    case 0: modules.setDark(centre + dx, centre + dy); break;
+    case 1: modules.setDark(centre + dy, centre - dx); break;
+    case 2: modules.setDark(centre - dx, centre - dy); break;
+    default: modules.setDark(centre - dy, centre + dx); break;
+    }
+}
+
+// M with one byte per bit, read in drawing order.
+std::vector<quint8> expandDataMessage(const AztecMessage &message)
+{
+    const int wordSize = message.size.wordSize();
+    std::vector<quint8> bits(size_t(message.size.capacity() % wordSize), 0);
+    bits.reserve(size_t(message.size.capacity()));
+    for (const int word : message.codewords) {
+        for (int b = wordSize - 1; b >= 0; --b)
+            bits.push_back(quint8((word >> b) & 1));
+    }
+    return bits;
+}
+
+void drawDataLayers(ModuleWriter &modules, const AztecSymbolSize &size, const std::vector<quint8> &message)
+{
+    const int messageSize = int(message.size());
+    const int centre = size.canvasSize() / 2;
+    std::array<int, fullRangeCanvasSize> rows{};
+    int bit = 0;
+    for (int layer = size.layers; layer >= 1 && bit < messageSize; --layer) {
+        const int a = AztecSymbolSize{size.compact, layer}.canvasMargin();
+        int e = 1;
+        int rowCount = 0;
+        if (size.compact) {
+            rowCount = compactCanvasSize - 2 - 2 * a;
+            for (int p = 0; p < rowCount; ++p)
+                rows[size_t(p)] = a + p;
+        } else {
+            e = onGridLine(a + 1) ? 2 : 1;
+            const int limit = (e == 1 ? 149 : 148) - a;
+            for (int y = a; y < limit; ++y) {
+                if (!onGridLine(y))
+                    rows[size_t(rowCount++)] = y;
+            }
+        }
+        for (int side = 0; side < 4; ++side) {
+            for (int p = 0; p < rowCount && bit < messageSize; ++p) {
+                if (message[size_t(bit)])
+                    setRotatedDark(modules, centre, side, a, rows[size_t(p)]);
+                if (bit + 1 < messageSize && message[size_t(bit + 1)])
+                    setRotatedDark(modules, centre, side, a + e, rows[size_t(p)]);
+                bit += 2;
+            }
+        }
+    }
+}
+
+bool needsPainter(const QColor &colour)
+{
+    return !colour.isValid() || colour.alpha() != 255;
+}
+
+// The light pixel is the canvas filled with the background: an opaque RGB image.
+QRgb lightPixel(const QColor &background)
+{
+    if (!needsPainter(background))
+        return background.rgb();
+    QImage pixel(1, 1, QImage::Format_RGB32);
+    pixel.fill(background);
+    return pixel.pixel(0, 0);
+}
+
+// A dark module is the foreground as a painter draws it over the light pixel,
+// so a translucent foreground is blended with the background.
+QRgb darkPixel(const QColor &foreground, const QColor &background)
+{
+    if (!needsPainter(foreground))
+        return foreground.rgb();
+    QImage pixel(1, 1, QImage::Format_RGB32);
+    pixel.fill(background);
+    QPainter painter(&pixel);
+    painter.setPen(QPen(foreground));
+    painter.drawPoint(0, 0);
+    painter.end();
+    return pixel.pixel(0, 0);
+}
+
+} // namespace
+
+int AztecSymbolSize::capacity() const
+{
+    return ((compact ? 88 : 112) + 16 * layers) * layers;
+}
+
+int AztecSymbolSize::wordSize() const
+{
+    return fieldFor(layers).wordSize;
+}
+
+int AztecSymbolSize::polynomial() const
+{
+    return fieldFor(layers).polynomial;
+}
+
+int AztecSymbolSize::codewords() const
+{
+    return capacity() / wordSize();
+}
+
+int AztecSymbolSize::canvasMargin() const
+{
+    if (compact)
+        return compactMargins[size_t(qBound(1, layers, maxCompactLayers) - 1)];
+    return fullRangeMargins[size_t(qBound(1, layers, maxFullRangeLayers) - 1)];
+}
+
+int AztecSymbolSize::canvasSize() const
+{
+    return compact ? compactCanvasSize : fullRangeCanvasSize;
+}
+
+int AztecSymbolSize::moduleCount() const
+{
+    return canvasSize() - 2 * canvasMargin();
+}
+
+std::optional<AztecSymbolSize> chooseAztecSymbol(int dataBits)
+{
+    const std::optional<AztecSymbolSize> fullRange = smallestFullRange(dataBits);
+    for (int layers = 1; layers <= maxCompactLayers; ++layers) {
+        const AztecSymbolSize size{true, layers};
+        if (takes(size, dataBits))
+            return size;
+    }
+    return fullRange;
+}
+
+AztecCodewords stuffCodewords(const BitVector &bits, int wordSize)
+{
+    AztecCodewords stuffed;
+    if (wordSize < 2 || wordSize > 16)
+        return stuffed;
+    const int size = bits.size();
+    stuffed.words.reserve(size_t(size / (wordSize - 1) + 1));
+
+    // A codeword whose first w − 1 bits are equal gets the opposite bit last,
+    // so that no codeword is all 0 or all 1.
+    const int head = wordSize - 1;
+    const uint headOnes = (1u << head) - 1;
+    int i = 0;
+    while (size - i >= wordSize) {
+        const uint value = readBits(bits, i, head);
+        if (value == 0) {
+            stuffed.words.push_back(1);
+            i += head;
+        } else if (value == headOnes) {
+            stuffed.words.push_back(int(headOnes << 1));
+            i += head;
+        } else {
+            stuffed.words.push_back(int((value << 1) | uint(bits.bitAt(i + head))));
+            i += wordSize;
+        }
+    }
+
+    // The padded last codeword is never all 1: a partial codeword of ones
+    // ends in 0.
+    const int partial = size - i;
+    if (partial > 0) {
+        const uint value = readBits(bits, i, partial);
+        const int padding = wordSize - partial;
+        uint word = (value << padding) | ((1u << padding) - 1);
+        if (value == (1u << partial) - 1)
+            word &= ~1u;
+        stuffed.words.push_back(int(word));
+        stuffed.paddingBits = padding;
+    }
+    return stuffed;
+}
+
+BitVector stuffBits(const BitVector &bits, int wordSize)
+{
+    const AztecCodewords stuffed = stuffCodewords(bits, wordSize);
+    BitVector packed;
+    packed.reserveBits(int(stuffed.words.size()) * wordSize);
+    for (const int word : stuffed.words)
+        packed.appendBits(uint(word), wordSize);
+    return packed;
+}
+
+BitVector aztecModeMessage(AztecSymbolSize size, int dataCodewords)
+{
+    BitVector message;
+    if (size.compact) {
+        message.appendBits(uint(size.layers - 1), 2);
+        message.appendBits(uint(dataCodewords - 1), compactCodewordCountBits);
+    } else {
+        message.appendBits(uint(size.layers - 1), 5);
+        message.appendBits(uint(dataCodewords - 1), fullRangeCodewordCountBits);
+    }
+    const ReedSolomon reedSolomon(modeMessagePolynomial, size.compact ? 5 : 6);
+    message.appendVector(reedSolomon.encode(message));
+    Q_ASSERT(message.size() == (size.compact ? 7 : 10) * modeWordBits);
+    return message;
+}
+
+std::optional<AztecMessage> buildAztecMessage(const BitVector &data)
+{
+    std::optional<AztecSymbolSize> size = chooseAztecSymbol(data.size());
+    if (!size)
+        return std::nullopt;
+
+    AztecCodewords stuffed = stuffCodewords(data, size->wordSize());
+    if (size->compact && int(stuffed.words.size()) > maxCompactDataCodewords) {
+        // Long runs of equal bits stuff beyond what the compact mode message
+        // can count: take the smallest full-range symbol instead.
+        const int wordSize = size->wordSize();
+        size = smallestFullRange(data.size());
+        if (!size)
+            return std::nullopt;
+        if (size->wordSize() != wordSize)
+            stuffed = stuffCodewords(data, size->wordSize());
+    }
+
+    const int dataCodewords = int(stuffed.words.size());
+    const int checkWords = size->codewords() - dataCodewords;
+    if (checkWords < 1)
+        return std::nullopt;
+    const ReedSolomon reedSolomon(size->polynomial(), checkWords);
+
+    AztecMessage message;
+    message.size = *size;
+    message.dataCodewords = dataCodewords;
+    message.modeMessage = aztecModeMessage(*size, dataCodewords);
+    message.codewords = std::move(stuffed.words);
+    const std::vector<int> check = reedSolomon.checkWords(message.codewords);
+    message.codewords.insert(message.codewords.end(), check.begin(), check.end());
+    return message;
+}
+
+BitVector AztecMessage::dataMessage() const
+{
+    BitVector bits;
+    const int wordSize = size.wordSize();
+    bits.reserveBits(size.capacity());
+    bits.appendBits(0, size.capacity() % wordSize);
+    for (const int word : codewords)
+        bits.appendBits(uint(word), wordSize);
+    return bits;
+}
+
+QImage drawAztecSymbol(const AztecMessage &message, QRgb dark, QRgb light)
+{
+    const AztecSymbolSize &size = message.size;
+    const int modules = size.moduleCount();
+    QImage image(modules, modules, QImage::Format_RGB32);
+    if (image.isNull())
+        return image;
+    image.fill(light);
+
+    ModuleWriter writer(image, size.canvasMargin(), dark);
+    const int centre = size.canvasSize() / 2;
+    if (!size.compact)
+        drawReferenceGrid(writer, centre);
+    drawBullseye(writer, centre, size.compact);
+    drawOrientationMarks(writer, centre, size.compact);
+    drawDataLayers(writer, size, expandDataMessage(message));
+    drawModeMessage(writer, centre, size.compact, message.modeMessage);
+    return image;
+}
+
+AztecBarcode::AztecBarcode()
+    : AbstractBarcodePrivate(Barcode::TwoDimensions)
+{
+}
+
+AztecBarcode::~AztecBarcode() = default;
+
+QImage AztecBarcode::paintImage()
+{
+    const BitVector bits = encodeAztecData(toLatin1Bytes(data));
+    const std::optional<AztecMessage> message = buildAztecMessage(bits);
+    if (!message) {
+        qCWarning(lcZebrant) << "data too large for Aztec code" << bits.size();
+        return QImage();
+    }
+    return drawAztecSymbol(*message, darkPixel(foreground, background), lightPixel(background));
+}
+
+} // namespace Zebrant
