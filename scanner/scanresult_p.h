@@ -18,6 +18,7 @@ class ZEBRANTSCANNER_AUTOTEST_EXPORT ScanResultPrivate
 {
 public:
     static ScanResult fromZXingResult(const ZXing::Result &result, const QTransform &transform);
+    static const ScanResultPrivate *get(const ScanResult &result) { return result.d; }
 
     QAtomicInt ref = 1;
     QVariant content;
