@@ -254,7 +254,8 @@ void tst_ScanResult::textIsDecodedAsUtf8InFull_data()
     QTest::newRow("ascii") << QByteArray("ABC-123") << QStringLiteral("ABC-123");
     QTest::newRow("umlauts and an emoji") << QByteArray("Gr\xc3\xbc\xc3\x9f" "e \xf0\x9f\x99\x82")
                                           << QStringLiteral("Grüße 🙂");
-    QTest::newRow("line breaks stay") << QByteArray("first line\r\nsecond\nthird") << QStringLiteral("first line\r\nsecond\nthird");
+    QTest::newRow("line breaks stay")
+        << QByteArray("first line\r\nsecond\nthird") << QStringLiteral("first line\r\nsecond\nthird");
 }
 
 void tst_ScanResult::textIsDecodedAsUtf8InFull()
