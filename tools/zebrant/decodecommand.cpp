@@ -32,7 +32,7 @@ constexpr const char decodeUsage[] =
     "\n"
     "options:\n"
     "  --formats LIST   comma-separated formats to look for (default: all):\n"
-    "                   %s\n"
+    "%s"
     "  --json           one JSON object per file instead\n"
     "  --help           show this help\n"
     "\n"
@@ -55,9 +55,27 @@ struct Outcome
     QString error;
 };
 
+// The format names, indented under their option and wrapped to the terminal's usual width.
+QString formatNameLines()
+{
+    const QString indent(19, QLatin1Char(' '));
+    QString lines;
+    QString line = indent;
+    for (const QString &name : formatNames()) {
+        if (line.size() > indent.size() && line.size() + name.size() + 2 > 78) {
+            line.chop(1);
+            lines += line + QLatin1Char('\n');
+            line = indent;
+        }
+        line += name + QStringLiteral(", ");
+    }
+    line.chop(2);
+    return lines + line + QLatin1Char('\n');
+}
+
 void printUsage(FILE *stream)
 {
-    std::fprintf(stream, decodeUsage, qPrintable(formatNames().join(QLatin1Char(','))));
+    std::fprintf(stream, decodeUsage, qPrintable(formatNameLines()));
 }
 
 // Returns the failing exit status when the arguments cannot be used.
