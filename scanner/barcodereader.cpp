@@ -1,0 +1,138 @@
+#include "barcodereader.h"
+
+#include "formatconversion.h"
+
+#include <ZXing/ReadBarcode.h>
+
+#include <vector>
+
+namespace Zebrant {
+
+namespace {
+
+// Light modules on a dark ground, as the reader's later releases try them:
+// the luminance of every pixel, inverted, in a tightly packed copy.
+std::vector<uint8_t> invertedLuminance(const ZXing::ImageView &view)
+{
+    const ZXing::ImageFormat format = view.format();
+    const bool isLuminance = format == ZXing::ImageFormat::Lum;
+    std::vector<uint8_t> inverted(size_t(view.width()) * size_t(view.height()));
+    auto out = inverted.begin();
+    for (int y = 0; y < view.height(); ++y) {
+        for (int x = 0; x < view.width(); ++x) {
+            const uint8_t *pixel = view.data(x, y);
+            const uint8_t luminance = isLuminance
+                ? pixel[0]
+                : ZXing::RGBToLum(pixel[ZXing::RedIndex(format)], pixel[ZXing::GreenIndex(format)],
+                                  pixel[ZXing::BlueIndex(format)]);
+            *out++ = uint8_t(255 - luminance);
+        }
+    }
+    return inverted;
+}
+
+ZXing::Result readImageInPlace(const QImage &image, const ReaderLayout &layout, const ZXing::DecodeHints &hints)
+{
+    const ZXing::ImageView view =
+        makeReaderView(image.constBits(), image.width(), image.height(), layout, image.bytesPerLine());
+    if (layout.firstByteOffset + viewByteSpan(view) > image.sizeInBytes())
+        return {};
+    return readBarcode(view, hints);
+}
+
+} // namespace
+
+ImageReadPath imageReadPath(QImage::Format format)
+{
+    switch (format) {
+    case QImage::Format_Invalid:
+    case QImage::Format_Alpha8:
+        return ImageReadPath::Refused;
+    default:
+        break;
+    }
+    return inPlaceLayout(format).format == ZXing::ImageFormat::None ? ImageReadPath::Converted
+                                                                     : ImageReadPath::InPlace;
+}
+
+ReaderLayout inPlaceLayout(QImage::Format format)
+{
+    switch (format) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        return {nativeArgb32Layout, 4, 0};
+    case QImage::Format_RGB888:
+        return {ZXing::ImageFormat::RGB, 3, 0};
+    case QImage::Format_RGBX8888:
+    case QImage::Format_RGBA8888:
+    case QImage::Format_RGBA8888_Premultiplied:
+        return {ZXing::ImageFormat::RGBX, 4, 0};
+    case QImage::Format_Grayscale8:
+        return {ZXing::ImageFormat::Lum, 1, 0};
+    case QImage::Format_Grayscale16:
+        return {ZXing::ImageFormat::Lum, 2, nativeHighByteOffset};
+    case QImage::Format_BGR888:
+        return {ZXing::ImageFormat::BGR, 3, 0};
+    default:
+        return {};
+    }
+}
+
+ZXing::ImageView makeReaderView(const uchar *buffer, int width, int height, const ReaderLayout &layout,
+                                qsizetype rowStride)
+{
+    const int stride = rowStride > 0 ? int(rowStride) : width * layout.pixelStride;
+    return ZXing::ImageView(buffer + layout.firstByteOffset, width, height, layout.format, stride,
+                            layout.pixelStride);
+}
+
+qsizetype viewByteSpan(const ZXing::ImageView &view)
+{
+    if (view.width() <= 0 || view.height() <= 0)
+        return 0;
+    return qsizetype(view.height() - 1) * view.rowStride() + qsizetype(view.width() - 1) * view.pixStride()
+        + ZXing::PixStride(view.format());
+}
+
+ZXing::DecodeHints makeDecodeHints(Format::BarcodeFormats formats)
+{
+    ZXing::DecodeHints hints;
+    hints.setFormats(formatsToZXing(formats));
+    return hints;
+}
+
+ZXing::Result readBarcode(const ZXing::ImageView &view, const ZXing::DecodeHints &hints)
+{
+    if (view.width() <= 0 || view.height() <= 0 || view.format() == ZXing::ImageFormat::None)
+        return {};
+    try {
+        ZXing::Result result = ZXing::ReadBarcode(view, hints);
+        if (result.isValid())
+            return result;
+        const std::vector<uint8_t> inverted = invertedLuminance(view);
+        ZXing::Result invertedResult = ZXing::ReadBarcode(
+            ZXing::ImageView(inverted.data(), view.width(), view.height(), ZXing::ImageFormat::Lum), hints);
+        return invertedResult.isValid() ? invertedResult : result;
+    } catch (...) {
+        // Allocation failures inside the reader: nothing was found.
+        return {};
+    }
+}
+
+ZXing::Result readBarcodeFromImage(const QImage &image, Format::BarcodeFormats formats)
+{
+    const ImageReadPath path = imageReadPath(image.format());
+    if (path == ImageReadPath::Refused || image.isNull())
+        return {};
+    const ZXing::DecodeHints hints = makeDecodeHints(formats);
+    if (path == ImageReadPath::InPlace)
+        return readImageInPlace(image, inPlaceLayout(image.format()), hints);
+    // The copy lives until the reader has returned.
+    const QImage grayscale = image.convertToFormat(QImage::Format_Grayscale8);
+    if (grayscale.isNull())
+        return {};
+    return readImageInPlace(grayscale, inPlaceLayout(QImage::Format_Grayscale8), hints);
+}
+
+} // namespace Zebrant

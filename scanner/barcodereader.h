@@ -1,0 +1,64 @@
+#ifndef ZEBRANT_BARCODEREADER_H
+#define ZEBRANT_BARCODEREADER_H
+
+// The road from pixels to the zxing-cpp reader, shared by still images and
+// video frames.
+
+#include "format.h"
+
+#include <ZXing/DecodeHints.h>
+#include <ZXing/ImageView.h>
+#include <ZXing/Result.h>
+
+#include <QtCore/QSysInfo>
+#include <QtGui/QImage>
+
+namespace Zebrant {
+
+// Where the reader finds the colour or luminance of a pixel.
+struct ReaderLayout
+{
+    ZXing::ImageFormat format = ZXing::ImageFormat::None;
+    int pixelStride = 0;
+    int firstByteOffset = 0; // from the first byte of the buffer to that of the first pixel
+};
+
+// A native-endian 32-bit 0xAARRGGBB pixel: blue first in memory on
+// little-endian machines, alpha first on big-endian ones.
+constexpr ZXing::ImageFormat nativeArgb32Layout =
+    QSysInfo::ByteOrder == QSysInfo::LittleEndian ? ZXing::ImageFormat::BGRX : ZXing::ImageFormat::XRGB;
+
+// The high byte of a native-endian 16-bit sample.
+constexpr int nativeHighByteOffset = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? 1 : 0;
+
+enum class ImageReadPath {
+    Refused,   // never read
+    InPlace,   // handed to the reader as it is
+    Converted, // read from an 8-bit grayscale copy
+};
+
+ZEBRANTSCANNER_AUTOTEST_EXPORT ImageReadPath imageReadPath(QImage::Format format);
+
+// The layout of an image read in place; format None for every other image.
+ZEBRANTSCANNER_AUTOTEST_EXPORT ReaderLayout inPlaceLayout(QImage::Format format);
+
+// A view of width × height pixels starting at the layout's first pixel; a row
+// stride of 0 stands for tightly packed rows.
+ZEBRANTSCANNER_AUTOTEST_EXPORT ZXing::ImageView makeReaderView(const uchar *buffer, int width, int height,
+                                                               const ReaderLayout &layout, qsizetype rowStride);
+
+// Bytes from the view's first pixel up to the end of its last one, which the
+// buffer behind the view must hold.
+ZEBRANTSCANNER_AUTOTEST_EXPORT qsizetype viewByteSpan(const ZXing::ImageView &view);
+
+ZEBRANTSCANNER_AUTOTEST_EXPORT ZXing::DecodeHints makeDecodeHints(Format::BarcodeFormats formats);
+
+// ZXing::ReadBarcode with the reader's default of also trying the inverted
+// image, which zxing-cpp 1.4 does not do itself. Never throws.
+ZEBRANTSCANNER_AUTOTEST_EXPORT ZXing::Result readBarcode(const ZXing::ImageView &view, const ZXing::DecodeHints &hints);
+
+ZEBRANTSCANNER_AUTOTEST_EXPORT ZXing::Result readBarcodeFromImage(const QImage &image, Format::BarcodeFormats formats);
+
+} // namespace Zebrant
+
+#endif // ZEBRANT_BARCODEREADER_H

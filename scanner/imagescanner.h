@@ -1,0 +1,22 @@
+#ifndef ZEBRANT_IMAGESCANNER_H
+#define ZEBRANT_IMAGESCANNER_H
+
+#include <Zebrant/format.h>
+#include <Zebrant/scanresult.h>
+#include <Zebrant/zebrantscanner_export.h>
+
+#include <QtGui/QImage>
+
+namespace Zebrant {
+
+class ZEBRANTSCANNER_EXPORT ImageScanner
+{
+public:
+    ImageScanner() = delete;
+
+    static ScanResult scan(const QImage &image, Format::BarcodeFormats formats = Format::NoFormat);
+};
+
+} // namespace Zebrant
+
+#endif // ZEBRANT_IMAGESCANNER_H

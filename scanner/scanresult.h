@@ -1,0 +1,56 @@
+#ifndef ZEBRANT_SCANRESULT_H
+#define ZEBRANT_SCANRESULT_H
+
+#include <Zebrant/format.h>
+#include <Zebrant/zebrantscanner_export.h>
+
+#include <QtCore/QByteArray>
+#include <QtCore/QMetaType>
+#include <QtCore/QRect>
+#include <QtCore/QString>
+#include <QtCore/QVariant>
+
+namespace Zebrant {
+
+class ScanResultPrivate;
+
+class ZEBRANTSCANNER_EXPORT ScanResult
+{
+    Q_GADGET
+    Q_PROPERTY(bool hasContent READ hasContent)
+    Q_PROPERTY(QVariant content READ content)
+    Q_PROPERTY(bool hasText READ hasText)
+    Q_PROPERTY(QString text READ text)
+    Q_PROPERTY(bool hasBinaryData READ hasBinaryData)
+    Q_PROPERTY(QByteArray binaryData READ binaryData)
+    Q_PROPERTY(Zebrant::Format::BarcodeFormat format READ format)
+    Q_PROPERTY(QRect boundingRect READ boundingRect)
+
+public:
+    ScanResult();
+    ScanResult(const ScanResult &other);
+    ~ScanResult();
+    ScanResult &operator=(const ScanResult &other);
+
+    bool operator==(const ScanResult &other) const;
+    bool operator!=(const ScanResult &other) const { return !(*this == other); }
+
+    bool hasContent() const;
+    QVariant content() const;
+    bool hasText() const;
+    QString text() const;
+    bool hasBinaryData() const;
+    QByteArray binaryData() const;
+    Format::BarcodeFormat format() const;
+    QRect boundingRect() const;
+
+private:
+    friend class ScanResultPrivate;
+    ScanResultPrivate *d;
+};
+
+} // namespace Zebrant
+
+Q_DECLARE_METATYPE(Zebrant::ScanResult)
+
+#endif // ZEBRANT_SCANRESULT_H

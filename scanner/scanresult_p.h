@@ -1,0 +1,31 @@
+#ifndef ZEBRANT_SCANRESULT_P_H
+#define ZEBRANT_SCANRESULT_P_H
+
+#include "scanresult.h"
+
+#include <QtCore/QAtomicInt>
+#include <QtGui/QTransform>
+
+namespace ZXing {
+class Result;
+}
+
+namespace Zebrant {
+
+// Filled once, by fromZXingResult, before any other result shares it; never
+// written afterwards, so copies may travel between threads.
+class ZEBRANTSCANNER_AUTOTEST_EXPORT ScanResultPrivate
+{
+public:
+    static ScanResult fromZXingResult(const ZXing::Result &result, const QTransform &transform);
+    static const ScanResultPrivate *get(const ScanResult &result) { return result.d; }
+
+    QAtomicInt ref = 1;
+    QVariant content;
+    QRect boundingRect;
+    Format::BarcodeFormat format = Format::NoFormat;
+};
+
+} // namespace Zebrant
+
+#endif // ZEBRANT_SCANRESULT_P_H

@@ -1,0 +1,389 @@
+#include "scanresult_p.h"
+#include "symbolpictures.h"
+
+#include <Zebrant/scanresult.h>
+
+#include <ZXing/ReadBarcode.h>
+
+#include <QtCore/QMetaProperty>
+#include <QtCore/QThreadPool>
+#include <QtTest/QtTest>
+
+using namespace Zebrant;
+
+namespace {
+
+using Corners = std::array<QPoint, 4>;
+
+ZXing::Position positionOf(const Corners &corners)
+{
+    const auto point = [](const QPoint &p) { return ZXing::PointI(p.x(), p.y()); };
+    return ZXing::Position(point(corners[0]), point(corners[1]), point(corners[2]), point(corners[3]));
+}
+
+Corners cornersOf(const QRect &rect)
+{
+    return {rect.topLeft(), rect.topRight(), rect.bottomRight(), rect.bottomLeft()};
+}
+
+// A reader result carrying text, as a linear reader builds it.
+ZXing::Result textReaderResult(const QByteArray &utf8, const QRect &rect = QRect(10, 20, 30, 1),
+                               ZXing::BarcodeFormat format = ZXing::BarcodeFormat::Code128)
+{
+    ZXing::Result result(utf8.toStdString(), 0, 0, 0, format, {});
+    result.setPosition(positionOf(cornersOf(rect)));
+    return result;
+}
+
+// A reader result carrying binary content: a QR Code under the binary ECI, read back.
+ZXing::Result binaryReaderResult(const QByteArray &bytes, const QRect &rect = QRect(10, 20, 30, 1))
+{
+    const QImage image = ZebrantTest::binaryQrCodePicture(bytes).image.convertToFormat(QImage::Format_Grayscale8);
+    ZXing::Result result = ZXing::ReadBarcode(
+        ZXing::ImageView(image.constBits(), image.width(), image.height(), ZXing::ImageFormat::Lum,
+                         int(image.bytesPerLine())));
+    result.setPosition(positionOf(cornersOf(rect)));
+    return result;
+}
+
+ScanResult textResult(const QByteArray &utf8, const QRect &rect = QRect(10, 20, 30, 1),
+                      ZXing::BarcodeFormat format = ZXing::BarcodeFormat::Code128)
+{
+    return ScanResultPrivate::fromZXingResult(textReaderResult(utf8, rect, format), QTransform());
+}
+
+ScanResult binaryResult(const QByteArray &bytes, const QRect &rect = QRect(10, 20, 30, 1))
+{
+    return ScanResultPrivate::fromZXingResult(binaryReaderResult(bytes, rect), QTransform());
+}
+
+int shareCount(const ScanResult &result)
+{
+    return ScanResultPrivate::get(result)->ref.loadRelaxed();
+}
+
+} // namespace
+
+class tst_ScanResult : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void emptyResult();
+    void everyEmptyResultHasItsOwnRecord();
+    void equality_data();
+    void equality();
+    void textVersusBinary_data();
+    void textVersusBinary();
+    void copiesShareOneRecord();
+    void assignmentMovesToTheOtherRecord();
+    void copiesOnManyThreadsKeepTheCount();
+    void invalidReaderResultIsEmpty();
+    void textIsDecodedAsUtf8InFull_data();
+    void textIsDecodedAsUtf8InFull();
+    void boundingRectFromFourCorners_data();
+    void boundingRectFromFourCorners();
+    void bottomToTopFlip_data();
+    void bottomToTopFlip();
+    void unknownReaderFormatKeepsContent();
+    void gadgetProperties_data();
+    void gadgetProperties();
+    void gadgetPropertiesReadTheAccessors();
+    void travelsInVariant();
+};
+
+void tst_ScanResult::emptyResult()
+{
+    const ScanResult a;
+    const ScanResult b;
+    QCOMPARE(a, b);
+    QVERIFY(!a.hasContent());
+    QVERIFY(!a.hasText());
+    QVERIFY(!a.hasBinaryData());
+    QVERIFY(a.content().isNull());
+    QVERIFY(a.text().isNull());
+    QVERIFY(a.binaryData().isNull());
+    QCOMPARE(a.format(), Format::NoFormat);
+    QCOMPARE(a.boundingRect(), QRect());
+    QVERIFY(a.boundingRect().isNull());
+    QCOMPARE(a.boundingRect().width(), 0);
+    QCOMPARE(a.boundingRect().height(), 0);
+}
+
+void tst_ScanResult::everyEmptyResultHasItsOwnRecord()
+{
+    const ScanResult a;
+    const ScanResult b;
+    QVERIFY(ScanResultPrivate::get(a) != ScanResultPrivate::get(b));
+    QCOMPARE(shareCount(a), 1);
+}
+
+void tst_ScanResult::equality_data()
+{
+    QTest::addColumn<ScanResult>("left");
+    QTest::addColumn<ScanResult>("right");
+    QTest::addColumn<bool>("equal");
+
+    const QRect here(10, 20, 30, 1);
+    const QRect there(11, 20, 30, 1);
+    QTest::newRow("two empty results") << ScanResult() << ScanResult() << true;
+    QTest::newRow("same content, rectangle and format") << textResult("abc", here) << textResult("abc", here) << true;
+    QTest::newRow("same content, other rectangle") << textResult("abc", here) << textResult("abc", there) << false;
+    QTest::newRow("same content and rectangle, other format")
+        << textResult("abc", here, ZXing::BarcodeFormat::Code128)
+        << textResult("abc", here, ZXing::BarcodeFormat::Code93) << false;
+    QTest::newRow("other content") << textResult("abc", here) << textResult("abd", here) << false;
+    QTest::newRow("a result and an empty one") << textResult("abc", here) << ScanResult() << false;
+    QTest::newRow("same bytes") << binaryResult("\x01\x02", here) << binaryResult("\x01\x02", here) << true;
+    QTest::newRow("other bytes") << binaryResult("\x01\x02", here) << binaryResult("\x01\x03", here) << false;
+}
+
+void tst_ScanResult::equality()
+{
+    QFETCH(ScanResult, left);
+    QFETCH(ScanResult, right);
+    QFETCH(bool, equal);
+
+    QCOMPARE(left == right, equal);
+    QCOMPARE(right == left, equal);
+    QCOMPARE(left != right, !equal);
+}
+
+void tst_ScanResult::textVersusBinary_data()
+{
+    QTest::addColumn<ScanResult>("result");
+    QTest::addColumn<bool>("hasText");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("binaryData");
+
+    QTest::newRow("text") << textResult("Hello") << true << QStringLiteral("Hello") << QByteArray();
+    QTest::newRow("empty text is still text") << textResult("") << true << QStringLiteral("") << QByteArray();
+    const QByteArray bytes("\x00\xff\x80 binary", 10);
+    QTest::newRow("binary") << binaryResult(bytes) << false << QString() << bytes;
+}
+
+void tst_ScanResult::textVersusBinary()
+{
+    QFETCH(ScanResult, result);
+    QFETCH(bool, hasText);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, binaryData);
+
+    QVERIFY(result.hasContent());
+    QCOMPARE(result.hasText(), hasText);
+    QCOMPARE(result.hasBinaryData(), !hasText);
+    QCOMPARE(result.text(), text);
+    QCOMPARE(result.text().isNull(), !hasText);
+    QCOMPARE(result.binaryData(), binaryData);
+    QCOMPARE(result.binaryData().isNull(), hasText);
+    QCOMPARE(result.content().metaType(),
+             hasText ? QMetaType::fromType<QString>() : QMetaType::fromType<QByteArray>());
+}
+
+void tst_ScanResult::copiesShareOneRecord()
+{
+    const ScanResult original = textResult("shared");
+    {
+        const ScanResult copy(original);
+        QCOMPARE(ScanResultPrivate::get(copy), ScanResultPrivate::get(original));
+        QCOMPARE(shareCount(original), 2);
+    }
+    QCOMPARE(shareCount(original), 1);
+
+    ScanResult survivor;
+    {
+        const ScanResult temporary = textResult("outlives its source");
+        survivor = temporary;
+    }
+    QCOMPARE(shareCount(survivor), 1);
+    QCOMPARE(survivor.text(), QStringLiteral("outlives its source"));
+}
+
+void tst_ScanResult::assignmentMovesToTheOtherRecord()
+{
+    const ScanResult first = textResult("first");
+    const ScanResult second = textResult("second");
+    ScanResult target = first;
+    QCOMPARE(shareCount(first), 2);
+
+    target = second;
+    QCOMPARE(shareCount(first), 1);
+    QCOMPARE(shareCount(second), 2);
+    QCOMPARE(target.text(), QStringLiteral("second"));
+
+    target = second; // already sharing: nothing changes
+    QCOMPARE(shareCount(second), 2);
+    ScanResult &alias = target;
+    target = alias;
+    QCOMPARE(shareCount(second), 2);
+    QCOMPARE(target, second);
+}
+
+void tst_ScanResult::copiesOnManyThreadsKeepTheCount()
+{
+    const ScanResult shared = textResult("many threads");
+    QThreadPool pool;
+    pool.setMaxThreadCount(8);
+    for (int thread = 0; thread < 8; ++thread) {
+        pool.start([&shared] {
+            for (int i = 0; i < 20000; ++i) {
+                ScanResult copy = shared;
+                ScanResult other;
+                other = copy;
+            }
+        });
+    }
+    pool.waitForDone();
+    QCOMPARE(shareCount(shared), 1);
+    QCOMPARE(shared.text(), QStringLiteral("many threads"));
+}
+
+void tst_ScanResult::invalidReaderResultIsEmpty()
+{
+    const ScanResult result = ScanResultPrivate::fromZXingResult(ZXing::Result(), QTransform());
+    QCOMPARE(result, ScanResult());
+    QVERIFY(!result.hasContent());
+    QCOMPARE(result.boundingRect(), QRect());
+}
+
+void tst_ScanResult::textIsDecodedAsUtf8InFull_data()
+{
+    QTest::addColumn<QByteArray>("utf8");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("ascii") << QByteArray("ABC-123") << QStringLiteral("ABC-123");
+    QTest::newRow("umlauts and an emoji") << QByteArray("Gr\xc3\xbc\xc3\x9f" "e \xf0\x9f\x99\x82")
+                                          << QStringLiteral("Grüße 🙂");
+    QTest::newRow("line breaks stay")
+        << QByteArray("first line\r\nsecond\nthird") << QStringLiteral("first line\r\nsecond\nthird");
+}
+
+void tst_ScanResult::textIsDecodedAsUtf8InFull()
+{
+    QFETCH(QByteArray, utf8);
+    QFETCH(QString, text);
+
+    const ScanResult result = textResult(utf8);
+    QVERIFY(result.hasText());
+    QCOMPARE(result.text(), text);
+}
+
+void tst_ScanResult::boundingRectFromFourCorners_data()
+{
+    QTest::addColumn<Corners>("corners");
+    QTest::addColumn<QRect>("rect");
+
+    QTest::newRow("upright square")
+        << Corners{QPoint(10, 20), QPoint(50, 20), QPoint(50, 60), QPoint(10, 60)} << QRect(10, 20, 41, 41);
+    QTest::newRow("four coincident corners give one pixel")
+        << Corners{QPoint(7, 9), QPoint(7, 9), QPoint(7, 9), QPoint(7, 9)} << QRect(7, 9, 1, 1);
+    QTest::newRow("turned a quarter: corners in another order")
+        << Corners{QPoint(50, 20), QPoint(50, 60), QPoint(10, 60), QPoint(10, 20)} << QRect(10, 20, 41, 41);
+    QTest::newRow("rotated diamond takes its extremes")
+        << Corners{QPoint(30, 0), QPoint(60, 30), QPoint(30, 60), QPoint(0, 30)} << QRect(0, 0, 61, 61);
+    QTest::newRow("one scan line of a linear symbol")
+        << Corners{QPoint(5, 40), QPoint(95, 40), QPoint(95, 40), QPoint(5, 40)} << QRect(5, 40, 91, 1);
+}
+
+void tst_ScanResult::boundingRectFromFourCorners()
+{
+    QFETCH(Corners, corners);
+    QFETCH(QRect, rect);
+
+    ZXing::Result reader = textReaderResult("corners");
+    reader.setPosition(positionOf(corners));
+    QCOMPARE(ScanResultPrivate::fromZXingResult(reader, QTransform()).boundingRect(), rect);
+}
+
+void tst_ScanResult::bottomToTopFlip_data()
+{
+    QTest::addColumn<int>("frameHeight");
+    QTest::addColumn<QRect>("read");
+    QTest::addColumn<QRect>("flipped");
+
+    QTest::newRow("near the top comes back near the bottom") << 100 << QRect(5, 10, 30, 20) << QRect(5, 70, 30, 20);
+    QTest::newRow("whole height stays in place") << 100 << QRect(0, 0, 8, 100) << QRect(0, 0, 8, 100);
+    QTest::newRow("one pixel on the last row") << 480 << QRect(3, 479, 1, 1) << QRect(3, 0, 1, 1);
+}
+
+void tst_ScanResult::bottomToTopFlip()
+{
+    QFETCH(int, frameHeight);
+    QFETCH(QRect, read);
+    QFETCH(QRect, flipped);
+
+    const QTransform flip = QTransform().scale(1, -1).translate(0, -frameHeight);
+    const ScanResult result = ScanResultPrivate::fromZXingResult(textReaderResult("flip", read), flip);
+    QCOMPARE(result.boundingRect(), flipped);
+    QCOMPARE(result.boundingRect().top(), frameHeight - read.top() - read.height());
+}
+
+void tst_ScanResult::unknownReaderFormatKeepsContent()
+{
+    const ScanResult result = textResult("micro", QRect(1, 1, 5, 5), ZXing::BarcodeFormat::MicroQRCode);
+    QCOMPARE(result.format(), Format::NoFormat);
+    QCOMPARE(result.text(), QStringLiteral("micro"));
+    QCOMPARE(result.boundingRect(), QRect(1, 1, 5, 5));
+}
+
+void tst_ScanResult::gadgetProperties_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("typeName");
+
+    QTest::newRow("hasContent") << 0 << QByteArray("hasContent") << QByteArray("bool");
+    QTest::newRow("content") << 1 << QByteArray("content") << QByteArray("QVariant");
+    QTest::newRow("hasText") << 2 << QByteArray("hasText") << QByteArray("bool");
+    QTest::newRow("text") << 3 << QByteArray("text") << QByteArray("QString");
+    QTest::newRow("hasBinaryData") << 4 << QByteArray("hasBinaryData") << QByteArray("bool");
+    QTest::newRow("binaryData") << 5 << QByteArray("binaryData") << QByteArray("QByteArray");
+    QTest::newRow("format") << 6 << QByteArray("format") << QByteArray("Zebrant::Format::BarcodeFormat");
+    QTest::newRow("boundingRect") << 7 << QByteArray("boundingRect") << QByteArray("QRect");
+}
+
+void tst_ScanResult::gadgetProperties()
+{
+    QFETCH(int, index);
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, typeName);
+
+    const QMetaObject &metaObject = ScanResult::staticMetaObject;
+    QCOMPARE(metaObject.className(), "Zebrant::ScanResult");
+    QCOMPARE(metaObject.propertyCount(), 8);
+    QCOMPARE(metaObject.indexOfProperty(name.constData()), index);
+    const QMetaProperty property = metaObject.property(index);
+    QCOMPARE(QByteArray(property.typeName()), typeName);
+    QVERIFY(property.isReadable());
+    QVERIFY(!property.isWritable());
+    QVERIFY(!property.hasNotifySignal());
+    QVERIFY(!property.isConstant());
+}
+
+void tst_ScanResult::gadgetPropertiesReadTheAccessors()
+{
+    const ScanResult result = textResult("gadget", QRect(2, 3, 4, 1), ZXing::BarcodeFormat::Code39);
+    const auto read = [&result](const char *name) {
+        const QMetaObject &metaObject = ScanResult::staticMetaObject;
+        return metaObject.property(metaObject.indexOfProperty(name)).readOnGadget(&result);
+    };
+    QCOMPARE(read("hasContent").toBool(), true);
+    QCOMPARE(read("content").toString(), QStringLiteral("gadget"));
+    QCOMPARE(read("hasText").toBool(), true);
+    QCOMPARE(read("text").toString(), QStringLiteral("gadget"));
+    QCOMPARE(read("hasBinaryData").toBool(), false);
+    QVERIFY(read("binaryData").toByteArray().isNull());
+    QCOMPARE(read("format").value<Format::BarcodeFormat>(), Format::Code39);
+    QCOMPARE(read("boundingRect").toRect(), QRect(2, 3, 4, 1));
+}
+
+void tst_ScanResult::travelsInVariant()
+{
+    const ScanResult result = textResult("variant");
+    const QVariant variant = QVariant::fromValue(result);
+    QCOMPARE(variant.metaType().name(), "Zebrant::ScanResult");
+    QCOMPARE(variant.value<ScanResult>(), result);
+}
+
+QTEST_APPLESS_MAIN(tst_ScanResult)
+#include "tst_scanresult.moc"

@@ -1,0 +1,330 @@
+#include "../scanner/symbolpictures.h"
+
+#include <Zebrant/barcode.h>
+
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QtEndian>
+#include <QtTest/QtTest>
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QStringList out;
+    QString err;      // the whole of standard error, usage text included
+    QStringList messages; // the tool's own "zebrant: " lines, without Qt's environment notes
+};
+
+const QString qrText = QStringLiteral("Hello, Zebrant");
+const QString unicodeText = QStringLiteral("Grüße aus Köln 🙂");
+const QString eanDigits = QStringLiteral("4006381333931");
+const QByteArray binaryBytes("\x00\x01\xfe\xff\x7f", 5);
+
+// PNG chunks close with the CRC-32 of their type and data.
+quint32 crc32(const QByteArray &bytes)
+{
+    quint32 crc = 0xffffffffu;
+    for (const char byte : bytes) {
+        crc ^= uchar(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A small PNG whose header claims a huge picture: the decompression bomb
+// that must be refused before any pixel memory is taken.
+QByteArray pngClaiming(int width, int height)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImage(8, 8, QImage::Format_RGB32).save(&buffer, "PNG");
+    // signature (8) | length (4) | "IHDR" (4) | width (4) | height (4) | ... | CRC after 13 data bytes
+    qToBigEndian(quint32(width), png.data() + 16);
+    qToBigEndian(quint32(height), png.data() + 20);
+    qToBigEndian(crc32(png.mid(12, 4 + 13)), png.data() + 29);
+    return png;
+}
+
+QStringList args(std::initializer_list<const char *> list)
+{
+    QStringList strings;
+    for (const char *string : list)
+        strings << QString::fromUtf8(string);
+    return strings;
+}
+
+QImage code39Image(const QString &text)
+{
+    std::optional<Zebrant::Barcode> barcode = Zebrant::Barcode::create(Zebrant::BarcodeType::Code39);
+    barcode->setData(text);
+    const QImage symbol = barcode->toImage(QSizeF(barcode->minimumSize().width() * 3, 60));
+    QImage picture(symbol.width() + 40, symbol.height() + 40, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.drawImage(20, 20, symbol);
+    return picture;
+}
+
+} // namespace
+
+class tst_DecodeCommand : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void decode_data();
+    void decode();
+    void failures_data();
+    void failures();
+    void outputKeepsTheArgumentOrder();
+    void rectangleLiesWhereTheSymbolWasDrawn();
+    void json_data();
+    void json();
+    void standardInput();
+    void help();
+
+private:
+    Run run(const QStringList &arguments, const QByteArray &input = QByteArray()) const;
+    void writeFile(const QString &name, const QByteArray &contents);
+
+    QTemporaryDir directory;
+    QRect qrSymbolRect;
+};
+
+Run tst_DecodeCommand::run(const QStringList &arguments, const QByteArray &input) const
+{
+    QProcess process;
+    process.setWorkingDirectory(directory.path());
+    process.start(QStringLiteral(ZEBRANT_TOOL_PATH), QStringList{QStringLiteral("decode")} + arguments);
+    process.write(input);
+    process.closeWriteChannel();
+    Run result;
+    if (!process.waitForFinished(120000))
+        return result;
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    for (const QString &line : result.err.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("zebrant: ")))
+            result.messages << line.mid(9);
+    }
+    return result;
+}
+
+void tst_DecodeCommand::writeFile(const QString &name, const QByteArray &contents)
+{
+    QFile file(directory.filePath(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(contents);
+}
+
+void tst_DecodeCommand::initTestCase()
+{
+    QVERIFY(directory.isValid());
+    const ZebrantTest::SymbolPicture qr = ZebrantTest::qrCodePicture(qrText);
+    qrSymbolRect = qr.symbolRect;
+    QVERIFY(qr.image.save(directory.filePath(QStringLiteral("qr.png"))));
+    QVERIFY(qr.image.save(directory.filePath(QStringLiteral("qr.jpg")), "JPEG", 90));
+    QVERIFY(qr.image.convertToFormat(QImage::Format_Grayscale8).save(directory.filePath(QStringLiteral("qr.bmp"))));
+    QVERIFY(ZebrantTest::qrCodePicture(unicodeText).image.save(directory.filePath(QStringLiteral("unicode.png"))));
+    QVERIFY(ZebrantTest::binaryQrCodePicture(binaryBytes).image.save(directory.filePath(QStringLiteral("binary.png"))));
+    QVERIFY(ZebrantTest::ean13Picture(eanDigits).image.save(directory.filePath(QStringLiteral("ean.png"))));
+    QVERIFY(code39Image(QStringLiteral("CODE-39")).save(directory.filePath(QStringLiteral("code39.png"))));
+    QImage blank(120, 80, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    QVERIFY(blank.save(directory.filePath(QStringLiteral("blank.png"))));
+    QVERIFY(QDir(directory.path()).mkdir(QStringLiteral("folder.png")));
+
+    writeFile(QStringLiteral("notes.txt"), "plain words, no picture\n");
+    writeFile(QStringLiteral("bomb.png"), pngClaiming(60000, 60000));
+    QFile qrFile(directory.filePath(QStringLiteral("qr.png")));
+    QVERIFY(qrFile.open(QIODevice::ReadOnly));
+    const QByteArray qrPng = qrFile.readAll();
+    writeFile(QStringLiteral("truncated.png"), qrPng.left(qrPng.size() / 2));
+}
+
+void tst_DecodeCommand::decode_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("content");
+
+    QTest::newRow("QR Code text") << args({"qr.png"}) << "qr" << qrText;
+    QTest::newRow("UTF-8 text as it is") << args({"unicode.png"}) << "qr" << unicodeText;
+    QTest::newRow("binary content as hex") << args({"binary.png"}) << "qr" << QStringLiteral("0001feff7f");
+    QTest::newRow("EAN-13") << args({"ean.png"}) << "ean13" << eanDigits;
+    QTest::newRow("Code 39 drawn by libZebrant") << args({"code39.png"}) << "code39" << QStringLiteral("CODE-39");
+    QTest::newRow("JPEG") << args({"qr.jpg"}) << "qr" << qrText;
+    QTest::newRow("grayscale BMP") << args({"qr.bmp"}) << "qr" << qrText;
+    QTest::newRow("formats naming the symbol") << args({"--formats", "ean13,qr", "qr.png"}) << "qr" << qrText;
+    QTest::newRow("formats after an equals sign") << args({"--formats=ean13", "ean.png"}) << "ean13" << eanDigits;
+    QTest::newRow("formats by enumerator name") << args({"--formats", "QRCode", "qr.png"}) << "qr" << qrText;
+    QTest::newRow("a file name after --") << args({"--", "qr.png"}) << "qr" << qrText;
+}
+
+void tst_DecodeCommand::decode()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, format);
+    QFETCH(QString, content);
+
+    const Run result = run(arguments);
+    QCOMPARE(result.messages, QStringList());
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out.size(), 1);
+    const QStringList fields = result.out.first().split(QLatin1Char('\t'));
+    QCOMPARE(fields.size(), 4);
+    QCOMPARE(fields.at(0), arguments.last());
+    QCOMPARE(fields.at(1), format);
+    QCOMPARE(fields.at(2), content);
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\d+,\\d+ \\d+x\\d+$")).match(fields.at(3)).hasMatch(),
+             qPrintable(fields.at(3)));
+}
+
+void tst_DecodeCommand::failures_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<int>("linesPrinted");
+
+    QTest::newRow("no barcode in the image")
+        << args({"blank.png"}) << 1 << args({"blank.png: no barcode found"}) << 0;
+    QTest::newRow("one of two holds none")
+        << args({"qr.png", "blank.png"}) << 1 << args({"blank.png: no barcode found"}) << 1;
+    QTest::newRow("only other formats sought")
+        << args({"--formats", "ean13,code128", "qr.png"}) << 1 << args({"qr.png: no barcode found"}) << 0;
+    QTest::newRow("missing file outweighs an empty one, the others still read")
+        << args({"missing.png", "qr.png", "blank.png"}) << 2
+        << args({"missing.png: no such file", "blank.png: no barcode found"}) << 1;
+    QTest::newRow("a directory") << args({"folder.png"}) << 2 << args({"folder.png: is a directory"}) << 0;
+    QTest::newRow("not an image")
+        << args({"notes.txt"}) << 2 << args({"notes.txt: not an image in a supported format"}) << 0;
+    QTest::newRow("truncated image") << args({"truncated.png"}) << 2 << args({"truncated.png: "}) << 0;
+    QTest::newRow("decompression bomb")
+        << args({"bomb.png"}) << 2
+        << args({"bomb.png: image of 60000x60000 pixels exceeds the image allocation limit"}) << 0;
+    QTest::newRow("unknown format name")
+        << args({"--formats", "qr,zebra", "qr.png"}) << 2 << args({"decode: unknown format 'zebra'"}) << 0;
+    QTest::newRow("empty format list")
+        << args({"--formats", ",", "qr.png"}) << 2 << args({"decode: --formats needs at least one format name"})
+        << 0;
+    QTest::newRow("format list missing")
+        << args({"--formats"}) << 2 << args({"decode: --formats needs a list of formats"}) << 0;
+    QTest::newRow("unknown option")
+        << args({"--fast", "qr.png"}) << 2 << args({"decode: unknown option '--fast'"}) << 0;
+    QTest::newRow("no files") << args({"--json"}) << 2 << args({"decode: no image files given"}) << 0;
+}
+
+void tst_DecodeCommand::failures()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, messages);
+    QFETCH(int, linesPrinted);
+
+    const Run result = run(arguments);
+    QCOMPARE(result.exitCode, exitCode);
+    QCOMPARE(result.messages.size(), messages.size());
+    for (int i = 0; i < messages.size(); ++i)
+        QVERIFY2(result.messages.at(i).startsWith(messages.at(i)), qPrintable(result.messages.at(i)));
+    QCOMPARE(result.out.size(), linesPrinted);
+}
+
+void tst_DecodeCommand::outputKeepsTheArgumentOrder()
+{
+    const QStringList pictures = {QStringLiteral("ean.png"), QStringLiteral("qr.png"), QStringLiteral("code39.png"),
+                                  QStringLiteral("binary.png"), QStringLiteral("unicode.png")};
+    QStringList arguments;
+    for (int round = 0; round < 6; ++round)
+        arguments += pictures;
+    std::rotate(arguments.begin(), arguments.begin() + 3, arguments.end());
+
+    const Run result = run(arguments);
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out.size(), arguments.size());
+    for (int i = 0; i < arguments.size(); ++i)
+        QCOMPARE(result.out.at(i).section(QLatin1Char('\t'), 0, 0), arguments.at(i));
+}
+
+void tst_DecodeCommand::rectangleLiesWhereTheSymbolWasDrawn()
+{
+    const Run result = run({QStringLiteral("--json"), QStringLiteral("qr.png")});
+    QCOMPARE(result.exitCode, 0);
+    const QJsonObject rect = QJsonDocument::fromJson(result.out.value(0).toUtf8()).object().value(u"rect").toObject();
+    const QRect found(rect.value(u"x").toInt(), rect.value(u"y").toInt(), rect.value(u"width").toInt(),
+                      rect.value(u"height").toInt());
+    QVERIFY2(qrSymbolRect.adjusted(-1, -1, 1, 1).contains(found) && found.width() >= qrSymbolRect.width(),
+             qPrintable(QDebug::toString(found)));
+}
+
+void tst_DecodeCommand::json_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QJsonObject>("expected");
+
+    QTest::newRow("text") << QStringLiteral("unicode.png")
+                          << QJsonObject{{u"file"_qs, u"unicode.png"_qs}, {u"found"_qs, true},
+                                         {u"format"_qs, u"qr"_qs}, {u"text"_qs, unicodeText}};
+    QTest::newRow("binary") << QStringLiteral("binary.png")
+                            << QJsonObject{{u"file"_qs, u"binary.png"_qs}, {u"found"_qs, true},
+                                           {u"format"_qs, u"qr"_qs}, {u"hex"_qs, u"0001feff7f"_qs}};
+    QTest::newRow("nothing found") << QStringLiteral("blank.png")
+                                   << QJsonObject{{u"file"_qs, u"blank.png"_qs}, {u"found"_qs, false}};
+    QTest::newRow("unreadable") << QStringLiteral("missing.png")
+                                << QJsonObject{{u"file"_qs, u"missing.png"_qs}, {u"error"_qs, u"no such file"_qs}};
+}
+
+void tst_DecodeCommand::json()
+{
+    QFETCH(QString, file);
+    QFETCH(QJsonObject, expected);
+
+    const Run result = run({QStringLiteral("--json"), file});
+    QCOMPARE(result.out.size(), 1);
+    QJsonParseError error;
+    QJsonObject object = QJsonDocument::fromJson(result.out.first().toUtf8(), &error).object();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    if (object.value(u"found").toBool()) {
+        const QJsonObject rect = object.take(u"rect").toObject();
+        QCOMPARE(rect.keys(), (QStringList{u"height"_qs, u"width"_qs, u"x"_qs, u"y"_qs}));
+        QVERIFY(rect.value(u"width").toInt() > 0);
+    }
+    QCOMPARE(object, expected);
+}
+
+void tst_DecodeCommand::standardInput()
+{
+    QFile png(directory.filePath(QStringLiteral("ean.png")));
+    QVERIFY(png.open(QIODevice::ReadOnly));
+    const Run result = run({QStringLiteral("qr.png"), QStringLiteral("-")}, png.readAll());
+    QCOMPARE(result.messages, QStringList());
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out.size(), 2);
+    QCOMPARE(result.out.at(1).section(QLatin1Char('\t'), 0, 2), QLatin1String("-\tean13\t") + eanDigits);
+
+    const Run garbage = run({QStringLiteral("-")}, "not an image");
+    QCOMPARE(garbage.exitCode, 2);
+    QCOMPARE(garbage.messages.size(), 1);
+    QVERIFY2(garbage.messages.first().startsWith(QLatin1String("-: ")), qPrintable(garbage.err));
+}
+
+void tst_DecodeCommand::help()
+{
+    const Run result = run({QStringLiteral("--help")});
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY(result.out.value(0).startsWith(QLatin1String("usage: zebrant decode")));
+    QVERIFY(result.out.join(QLatin1Char('\n')).contains(QLatin1String("qr")));
+    QCOMPARE(result.messages, QStringList());
+}
+
+QTEST_MAIN(tst_DecodeCommand)
+#include "tst_decodecommand.moc"
