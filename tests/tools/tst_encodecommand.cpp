@@ -1,5 +1,7 @@
 #include "zxingreader.h"
 
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
@@ -49,6 +51,8 @@ private slots:
     void colours();
     void types();
     void demo();
+    void decodeReadsWhatEncodeWrote_data();
+    void decodeReadsWhatEncodeWrote();
 
 private:
     QTemporaryDir m_dir;
@@ -210,6 +214,49 @@ void tst_EncodeCommand::demo()
     QVERIFY(QFile::exists(dir.filePath(QStringLiteral("gallery.png"))));
     QVERIFY(run.out.contains("code39.png"));
     QVERIFY(run.out.contains("gallery.png"));
+    // Every symbol written is read back and reported.
+    const QStringList lines = QString::fromLocal8Bit(run.out).split(u'\n');
+    for (const char *name : {"qr", "datamatrix", "aztec", "code39", "code93", "code128", "pdf417", "ean13"}) {
+        QVERIFY(QFile::exists(dir.filePath(QLatin1String(name) + QLatin1String(".png"))));
+        const auto row = std::find_if(lines.begin(), lines.end(), [name](const QString &line) {
+            return line.startsWith(QLatin1String(name) + u' ');
+        });
+        QVERIFY2(row != lines.end(), name);
+        QVERIFY2(row->endsWith(QLatin1String(" ok")), qPrintable(*row));
+    }
+    QVERIFY(!run.out.contains("FAIL"));
+}
+
+void tst_EncodeCommand::decodeReadsWhatEncodeWrote_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QString>("decoded");
+
+    // The decoder names formats as encode names types.
+    QTest::newRow("qr") << "qr" << "Hello, QR" << "Hello, QR";
+    QTest::newRow("datamatrix") << "datamatrix" << "Hello, DM" << "Hello, DM";
+    QTest::newRow("aztec") << "aztec" << "Hello, Aztec" << "Hello, Aztec";
+    QTest::newRow("code39") << "code39" << "HELLO 39" << "HELLO 39";
+    QTest::newRow("code93") << "code93" << "Hello 93" << "Hello 93";
+    QTest::newRow("code128") << "code128" << "Hello 128" << "Hello 128";
+    QTest::newRow("pdf417") << "pdf417" << "Hello, PDF417" << "Hello, PDF417";
+    QTest::newRow("ean13 adds its check digit") << "ean13" << "590123412345" << "5901234123457";
+}
+
+void tst_EncodeCommand::decodeReadsWhatEncodeWrote()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, content);
+    QFETCH(QString, decoded);
+
+    const QString path = m_dir.filePath(type + QLatin1String("-roundtrip.png"));
+    QCOMPARE(runEncode({"--type", type, "-o", path, content}).status, 0);
+    const Run run = runTool({"decode", "--json", path});
+    QCOMPARE(run.status, 0);
+    const QJsonObject object = QJsonDocument::fromJson(run.out).object();
+    QCOMPARE(object.value(QLatin1String("text")).toString(), decoded);
+    QCOMPARE(object.value(QLatin1String("format")).toString(), type);
 }
 
 QTEST_MAIN(tst_EncodeCommand)

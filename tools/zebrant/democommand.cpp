@@ -2,6 +2,10 @@
 #include "imageoutput.h"
 #include "symbologies.h"
 
+#ifdef ZEBRANT_TOOL_HAS_SCANNER
+#include <Zebrant/imagescanner.h>
+#endif
+
 #include <QtCore/QDir>
 #include <QtGui/QFont>
 #include <QtGui/QPainter>
@@ -16,6 +20,7 @@ struct DemoSymbol
 {
     Symbology symbology;
     QImage image;
+    QString path;
 };
 
 constexpr int cellWidth = 360;
@@ -60,15 +65,49 @@ QImage galleryImage(const std::vector<DemoSymbol> &symbols)
     return gallery;
 }
 
+#ifdef ZEBRANT_TOOL_HAS_SCANNER
+QString decodedContent(const Zebrant::ScanResult &result)
+{
+    if (result.hasText())
+        return result.text();
+    if (result.hasBinaryData())
+        return QString::fromLatin1(result.binaryData().toHex());
+    return QString();
+}
+
+// Reads every written file back through the scanner and prints one row per
+// symbology. Returns the number of symbols that did not read back.
+int printRoundTripTable(const std::vector<DemoSymbol> &symbols)
+{
+    int failures = 0;
+    printLine(QString());
+    printLine(QStringLiteral("%1 %2 %3 %4").arg(QStringLiteral("symbology"), -11)
+                      .arg(QStringLiteral("content"), -36).arg(QStringLiteral("decoded"), -36)
+                      .arg(QStringLiteral("result")));
+    for (const DemoSymbol &symbol : symbols) {
+        const QString expected = QString::fromUtf8(symbol.symbology.sampleDecoded ? symbol.symbology.sampleDecoded
+                                                                                 : symbol.symbology.sample);
+        const QString decoded = decodedContent(Zebrant::ImageScanner::scan(QImage(symbol.path)));
+        const bool ok = decoded == expected;
+        failures += ok ? 0 : 1;
+        printLine(QStringLiteral("%1 %2 %3 %4").arg(QLatin1String(symbol.symbology.name), -11)
+                          .arg(QString::fromUtf8(symbol.symbology.sample), -36).arg(decoded, -36)
+                          .arg(ok ? QStringLiteral("ok") : QStringLiteral("FAIL")));
+    }
+    return failures;
+}
+#endif
+
 } // namespace
 
 int demoCommand(const QStringList &arguments)
 {
     if (arguments.contains(QLatin1String("--help"))) {
         printLine(QStringLiteral("usage: zebrant demo DIR\n"
-                                 "Encodes a sample in every available symbology to DIR/NAME.png and writes\n"
-                                 "DIR/gallery.png, a contact sheet of all of them.\n"
-                                 "exit status: 0 all written, 1 a sample failed, 2 bad arguments or unwritable DIR."));
+                                 "Encodes a sample in every available symbology to DIR/NAME.png, writes\n"
+                                 "DIR/gallery.png, a contact sheet of all of them, then reads every file\n"
+                                 "back and prints a table: symbology, content, decoded content, ok or FAIL.\n"
+                                 "exit status: 0 all written and read back, 1 a sample failed, 2 bad arguments or unwritable DIR."));
         return Success;
     }
     if (arguments.size() != 1)
@@ -93,7 +132,7 @@ int demoCommand(const QStringList &arguments)
             continue;
         }
         printLine(QStringLiteral("wrote %1").arg(path));
-        symbols.push_back({symbology, image});
+        symbols.push_back({symbology, image, path});
     }
 
     const QString galleryPath = dir.filePath(QStringLiteral("gallery.png"));
@@ -101,6 +140,9 @@ int demoCommand(const QStringList &arguments)
     if (!error.isEmpty())
         return fail(UsageError, QStringLiteral("demo: %1").arg(error));
     printLine(QStringLiteral("wrote %1").arg(galleryPath));
+#ifdef ZEBRANT_TOOL_HAS_SCANNER
+    failures += printRoundTripTable(symbols);
+#endif
     return failures ? DataError : Success;
 }
 
