@@ -45,7 +45,7 @@ struct Command
 };
 
 constexpr Command commands[] = {
-    {"encode", encodeCommand, false},
+    {"encode", encodeCommand, true},
     {"decode", decodeCommand, false},
     {"types", typesCommand, false},
     {"demo", demoCommand, true},
@@ -61,6 +61,19 @@ const Command *findCommand(const QString &name)
     return nullptr;
 }
 
+QtMessageHandler previousMessageHandler = nullptr;
+
+// Starting the GUI application complains when XDG_RUNTIME_DIR is unset, as it
+// is under cron and in containers. The tool never uses that folder, and the
+// complaint would bury its own messages on standard error.
+void withoutRuntimeDirWarning(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    if (previousMessageHandler)
+        previousMessageHandler(type, context, message);
+}
+
 int runCommand(const Command &command, int argc, char *argv[])
 {
     if (!command.needsFonts) {
@@ -70,7 +83,9 @@ int runCommand(const Command &command, int argc, char *argv[])
     // The tool never shows a window; it only needs fonts.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    previousMessageHandler = qInstallMessageHandler(withoutRuntimeDirWarning);
     QGuiApplication app(argc, argv);
+    qInstallMessageHandler(previousMessageHandler);
     return command.run(QCoreApplication::arguments().mid(2));
 }
 
