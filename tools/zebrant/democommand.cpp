@@ -64,10 +64,15 @@ QImage galleryImage(const std::vector<DemoSymbol> &symbols)
 
 int demoCommand(const QStringList &arguments)
 {
-    if (arguments.contains(QLatin1String("--help"))) {
+    if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
         printLine(QStringLiteral("usage: zebrant demo DIR\n"
+                                 "\n"
                                  "Encodes a sample in every available symbology to DIR/NAME.png and writes\n"
                                  "DIR/gallery.png, a contact sheet of all of them.\n"
+                                 "\n"
+                                 "options:\n"
+                                 "  -h, --help  show this help\n"
+                                 "\n"
                                  "exit status: 0 all written, 1 a sample failed, 2 bad arguments or unwritable DIR."));
         return Success;
     }

@@ -29,13 +29,18 @@ constexpr const char usage[] =
     "usage: zebrant <command> [options]\n"
     "\n"
     "commands:\n"
-    "  encode --type NAME [options] TEXT   write a barcode image\n"
+    "  encode --type NAME [options] TEXT   write a barcode image, SVG or PDF\n"
+    "  encode [options] --batch FILE       write every barcode a batch file lists\n"
     "  decode [--formats LIST] [--json] FILE...   read barcodes from images\n"
     "  types                               list the symbologies\n"
     "  demo DIR                            write a sample of every symbology and a gallery\n"
     "  mecard TEXT                         print a MECARD text as JSON\n"
     "\n"
-    "Run 'zebrant <command> --help' for the options of a command.\n";
+    "Run 'zebrant <command> --help' for the options of a command, 'man zebrant' for\n"
+    "all of them.\n"
+    "\n"
+    "exit status: 0 success, 1 data that cannot be encoded or nothing found,\n"
+    "2 bad arguments or unreadable input.\n";
 
 struct Command
 {
