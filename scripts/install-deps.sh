@@ -12,7 +12,7 @@ packages=(
     qml6-module-qtquick-window qml6-module-qtquick-controls qml6-module-qtquick-layouts
     qml6-module-qtquick-templates qml6-module-qtqml-workerscript
     libzxing-dev libqrencode-dev libdmtx-dev
-    fonts-dejavu-core ffmpeg
+    fonts-dejavu-core ffmpeg poppler-utils
     clang-14 libclang-rt-14-dev
     libbenchmark-dev libzint-dev python3
 )

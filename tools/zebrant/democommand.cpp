@@ -102,12 +102,18 @@ int printRoundTripTable(const std::vector<DemoSymbol> &symbols)
 
 int demoCommand(const QStringList &arguments)
 {
-    if (arguments.contains(QLatin1String("--help"))) {
+    if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
         printLine(QStringLiteral("usage: zebrant demo DIR\n"
+                                 "\n"
                                  "Encodes a sample in every available symbology to DIR/NAME.png, writes\n"
                                  "DIR/gallery.png, a contact sheet of all of them, then reads every file\n"
                                  "back and prints a table: symbology, content, decoded content, ok or FAIL.\n"
-                                 "exit status: 0 all written and read back, 1 a sample failed, 2 bad arguments or unwritable DIR."));
+                                 "\n"
+                                 "options:\n"
+                                 "  -h, --help  show this help\n"
+                                 "\n"
+                                 "exit status: 0 all written and read back, 1 a sample failed or did not read back,\n"
+                                 "2 bad arguments or unwritable DIR."));
         return Success;
     }
     if (arguments.size() != 1)

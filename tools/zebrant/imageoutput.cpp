@@ -3,7 +3,11 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QImageWriter>
+#include <QtGui/QPainter>
+
+#include <cmath>
 
 namespace ZebrantTool {
 
@@ -44,6 +48,27 @@ QString writeImage(const QImage &image, const QString &path)
     if (!file.commit())
         return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
     return QString();
+}
+
+QImage withTextBelow(const QImage &symbol, const TextBelow &text, const QColor &foreground,
+                     const QColor &background)
+{
+    if (text.text.isEmpty())
+        return symbol;
+    QImage image(symbol.width(), symbol.height() + int(std::ceil(text.height)), symbol.format());
+    image.fill(background);
+    QPainter painter(&image);
+    // Source keeps translucent pixels of the symbol exactly as they are.
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(0, 0, symbol);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    const QFont font = textFont(qRound(text.fontSize));
+    painter.setFont(font);
+    painter.setPen(foreground);
+    const qreal width = QFontMetricsF(font, &image).horizontalAdvance(text.text);
+    painter.drawText(QPointF((image.width() - width) / 2, symbol.height() + text.baseline), text.text);
+    painter.end();
+    return image;
 }
 
 } // namespace ZebrantTool

@@ -1,7 +1,10 @@
 #ifndef ZEBRANT_TOOL_IMAGEOUTPUT_H
 #define ZEBRANT_TOOL_IMAGEOUTPUT_H
 
+#include "symbollayout.h"
+
 #include <QtCore/QString>
+#include <QtGui/QColor>
 #include <QtGui/QImage>
 
 namespace ZebrantTool {
@@ -12,6 +15,11 @@ namespace ZebrantTool {
 // failure never leaves a partial file behind. Returns an error message, or an
 // empty string on success.
 QString writeImage(const QImage &image, const QString &path);
+
+// The symbol image with the text band added below it in the background
+// colour; the symbol's own pixels stay as they are.
+QImage withTextBelow(const QImage &symbol, const TextBelow &text, const QColor &foreground,
+                     const QColor &background);
 
 } // namespace ZebrantTool
 

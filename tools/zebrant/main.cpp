@@ -29,13 +29,18 @@ constexpr const char usage[] =
     "usage: zebrant <command> [options]\n"
     "\n"
     "commands:\n"
-    "  encode --type NAME [options] TEXT   write a barcode image\n"
+    "  encode --type NAME [options] TEXT   write a barcode image, SVG or PDF\n"
+    "  encode [options] --batch FILE       write every barcode a batch file lists\n"
     "  decode [--formats LIST] [--json] FILE...   read barcodes from images\n"
     "  types                               list the symbologies\n"
     "  demo DIR                            write a sample of every symbology and a gallery\n"
     "  mecard TEXT                         print a MECARD text as JSON\n"
     "\n"
-    "Run 'zebrant <command> --help' for the options of a command.\n";
+    "Run 'zebrant <command> --help' for the options of a command, 'man zebrant' for\n"
+    "all of them.\n"
+    "\n"
+    "exit status: 0 success, 1 data that cannot be encoded or nothing found,\n"
+    "2 bad arguments or unreadable input.\n";
 
 struct Command
 {
@@ -45,7 +50,7 @@ struct Command
 };
 
 constexpr Command commands[] = {
-    {"encode", encodeCommand, false},
+    {"encode", encodeCommand, true},
     {"decode", decodeCommand, false},
     {"types", typesCommand, false},
     {"demo", demoCommand, true},
@@ -61,6 +66,19 @@ const Command *findCommand(const QString &name)
     return nullptr;
 }
 
+QtMessageHandler previousMessageHandler = nullptr;
+
+// Starting the GUI application complains when XDG_RUNTIME_DIR is unset, as it
+// is under cron and in containers. The tool never uses that folder, and the
+// complaint would bury its own messages on standard error.
+void withoutRuntimeDirWarning(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    if (previousMessageHandler)
+        previousMessageHandler(type, context, message);
+}
+
 int runCommand(const Command &command, int argc, char *argv[])
 {
     if (!command.needsFonts) {
@@ -70,7 +88,9 @@ int runCommand(const Command &command, int argc, char *argv[])
     // The tool never shows a window; it only needs fonts.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    previousMessageHandler = qInstallMessageHandler(withoutRuntimeDirWarning);
     QGuiApplication app(argc, argv);
+    qInstallMessageHandler(previousMessageHandler);
     return command.run(QCoreApplication::arguments().mid(2));
 }
 

@@ -5,10 +5,16 @@ namespace ZebrantTool {
 
 int typesCommand(const QStringList &arguments)
 {
-    if (arguments.contains(QLatin1String("--help"))) {
+    if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
         printLine(QStringLiteral("usage: zebrant types\n"
-                                 "Lists every symbology: its name, 1-D or 2-D, and whether this build can draw it.\n"
-                                 "Exit status: 0."));
+                                 "\n"
+                                 "Lists every symbology: its name for --type, 1-D or 2-D, and whether this\n"
+                                 "build can draw it.\n"
+                                 "\n"
+                                 "options:\n"
+                                 "  -h, --help  show this help\n"
+                                 "\n"
+                                 "exit status: 0 listed, 2 bad arguments."));
         return Success;
     }
     if (!arguments.isEmpty())

@@ -1,0 +1,296 @@
+#include "batch.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QHash>
+#include <QtCore/QThread>
+#include <QtCore/QThreadPool>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+
+#include <unistd.h>
+
+namespace ZebrantTool {
+
+namespace {
+
+constexpr size_t progressThreshold = 300;  // smaller batches finish before anyone looks
+constexpr int progressIntervalMs = 200;
+
+const QString tabLineForm = QStringLiteral("expected type<TAB>content<TAB>output");
+
+struct CsvRecord
+{
+    int line = 0;
+    QStringList fields;
+    bool unterminated = false;
+};
+
+// RFC 4180 records: quoted fields may hold commas, doubled quotes and line
+// breaks, so a record can span several lines; it is known by its first.
+std::vector<CsvRecord> csvRecords(const QString &text)
+{
+    std::vector<CsvRecord> records;
+    int line = 1;
+    qsizetype pos = 0;
+    const qsizetype length = text.size();
+    while (pos < length) {
+        CsvRecord record;
+        record.line = line;
+        QString field;
+        bool inQuotes = false;
+        bool atFieldStart = true;
+        while (pos < length) {
+            const QChar c = text.at(pos);
+            if (inQuotes) {
+                if (c == u'"' && pos + 1 < length && text.at(pos + 1) == u'"') {
+                    field += u'"';
+                    pos += 2;
+                    continue;
+                }
+                if (c == u'"')
+                    inQuotes = false;
+                else
+                    field += c;
+                if (c == u'\n')
+                    ++line;
+                ++pos;
+                continue;
+            }
+            if (c == u'\n' || (c == u'\r' && pos + 1 < length && text.at(pos + 1) == u'\n')) {
+                pos += c == u'\r' ? 2 : 1;
+                ++line;
+                break;
+            }
+            ++pos;
+            if (c == u'"' && atFieldStart) {
+                inQuotes = true;
+                atFieldStart = false;
+            } else if (c == u',') {
+                record.fields << field;
+                field.clear();
+                atFieldStart = true;
+            } else {
+                field += c;
+                atFieldStart = false;
+            }
+        }
+        record.unterminated = inQuotes;
+        record.fields << field;
+        const bool blank = record.fields.size() == 1 && record.fields.first().trimmed().isEmpty();
+        if (!blank)
+            records.push_back(record);
+    }
+    return records;
+}
+
+BatchEntry entry(int line, const QString &type, const QString &content, const QString &output)
+{
+    BatchEntry entry;
+    entry.line = line;
+    entry.job.type = type.trimmed();
+    entry.job.text = content;
+    entry.job.output = output.trimmed();
+    return entry;
+}
+
+BatchEntry malformed(int line, const QString &error)
+{
+    BatchEntry entry;
+    entry.line = line;
+    entry.error = error;
+    return entry;
+}
+
+Batch parseCsv(const QString &text)
+{
+    Batch batch;
+    const std::vector<CsvRecord> records = csvRecords(text);
+    if (records.empty())
+        return batch;
+
+    const QStringList names{QStringLiteral("type"), QStringLiteral("content"), QStringLiteral("output")};
+    const QStringList header = records.front().fields;
+    QList<qsizetype> columns(names.size(), -1);
+    for (qsizetype i = 0; i < header.size(); ++i) {
+        const qsizetype column = names.indexOf(header.at(i).trimmed().toLower());
+        if (column < 0 || columns.at(column) >= 0) {
+            batch.error = QStringLiteral("line %1: not a batch: %2, or a CSV header naming type, content "
+                                         "and output")
+                                  .arg(records.front().line).arg(tabLineForm);
+            return batch;
+        }
+        columns[column] = i;
+    }
+    if (columns.contains(-1)) {
+        batch.error = QStringLiteral("line %1: the CSV header must name type, content and output")
+                              .arg(records.front().line);
+        return batch;
+    }
+
+    for (auto record = records.begin() + 1; record != records.end(); ++record) {
+        if (record->unterminated) {
+            batch.entries.push_back(malformed(record->line, QStringLiteral("unterminated quoted field")));
+        } else if (record->fields.size() != header.size()) {
+            batch.entries.push_back(malformed(record->line, QStringLiteral("expected %1 fields, found %2")
+                                                                    .arg(header.size()).arg(record->fields.size())));
+        } else {
+            batch.entries.push_back(entry(record->line, record->fields.at(columns.at(0)),
+                                          record->fields.at(columns.at(1)), record->fields.at(columns.at(2))));
+        }
+    }
+    return batch;
+}
+
+bool isSkipped(const QString &line)
+{
+    return line.trimmed().isEmpty() || line.startsWith(u'#');
+}
+
+// The content lies between the first and the last tab, so it may hold tabs itself.
+Batch parseTabLines(const QStringList &lines)
+{
+    Batch batch;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString &line = lines.at(i);
+        const int number = int(i + 1);
+        if (isSkipped(line))
+            continue;
+        const qsizetype first = line.indexOf(u'\t');
+        const qsizetype last = line.lastIndexOf(u'\t');
+        if (first < 0 || first == last) {
+            batch.entries.push_back(malformed(number, tabLineForm));
+            continue;
+        }
+        batch.entries.push_back(entry(number, line.left(first), line.mid(first + 1, last - first - 1),
+                                      line.mid(last + 1)));
+    }
+    return batch;
+}
+
+// Two entries writing one file would race, and one symbol would be lost.
+void rejectSharedOutputs(std::vector<BatchEntry> &entries)
+{
+    QHash<QString, int> firstWriter;
+    for (BatchEntry &entry : entries) {
+        if (!entry.error.isEmpty() || entry.job.output.isEmpty())
+            continue;
+        if (entry.job.output == QLatin1String("-")) {
+            entry.error = QStringLiteral("standard output cannot take the symbols of a batch");
+            continue;
+        }
+        const QString path = QDir::cleanPath(QFileInfo(entry.job.output).absoluteFilePath());
+        const auto found = firstWriter.constFind(path);
+        if (found != firstWriter.constEnd())
+            entry.error = QStringLiteral("%1 is also written by line %2").arg(entry.job.output).arg(*found);
+        else
+            firstWriter.insert(path, entry.line);
+    }
+}
+
+// A line rewritten in place on a terminal; elsewhere (a log file) one line
+// per tenth of the batch.
+class Progress
+{
+public:
+    explicit Progress(size_t total)
+        : m_total(total), m_shown(total > progressThreshold), m_terminal(isatty(fileno(stderr)) == 1)
+    {
+    }
+
+    void show(size_t done)
+    {
+        if (!m_shown)
+            return;
+        if (m_terminal) {
+            std::fprintf(stderr, "\rzebrant: encode: %zu of %zu symbols", done, m_total);
+            std::fflush(stderr);
+            return;
+        }
+        const size_t tenth = done * 10 / m_total;
+        if (tenth > m_lastTenth && tenth < 10) {
+            m_lastTenth = tenth;
+            std::fprintf(stderr, "zebrant: encode: %zu%% (%zu of %zu symbols)\n", tenth * 10, done, m_total);
+        }
+    }
+
+    void finish()
+    {
+        if (!m_shown)
+            return;
+        if (m_terminal)
+            std::fprintf(stderr, "\rzebrant: encode: %zu of %zu symbols\n", m_total, m_total);
+        else
+            std::fprintf(stderr, "zebrant: encode: 100%% (%zu of %zu symbols)\n", m_total, m_total);
+    }
+
+private:
+    size_t m_total;
+    bool m_shown;
+    bool m_terminal;
+    size_t m_lastTenth = 0;
+};
+
+} // namespace
+
+Batch parseBatch(const QString &text)
+{
+    QString content = text;
+    if (content.startsWith(QChar(QChar::ByteOrderMark)))
+        content.remove(0, 1);
+    QStringList lines = content.split(u'\n');
+    for (QString &line : lines) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+    }
+    const auto first = std::find_if_not(lines.cbegin(), lines.cend(), isSkipped);
+    if (first == lines.cend())
+        return {};
+    Batch batch = first->contains(u'\t') ? parseTabLines(lines) : parseCsv(content);
+    rejectSharedOutputs(batch.entries);
+    return batch;
+}
+
+int runBatch(const Batch &batch, const EncodeOptions &options, const QString &sourceName)
+{
+    const std::vector<BatchEntry> &entries = batch.entries;
+    std::vector<EncodeOutcome> outcomes(entries.size());
+    std::atomic<size_t> next{0};
+    std::atomic<size_t> done{0};
+
+    // A few long-lived workers pull entries in order; each writes only its own outcomes.
+    QThreadPool pool;
+    const int workers = int(std::clamp<size_t>(entries.size(), 1, size_t(std::max(1, QThread::idealThreadCount()))));
+    pool.setMaxThreadCount(workers);
+    for (int i = 0; i < workers; ++i) {
+        pool.start([&] {
+            for (size_t index = next++; index < entries.size(); index = next++) {
+                const BatchEntry &entry = entries[index];
+                outcomes[index] = entry.error.isEmpty() ? encodeSymbol(entry.job, options)
+                                                        : EncodeOutcome{UsageError, entry.error};
+                ++done;
+            }
+        });
+    }
+    Progress progress(entries.size());
+    while (!pool.waitForDone(progressIntervalMs))
+        progress.show(done);
+    progress.finish();
+
+    size_t failures = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (outcomes[i].status == Success)
+            continue;
+        ++failures;
+        fail(outcomes[i].status, QStringLiteral("encode: %1:%2: %3")
+                                         .arg(sourceName, QString::number(entries[i].line), outcomes[i].message));
+    }
+    if (!failures)
+        return Success;
+    fail(DataError, QStringLiteral("encode: %1 of %2 symbols failed").arg(failures).arg(entries.size()));
+    return DataError;
+}
+
+} // namespace ZebrantTool

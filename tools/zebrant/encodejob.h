@@ -1,0 +1,53 @@
+#ifndef ZEBRANT_TOOL_ENCODEJOB_H
+#define ZEBRANT_TOOL_ENCODEJOB_H
+
+#include "commands.h"
+#include "symbollayout.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QSizeF>
+#include <QtCore/QString>
+#include <QtGui/QColor>
+
+#include <optional>
+
+namespace ZebrantTool {
+
+// The drawing options of `zebrant encode`, shared by every symbol of a batch.
+struct EncodeOptions
+{
+    std::optional<QSizeF> size;  // --size, in sizeUnit
+    LengthUnit sizeUnit = LengthUnit::Pixel;
+    int scale = 0;               // --scale, pixels per module
+    qreal moduleSize = 0;        // --module-size, millimetres per module
+    std::optional<QColor> foreground;
+    std::optional<QColor> background;
+    bool textBelow = false;
+};
+
+// One symbol to write.
+struct EncodeJob
+{
+    QString type;
+    QString text;
+    QByteArray bytes;       // used instead of text when isBytes is set
+    bool isBytes = false;
+    QString output;         // the extension picks the format; "-" is PNG on standard output
+};
+
+struct EncodeOutcome
+{
+    ExitStatus status = Success;
+    QString message;        // why it failed, without the command's prefix
+};
+
+// Whether type names a symbology this build can draw.
+EncodeOutcome checkType(const QString &type);
+
+// Encodes and writes one symbol. Re-entrant: batches call it from several
+// threads at once.
+EncodeOutcome encodeSymbol(const EncodeJob &job, const EncodeOptions &options);
+
+} // namespace ZebrantTool
+
+#endif // ZEBRANT_TOOL_ENCODEJOB_H

@@ -1,0 +1,111 @@
+#include "symbollayout.h"
+
+#include <QtGui/QFontMetricsF>
+
+#include <cmath>
+
+namespace ZebrantTool {
+
+namespace {
+
+constexpr int referenceFontSize = 100;  // metrics are taken once at this size and scaled
+constexpr qreal textModules = 8;        // font size in module widths
+constexpr qreal textGapModules = 1;     // between the bars and the text
+constexpr int smallestPixelFont = 6;
+
+int colourDistance(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b))
+            + std::abs(qAlpha(a) - qAlpha(b));
+}
+
+} // namespace
+
+QSizeF SymbolLayout::symbolSize() const
+{
+    return QSizeF(modules.width() * moduleWidth, modules.height() * moduleHeight);
+}
+
+QSizeF SymbolLayout::size() const
+{
+    const QSizeF symbol = symbolSize();
+    return QSizeF(symbol.width(), symbol.height() + textBelow.height);
+}
+
+std::vector<QRect> darkRuns(const QImage &modules, const QColor &foreground, const QColor &background)
+{
+    // Generators without an alpha channel drop the colours' alpha, so compare
+    // what the image can hold.
+    const bool alpha = modules.hasAlphaChannel();
+    const QImage image = modules.convertToFormat(QImage::Format_ARGB32);
+    const QRgb dark = alpha ? foreground.rgba() : foreground.rgb();
+    const QRgb light = alpha ? background.rgba() : background.rgb();
+
+    std::vector<QRect> runs;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        int start = -1;
+        for (int x = 0; x <= image.width(); ++x) {
+            const bool isDark = x < image.width() && colourDistance(line[x], dark) < colourDistance(line[x], light);
+            if (isDark && start < 0)
+                start = x;
+            if (!isDark && start >= 0) {
+                runs.emplace_back(start, y, x - start, 1);
+                start = -1;
+            }
+        }
+    }
+    return runs;
+}
+
+QFont textFont(int pixelSize)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(std::max(1, pixelSize));
+    return font;
+}
+
+TextBelow layoutTextBelow(const QString &text, qreal moduleWidth, qreal symbolWidth, bool wholePixels)
+{
+    TextBelow band;
+    band.text = printableText(text);
+    if (band.text.isEmpty())
+        return band;
+
+    const QFontMetricsF reference(textFont(referenceFontSize));
+    const qreal referenceWidth = reference.horizontalAdvance(band.text);
+    // Keep a module clear on either side so the text never touches the edge.
+    const qreal available = std::max(moduleWidth, symbolWidth - 2 * moduleWidth);
+    qreal size = textModules * moduleWidth;
+    if (referenceWidth > 0)
+        size = std::min(size, referenceFontSize * available / referenceWidth);
+    qreal gap = textGapModules * moduleWidth;
+    if (wholePixels) {
+        size = std::max<qreal>(smallestPixelFont, std::floor(size));
+        gap = std::ceil(gap);
+    }
+    const qreal scale = size / referenceFontSize;
+    band.fontSize = size;
+    band.baseline = gap + reference.ascent() * scale;
+    band.height = gap + (reference.ascent() + reference.descent()) * scale;
+    if (wholePixels)
+        band.height = std::ceil(band.height);
+    return band;
+}
+
+QString printableText(const QString &content)
+{
+    QString printable;
+    printable.reserve(content.size());
+    for (const char32_t codePoint : content.toUcs4()) {
+        const bool surrogate = codePoint >= 0xd800 && codePoint <= 0xdfff;
+        if (!surrogate && QChar::isPrint(codePoint))
+            printable.append(QString::fromUcs4(&codePoint, 1));
+        else
+            printable.append(QChar(QChar::ReplacementCharacter));
+    }
+    return printable;
+}
+
+} // namespace ZebrantTool

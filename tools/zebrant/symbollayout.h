@@ -1,0 +1,66 @@
+#ifndef ZEBRANT_TOOL_SYMBOLLAYOUT_H
+#define ZEBRANT_TOOL_SYMBOLLAYOUT_H
+
+#include <QtCore/QRect>
+#include <QtCore/QSizeF>
+#include <QtCore/QString>
+#include <QtGui/QColor>
+#include <QtGui/QFont>
+#include <QtGui/QImage>
+
+#include <vector>
+
+namespace ZebrantTool {
+
+enum class LengthUnit {
+    Pixel,       // a CSS pixel in vector output, 1/96 inch
+    Millimetre,
+};
+
+// Room below a one-dimensional symbol for its human-readable text, in the
+// output's unit. The text is centred; baseline is measured from the symbol's
+// lower edge.
+struct TextBelow
+{
+    QString text;
+    qreal fontSize = 0;  // pixel size of the font, in the output's unit
+    qreal baseline = 0;
+    qreal height = 0;    // of the whole band under the symbol
+};
+
+// A symbol as every writer draws it: the module image and the size one
+// module column and one module row take in the output.
+struct SymbolLayout
+{
+    QImage modules;      // one pixel per module, quiet zone included
+    QColor foreground;
+    QColor background;
+    LengthUnit unit = LengthUnit::Pixel;
+    qreal moduleWidth = 1;
+    qreal moduleHeight = 1;  // of one row; the whole bar height of a 1-D symbol
+    TextBelow textBelow;
+
+    QSizeF symbolSize() const;
+    QSizeF size() const;  // symbol and text band
+};
+
+// Runs of dark modules, row by row from the left, each one row high, in
+// module coordinates. A pixel is dark when it is nearer to the foreground
+// colour than to the background colour.
+std::vector<QRect> darkRuns(const QImage &modules, const QColor &foreground, const QColor &background);
+
+// The font the human-readable text is set in, at the given pixel size.
+QFont textFont(int pixelSize);
+
+// The text band for text under a symbol whose modules are moduleWidth wide.
+// The font is eight modules high and shrinks when the text would be wider
+// than the symbol. Pixel output gets whole pixels.
+TextBelow layoutTextBelow(const QString &text, qreal moduleWidth, qreal symbolWidth, bool wholePixels);
+
+// The content as it can be printed: characters without a glyph (controls,
+// unpaired surrogates) become U+FFFD.
+QString printableText(const QString &content);
+
+} // namespace ZebrantTool
+
+#endif // ZEBRANT_TOOL_SYMBOLLAYOUT_H

@@ -1,0 +1,173 @@
+#include "vectoroutput.h"
+
+#include <QtCore/QSaveFile>
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QPageSize>
+#include <QtGui/QPainter>
+#include <QtGui/QPdfWriter>
+
+#include <cmath>
+
+namespace ZebrantTool {
+
+namespace {
+
+constexpr qreal millimetresPerInch = 25.4;
+constexpr qreal pixelsPerInch = 96;  // the CSS pixel
+constexpr qreal pointsPerInch = 72;
+constexpr qreal roundingSlack = 1e-6;  // a page of 12.0000001 points is 12 points
+
+qreal unitsPerInch(LengthUnit unit)
+{
+    return unit == LengthUnit::Millimetre ? millimetresPerInch : pixelsPerInch;
+}
+
+// Four decimals are a tenth of a micrometre in millimetres: far below what
+// any printer resolves. Trailing zeros are dropped to keep the file small.
+QByteArray svgNumber(qreal value)
+{
+    QByteArray number = QByteArray::number(value, 'f', 4);
+    while (number.endsWith('0'))
+        number.chop(1);
+    if (number.endsWith('.'))
+        number.chop(1);
+    return number == "-0" ? QByteArray("0") : number;
+}
+
+QByteArray svgLength(qreal value, LengthUnit unit)
+{
+    return svgNumber(value) + (unit == LengthUnit::Millimetre ? "mm" : "");
+}
+
+// fill="#rrggbb" with fill-opacity only when the colour is translucent.
+QByteArray svgFill(const QColor &color)
+{
+    QByteArray fill = "fill=\"" + color.name(QColor::HexRgb).toLatin1() + '"';
+    if (color.alpha() != 255)
+        fill += " fill-opacity=\"" + svgNumber(color.alphaF()) + '"';
+    return fill;
+}
+
+QByteArray xmlEscaped(const QString &text)
+{
+    return text.toHtmlEscaped().replace(u'\'', QLatin1String("&#39;")).toUtf8();
+}
+
+QByteArray svgRect(const QRectF &rect)
+{
+    return "<rect x=\"" + svgNumber(rect.x()) + "\" y=\"" + svgNumber(rect.y()) + "\" width=\""
+            + svgNumber(rect.width()) + "\" height=\"" + svgNumber(rect.height()) + "\"/>\n";
+}
+
+QRectF runRect(const QRect &run, const SymbolLayout &layout)
+{
+    return QRectF(run.x() * layout.moduleWidth, run.y() * layout.moduleHeight, run.width() * layout.moduleWidth,
+                  layout.moduleHeight);
+}
+
+QString commit(QSaveFile &file, const QString &path)
+{
+    if (!file.commit())
+        return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+    return QString();
+}
+
+} // namespace
+
+QByteArray svgDocument(const SymbolLayout &layout)
+{
+    const QSizeF size = layout.size();
+    QByteArray svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                     "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\""
+            + svgLength(size.width(), layout.unit) + "\" height=\"" + svgLength(size.height(), layout.unit)
+            + "\" viewBox=\"0 0 " + svgNumber(size.width()) + ' ' + svgNumber(size.height()) + "\">\n";
+    if (layout.background.alpha() != 0)
+        svg += "<g " + svgFill(layout.background) + ">\n" + svgRect(QRectF(QPointF(0, 0), size)) + "</g>\n";
+
+    // crispEdges keeps renderers from blending the seams between rectangles.
+    svg += "<g " + svgFill(layout.foreground) + " shape-rendering=\"crispEdges\">\n";
+    for (const QRect &run : darkRuns(layout.modules, layout.foreground, layout.background))
+        svg += svgRect(runRect(run, layout));
+    svg += "</g>\n";
+
+    const TextBelow &text = layout.textBelow;
+    if (!text.text.isEmpty()) {
+        svg += "<text x=\"" + svgNumber(size.width() / 2) + "\" y=\""
+                + svgNumber(layout.symbolSize().height() + text.baseline)
+                + "\" text-anchor=\"middle\" font-family=\"DejaVu Sans, sans-serif\" font-size=\""
+                + svgNumber(text.fontSize) + "\" " + svgFill(layout.foreground) + '>' + xmlEscaped(text.text)
+                + "</text>\n";
+    }
+    svg += "</svg>\n";
+    return svg;
+}
+
+QString writeSvg(const SymbolLayout &layout, const QString &path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+    const QByteArray svg = svgDocument(layout);
+    if (file.write(svg) != svg.size()) {
+        file.cancelWriting();
+        return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+    }
+    return commit(file, path);
+}
+
+QString writePdf(const SymbolLayout &layout, const QString &path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+
+    // QPdfWriter sets the page in whole points. Rounding up and centring
+    // the symbol keeps its modules at their exact size; the sliver of extra
+    // page (under a point) is background like the quiet zone.
+    const QSizeF size = layout.size();
+    const qreal toPoints = pointsPerInch / unitsPerInch(layout.unit);
+    const QSizeF pagePoints(std::ceil(size.width() * toPoints - roundingSlack),
+                            std::ceil(size.height() * toPoints - roundingSlack));
+    QPdfWriter writer(&file);
+    writer.setCreator(QStringLiteral("zebrant"));
+    writer.setPageSize(QPageSize(pagePoints, QPageSize::Point, QString(), QPageSize::ExactMatch));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+
+    // Device units of the writer: its resolution in dots per inch.
+    const qreal toDevice = writer.resolution() / unitsPerInch(layout.unit);
+    const QSizeF page = pagePoints / toPoints;
+    const QPointF offset((page.width() - size.width()) / 2, (page.height() - size.height()) / 2);
+    QPainter painter;
+    if (!painter.begin(&writer)) {
+        file.cancelWriting();
+        return QStringLiteral("cannot write %1: cannot start the PDF").arg(path);
+    }
+    painter.scale(toDevice, toDevice);
+    painter.setPen(Qt::NoPen);
+    if (layout.background.alpha() != 0)
+        painter.fillRect(QRectF(QPointF(0, 0), page), layout.background);
+    painter.translate(offset);
+    for (const QRect &run : darkRuns(layout.modules, layout.foreground, layout.background))
+        painter.fillRect(runRect(run, layout), layout.foreground);
+
+    const TextBelow &text = layout.textBelow;
+    if (!text.text.isEmpty()) {
+        // Fonts take whole pixel sizes, so the text is set in device units.
+        painter.resetTransform();
+        painter.translate(offset * toDevice);
+        const QFont font = textFont(qRound(text.fontSize * toDevice));
+        painter.setFont(font);
+        painter.setPen(layout.foreground);
+        const qreal width = QFontMetricsF(font, &writer).horizontalAdvance(text.text);
+        painter.drawText(QPointF(size.width() * toDevice / 2 - width / 2,
+                                 (layout.symbolSize().height() + text.baseline) * toDevice),
+                         text.text);
+    }
+    if (!painter.end()) {
+        file.cancelWriting();
+        return QStringLiteral("cannot write %1: the PDF is incomplete").arg(path);
+    }
+    return commit(file, path);
+}
+
+} // namespace ZebrantTool
