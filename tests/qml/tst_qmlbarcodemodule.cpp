@@ -198,7 +198,7 @@ void tst_QmlBarcodeModule::enumerationMetaTypes()
     QCOMPARE(types.keyToValue("EAN13"), 7);
     int elementEntries = 0;
     QByteArray lastElement;
-    for (int i = 0; i < metaObject->classInfoCount(); ++i) {
+    for (int i = metaObject->classInfoOffset(); i < metaObject->classInfoCount(); ++i) {
         if (qstrcmp(metaObject->classInfo(i).name(), "QML.Element") == 0) {
             ++elementEntries;
             lastElement = metaObject->classInfo(i).value();

@@ -1,5 +1,8 @@
 #include "commands.h"
 #include "imageoutput.h"
+#ifdef ZEBRANT_TOOL_HAS_QML
+#include "qmlgallery.h"
+#endif
 #include "symbologies.h"
 
 #include <QtCore/QDir>
@@ -101,6 +104,13 @@ int demoCommand(const QStringList &arguments)
     if (!error.isEmpty())
         return fail(UsageError, QStringLiteral("demo: %1").arg(error));
     printLine(QStringLiteral("wrote %1").arg(galleryPath));
+#ifdef ZEBRANT_TOOL_HAS_QML
+    const QString qmlGalleryPath = dir.filePath(QStringLiteral("gallery-qml.png"));
+    const QString qmlError = renderQmlGallery(qmlGalleryPath);
+    if (!qmlError.isEmpty())
+        return fail(DataError, QStringLiteral("demo: %1").arg(qmlError));
+    printLine(QStringLiteral("wrote %1").arg(qmlGalleryPath));
+#endif
     return failures ? DataError : Success;
 }
 
