@@ -84,7 +84,8 @@ ApplicationWindow {
                     required property var modelData
                     width: Math.max(barcode.implicitWidth, 240) + 32
                     height: column.implicitHeight + 32
-                    color: "white"
+                    // Off-white, so that a symbol's own quiet zone stands out.
+                    color: "#fbfbfb"
                     border.color: "#d0d0d0"
                     radius: 4
 
@@ -97,6 +98,7 @@ ApplicationWindow {
                         Label {
                             text: cell.modelData.name
                             font.bold: true
+                            color: "#202020"
                         }
                         Barcode {
                             id: barcode

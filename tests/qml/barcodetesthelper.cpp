@@ -126,11 +126,6 @@ bool BarcodeTestHelper::containsColor(const QImage &picture, const QColor &color
     return false;
 }
 
-QColor BarcodeTestHelper::pixel(const QImage &picture, int x, int y) const
-{
-    return picture.pixelColor(x, y);
-}
-
 QSize BarcodeTestHelper::imageSize(const QImage &picture) const
 {
     return picture.size();

@@ -35,7 +35,6 @@ public:
     Q_INVOKABLE bool isBlank(const QImage &picture) const;
     Q_INVOKABLE bool containsColor(const QImage &picture, const QColor &color) const;
     Q_INVOKABLE QSize imageSize(const QImage &picture) const;
-    Q_INVOKABLE QColor pixel(const QImage &picture, int x, int y) const;
 };
 
 #endif // ZEBRANT_TESTS_BARCODETESTHELPER_H

@@ -6,6 +6,8 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
+#include <vector>
+
 namespace {
 
 struct Run
@@ -49,6 +51,62 @@ constexpr Symbol symbols[] = {
 QString expectedText(Zebrant::BarcodeType type)
 {
     return type == Zebrant::EAN13 ? QStringLiteral("4006381333931") : QStringLiteral("400638133393");
+}
+
+// The symbols in a gallery picture: the bounding boxes of connected areas of
+// pure black and white pixels, the gallery's default colours, which nothing
+// else in it uses in quantity. Several zxing-cpp detectors look for a symbol
+// near the middle of the picture, so each symbol is read on its own.
+QList<QRect> symbolAreas(const QImage &picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    const int width = image.width();
+    const int height = image.height();
+    auto isSymbolPixel = [&image](int x, int y) {
+        const QRgb rgb = image.pixel(x, y) & 0xffffff;
+        return rgb == 0x000000 || rgb == 0xffffff;
+    };
+    QList<QRect> areas;
+    std::vector<bool> seen(size_t(width) * size_t(height), false);
+    std::vector<QPoint> pending;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (seen[size_t(y) * width + x] || !isSymbolPixel(x, y))
+                continue;
+            QRect area(x, y, 1, 1);
+            pending.push_back(QPoint(x, y));
+            seen[size_t(y) * width + x] = true;
+            while (!pending.empty()) {
+                const QPoint p = pending.back();
+                pending.pop_back();
+                area |= QRect(p, QSize(1, 1));
+                for (const QPoint step : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+                    const QPoint next = p + step;
+                    if (next.x() < 0 || next.y() < 0 || next.x() >= width || next.y() >= height)
+                        continue;
+                    const size_t index = size_t(next.y()) * width + next.x();
+                    if (!seen[index] && isSymbolPixel(next.x(), next.y())) {
+                        seen[index] = true;
+                        pending.push_back(next);
+                    }
+                }
+            }
+            if (area.width() >= 10 && area.height() >= 10)
+                areas.append(area);
+        }
+    }
+    return areas;
+}
+
+QStringList decodeEach(const QImage &picture, ZXing::BarcodeFormat format)
+{
+    QStringList texts;
+    for (const QRect &area : symbolAreas(picture)) {
+        const ZebrantTest::Decoded decoded = ZebrantTest::readSymbol(ZebrantTest::onWhiteMargin(picture.copy(area)), format);
+        if (decoded.valid)
+            texts.append(decoded.text);
+    }
+    return texts;
 }
 
 } // namespace
@@ -125,11 +183,9 @@ void tst_QmlGallery::screenshotDecodes()
     QFETCH(QString, generator);
     if (!Zebrant::Barcode::create(Zebrant::BarcodeType(type)))
         QSKIP(qPrintable(QStringLiteral("no %1 generator in this build").arg(generator)));
-    const QImage screenshot = m_screenshots.value(source);
-    // Restricted to one symbology, the reader finds that one among the eight.
-    const ZebrantTest::Decoded result = ZebrantTest::readSymbol(screenshot, ZXing::BarcodeFormat(format));
-    QVERIFY(result.valid);
-    QCOMPARE(result.text, decoded);
+    // Restricted to one symbology, the reader finds exactly that one among the eight.
+    const QStringList texts = decodeEach(m_screenshots.value(source), ZXing::BarcodeFormat(format));
+    QCOMPARE(texts, QStringList{decoded});
 }
 
 QTEST_MAIN(tst_QmlGallery)

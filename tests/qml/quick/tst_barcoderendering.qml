@@ -78,8 +78,10 @@ TestCase {
         item.width = item.implicitWidth
         item.height = item.implicitHeight
         var picture = grab(item)
-        compare(ZebrantTest.pixel(picture, 0, 0), Qt.color("lightyellow"))
+        verify(ZebrantTest.containsColor(picture, Qt.color("lightyellow")))
         verify(ZebrantTest.containsColor(picture, Qt.color("darkblue")))
+        verify(!ZebrantTest.containsColor(picture, Qt.color("black")))
+        verify(!ZebrantTest.containsColor(picture, Qt.color("white")))
         compare(ZebrantTest.decode(picture, data.type), data.decoded)
     }
 
@@ -125,7 +127,7 @@ TestCase {
         requireGenerator(data.type)
         var item = createTemporaryObject(barcodeComponent, testCase, { barcodeType: data.type, content: data.content })
         item.width = Math.floor(item.minimumWidth / 2)
-        item.height = Math.max(item.minimumHeight, 30)
+        item.height = item.dimensions === Barcode.OneDimension ? 30 : item.minimumHeight
         verify(ZebrantTest.showsModulesFromTopLeft(grab(item), data.type, data.content))
     }
 
