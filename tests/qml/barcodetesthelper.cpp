@@ -62,6 +62,13 @@ qreal BarcodeTestHelper::devicePixelRatio() const
     return QGuiApplication::primaryScreen()->devicePixelRatio();
 }
 
+qreal BarcodeTestHelper::requestedPixelRatio() const
+{
+    bool ok = false;
+    const qreal factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
+    return ok ? factor : 1.0;
+}
+
 QSizeF BarcodeTestHelper::moduleSize(int type, const QVariant &content) const
 {
     std::optional<Zebrant::Barcode> barcode = barcodeFor(type, content);

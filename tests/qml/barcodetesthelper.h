@@ -20,6 +20,8 @@ public:
     Q_INVOKABLE bool isAvailable(int type) const;
     Q_INVOKABLE QString generatorName(int type) const;
     Q_INVOKABLE qreal devicePixelRatio() const;
+    // The ratio the test run asked for with QT_SCALE_FACTOR.
+    Q_INVOKABLE qreal requestedPixelRatio() const;
     Q_INVOKABLE QSizeF moduleSize(int type, const QVariant &content) const;
 
     // The text zxing-cpp reads in the picture when restricted to the

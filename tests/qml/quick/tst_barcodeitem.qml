@@ -46,6 +46,12 @@ TestCase {
         return Qt.size(modules.width * (highRatio ? 1 : 2), Math.max(modules.height, 50))
     }
 
+    // The suite runs at a device pixel ratio of 1 and of 2; the preferred
+    // size rule differs between them.
+    function test_screenRatio() {
+        compare(ZebrantTest.devicePixelRatio(), ZebrantTest.requestedPixelRatio())
+    }
+
     function test_newItem() {
         var item = createTemporaryObject(barcodeComponent, testCase, { width: 50, height: 50 })
         verify(item)
