@@ -1,5 +1,8 @@
 #include "commands.h"
 #include "imageoutput.h"
+#ifdef ZEBRANT_TOOL_HAS_QML
+#include "qmlgallery.h"
+#endif
 #include "symbologies.h"
 
 #ifdef ZEBRANT_TOOL_HAS_SCANNER
@@ -106,7 +109,8 @@ int demoCommand(const QStringList &arguments)
         printLine(QStringLiteral("usage: zebrant demo DIR\n"
                                  "\n"
                                  "Encodes a sample in every available symbology to DIR/NAME.png, writes\n"
-                                 "DIR/gallery.png, a contact sheet of all of them, then reads every file\n"
+                                 "DIR/gallery.png, a contact sheet of all of them, and DIR/gallery-qml.png, the\n"
+                                 "QML gallery drawn offscreen; then reads every file\n"
                                  "back and prints a table: symbology, content, decoded content, ok or FAIL.\n"
                                  "\n"
                                  "options:\n"
@@ -146,6 +150,16 @@ int demoCommand(const QStringList &arguments)
     if (!error.isEmpty())
         return fail(UsageError, QStringLiteral("demo: %1").arg(error));
     printLine(QStringLiteral("wrote %1").arg(galleryPath));
+#ifdef ZEBRANT_TOOL_HAS_QML
+    const QString qmlGalleryPath = dir.filePath(QStringLiteral("gallery-qml.png"));
+    const QString qmlError = renderQmlGallery(qmlGalleryPath);
+    if (!qmlError.isEmpty()) {
+        fail(DataError, QStringLiteral("demo: %1").arg(qmlError));
+        ++failures;
+    } else {
+        printLine(QStringLiteral("wrote %1").arg(qmlGalleryPath));
+    }
+#endif
 #ifdef ZEBRANT_TOOL_HAS_SCANNER
     failures += printRoundTripTable(symbols);
 #endif

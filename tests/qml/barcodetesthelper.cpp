@@ -1,0 +1,139 @@
+#include "barcodetesthelper.h"
+
+#include "zxingreader.h"
+
+#include <Zebrant/barcode.h>
+
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
+
+#include <optional>
+
+namespace {
+
+constexpr const char *generatorNames[] = {
+    "QRCodeBarcode", "DataMatrixBarcode", "AztecBarcode", "Code39Barcode",
+    "Code93Barcode", "Code128Barcode", "Pdf417Barcode", "ZXingOneDBarcode<EAN13>",
+};
+
+ZXing::BarcodeFormat readerFormat(int type)
+{
+    switch (type) {
+    case Zebrant::QRCode: return ZXing::BarcodeFormat::QRCode;
+    case Zebrant::DataMatrix: return ZXing::BarcodeFormat::DataMatrix;
+    case Zebrant::Aztec: return ZXing::BarcodeFormat::Aztec;
+    case Zebrant::Code39: return ZXing::BarcodeFormat::Code39;
+    case Zebrant::Code93: return ZXing::BarcodeFormat::Code93;
+    case Zebrant::Code128: return ZXing::BarcodeFormat::Code128;
+    case Zebrant::PDF417: return ZXing::BarcodeFormat::PDF417;
+    case Zebrant::EAN13: return ZXing::BarcodeFormat::EAN13;
+    }
+    return ZXing::BarcodeFormat::None;
+}
+
+std::optional<Zebrant::Barcode> barcodeFor(int type, const QVariant &content)
+{
+    std::optional<Zebrant::Barcode> barcode = Zebrant::Barcode::create(Zebrant::BarcodeType(type));
+    if (!barcode)
+        return barcode;
+    if (content.metaType().id() == QMetaType::QString)
+        barcode->setData(content.toString());
+    else
+        barcode->setData(content.toByteArray());
+    return barcode;
+}
+
+} // namespace
+
+bool BarcodeTestHelper::isAvailable(int type) const
+{
+    return Zebrant::Barcode::create(Zebrant::BarcodeType(type)).has_value();
+}
+
+QString BarcodeTestHelper::generatorName(int type) const
+{
+    if (type < 0 || type >= int(std::size(generatorNames)))
+        return QString();
+    return QString::fromLatin1(generatorNames[type]);
+}
+
+qreal BarcodeTestHelper::devicePixelRatio() const
+{
+    return QGuiApplication::primaryScreen()->devicePixelRatio();
+}
+
+qreal BarcodeTestHelper::requestedPixelRatio() const
+{
+    bool ok = false;
+    const qreal factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
+    return ok ? factor : 1.0;
+}
+
+QSizeF BarcodeTestHelper::moduleSize(int type, const QVariant &content) const
+{
+    std::optional<Zebrant::Barcode> barcode = barcodeFor(type, content);
+    return barcode ? barcode->minimumSize() : QSizeF();
+}
+
+QString BarcodeTestHelper::decode(const QImage &picture, int type) const
+{
+    const ZebrantTest::Decoded decoded = ZebrantTest::readSymbol(ZebrantTest::onWhiteMargin(picture), readerFormat(type));
+    return decoded.valid ? decoded.text : QString();
+}
+
+bool BarcodeTestHelper::showsModulesFromTopLeft(const QImage &picture, int type, const QVariant &content) const
+{
+    std::optional<Zebrant::Barcode> barcode = barcodeFor(type, content);
+    if (!barcode)
+        return false;
+    const QSizeF size = barcode->minimumSize();
+    const QImage modules = barcode->toImage(size);
+    if (modules.isNull() || picture.isNull())
+        return false;
+    const bool oneRow = modules.height() == 1;
+    for (int y = 0; y < picture.height() && (oneRow || y < modules.height()); ++y) {
+        for (int x = 0; x < picture.width() && x < modules.width(); ++x) {
+            if (picture.pixelColor(x, y).rgb() != modules.pixelColor(x, oneRow ? 0 : y).rgb())
+                return false;
+        }
+    }
+    return true;
+}
+
+bool BarcodeTestHelper::rowsAlike(const QImage &picture) const
+{
+    for (int y = 1; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (picture.pixel(x, y) != picture.pixel(x, 0))
+                return false;
+        }
+    }
+    return !picture.isNull();
+}
+
+bool BarcodeTestHelper::isBlank(const QImage &picture) const
+{
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (picture.pixelColor(x, y).alpha() != 0)
+                return false;
+        }
+    }
+    return true;
+}
+
+bool BarcodeTestHelper::containsColor(const QImage &picture, const QColor &color) const
+{
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (picture.pixelColor(x, y).rgba() == color.rgba())
+                return true;
+        }
+    }
+    return false;
+}
+
+QSize BarcodeTestHelper::imageSize(const QImage &picture) const
+{
+    return picture.size();
+}

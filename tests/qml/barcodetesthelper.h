@@ -1,0 +1,42 @@
+#ifndef ZEBRANT_TESTS_BARCODETESTHELPER_H
+#define ZEBRANT_TESTS_BARCODETESTHELPER_H
+
+#include <QtCore/QObject>
+#include <QtCore/QSizeF>
+#include <QtCore/QVariant>
+#include <QtGui/QColor>
+#include <QtGui/QImage>
+
+// What the QML tests need from C++: which generators this build has, the
+// module image of a content drawn by the library directly, and the zxing-cpp
+// reader for grabbed pictures. Reachable in QML as the singleton ZebrantTest.
+class BarcodeTestHelper : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    Q_INVOKABLE bool isAvailable(int type) const;
+    Q_INVOKABLE QString generatorName(int type) const;
+    Q_INVOKABLE qreal devicePixelRatio() const;
+    // The ratio the test run asked for with QT_SCALE_FACTOR.
+    Q_INVOKABLE qreal requestedPixelRatio() const;
+    Q_INVOKABLE QSizeF moduleSize(int type, const QVariant &content) const;
+
+    // The text zxing-cpp reads in the picture when restricted to the
+    // symbology of type; empty when it reads nothing.
+    Q_INVOKABLE QString decode(const QImage &picture, int type) const;
+
+    // True when the picture shows the module image of content at one pixel
+    // per module from its top-left corner, as far as the picture reaches.
+    Q_INVOKABLE bool showsModulesFromTopLeft(const QImage &picture, int type, const QVariant &content) const;
+
+    // True when every row of the picture equals its first row.
+    Q_INVOKABLE bool rowsAlike(const QImage &picture) const;
+    Q_INVOKABLE bool isBlank(const QImage &picture) const;
+    Q_INVOKABLE bool containsColor(const QImage &picture, const QColor &color) const;
+    Q_INVOKABLE QSize imageSize(const QImage &picture) const;
+};
+
+#endif // ZEBRANT_TESTS_BARCODETESTHELPER_H

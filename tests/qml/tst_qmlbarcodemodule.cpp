@@ -1,0 +1,212 @@
+#include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
+#include <QtCore/QLibrary>
+#include <QtCore/QPluginLoader>
+#include <QtCore/QResource>
+#include <QtQml/QQmlComponent>
+#include <QtQml/QQmlEngine>
+#include <QtQml/QQmlEngineExtensionPlugin>
+#include <QtQuick/QQuickItem>
+#include <QtTest/QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString pluginPath = QStringLiteral(ZEBRANT_QUICK_PLUGIN_PATH);
+const QString qmldirPath = QStringLiteral(":/qt/qml/velmar/zebrant/qmldir");
+
+const QByteArray expectedQmldir =
+    "module velmar.zebrant\n"
+    "linktarget zebrantquickplugin\n"
+    "optional plugin qml_velmar_zebrant_zebrantquickplugin\n"
+    "classname velmar_zebrantPlugin\n"
+    "typeinfo zebrantquickplugin.qmltypes\n"
+    "depends QtQuick\n"
+    "prefer :/qt/qml/velmar/zebrant/\n"
+    "\n";
+
+} // namespace
+
+class tst_QmlBarcodeModule : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void pluginFileName();
+    void metadata();
+    void qmldirResource();
+    void qmldirOnDisk();
+    void pluginInstanceIsSingle();
+    void imports_data();
+    void imports();
+    void offersNoOtherElement_data();
+    void offersNoOtherElement();
+    void settersBeforeCompletion();
+    void enumerationMetaTypes();
+
+private:
+    std::unique_ptr<QQmlEngine> newEngine() const;
+
+    QLibrary m_library;
+};
+
+std::unique_ptr<QQmlEngine> tst_QmlBarcodeModule::newEngine() const
+{
+    auto engine = std::make_unique<QQmlEngine>();
+    engine->addImportPath(QStringLiteral(ZEBRANT_QML_BUILD_DIR));
+    return engine;
+}
+
+void tst_QmlBarcodeModule::initTestCase()
+{
+    m_library.setFileName(pluginPath);
+    QVERIFY2(m_library.load(), qPrintable(m_library.errorString()));
+}
+
+void tst_QmlBarcodeModule::pluginFileName()
+{
+    QCOMPARE(QFileInfo(pluginPath).fileName(), QStringLiteral("libqml_velmar_zebrant_zebrantquickplugin.so"));
+    QCOMPARE(QFileInfo(pluginPath).absolutePath(), QStringLiteral(ZEBRANT_QML_BUILD_DIR "/velmar/zebrant"));
+}
+
+void tst_QmlBarcodeModule::metadata()
+{
+    const QPluginLoader loader(pluginPath);
+    const QJsonObject metaData = loader.metaData();
+    QCOMPARE(metaData.value(QLatin1String("IID")).toString(), QStringLiteral(QQmlEngineExtensionInterface_iid));
+    QCOMPARE(metaData.value(QLatin1String("className")).toString(), QStringLiteral("velmar_zebrantPlugin"));
+    QCOMPARE(metaData.value(QLatin1String("uri")).toArray(), QJsonArray{QStringLiteral("velmar.zebrant")});
+}
+
+void tst_QmlBarcodeModule::qmldirResource()
+{
+    QFile file(qmldirPath);
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.errorString()));
+    QCOMPARE(file.readAll(), expectedQmldir);
+    QCOMPARE(QResource(qmldirPath).compressionAlgorithm(), QResource::NoCompression);
+}
+
+// The file next to the plug-in is what the engine finds on the import path
+// before the plug-in is loaded.
+void tst_QmlBarcodeModule::qmldirOnDisk()
+{
+    QFile file(QFileInfo(pluginPath).absolutePath() + QLatin1String("/qmldir"));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.errorString()));
+    QCOMPARE(file.readAll(), expectedQmldir);
+    QVERIFY(QFile::exists(QFileInfo(pluginPath).absolutePath() + QLatin1String("/zebrantquickplugin.qmltypes")));
+}
+
+void tst_QmlBarcodeModule::pluginInstanceIsSingle()
+{
+    using InstanceFunction = QObject *(*)();
+    const auto instance = reinterpret_cast<InstanceFunction>(m_library.resolve("qt_plugin_instance"));
+    QVERIFY(instance);
+    QObject *first = instance();
+    QVERIFY(first);
+    QCOMPARE(first, instance());
+    QCOMPARE(QByteArray(first->metaObject()->className()), QByteArray("velmar_zebrantPlugin"));
+    QVERIFY(qobject_cast<QQmlEngineExtensionPlugin *>(first));
+    QVERIFY(m_library.resolve("qt_plugin_query_metadata_v2"));
+}
+
+void tst_QmlBarcodeModule::imports_data()
+{
+    QTest::addColumn<QByteArray>("import");
+    QTest::newRow("without version") << QByteArray("import velmar.zebrant\n");
+    QTest::newRow("version 1.0") << QByteArray("import velmar.zebrant 1.0\n");
+    QTest::newRow("version 1") << QByteArray("import velmar.zebrant 1\n");
+}
+
+void tst_QmlBarcodeModule::imports()
+{
+    QFETCH(QByteArray, import);
+    const auto engine = newEngine();
+    QQmlComponent component(engine.get());
+    component.setData(import + "Barcode { barcodeType: Barcode.QRCode }", QUrl());
+    std::unique_ptr<QObject> object(component.create());
+    QVERIFY2(object, qPrintable(component.errorString()));
+    QCOMPARE(QByteArray(object->metaObject()->className()), QByteArray("Zebrant::BarcodeQuickItem"));
+    QVERIFY(qobject_cast<QQuickItem *>(object.get()));
+    QCOMPARE(object->property("barcodeType").value<QJSValue>().toInt(), 0);
+}
+
+void tst_QmlBarcodeModule::offersNoOtherElement_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::newRow("class name") << QByteArray("import velmar.zebrant\nBarcodeQuickItem {}");
+    QTest::newRow("scanner element") << QByteArray("import velmar.zebrant\nVideoScanner {}");
+    QTest::newRow("base type") << QByteArray("import velmar.zebrant\nQQuickItem {}");
+    QTest::newRow("version 2") << QByteArray("import velmar.zebrant 2.0\nBarcode {}");
+}
+
+void tst_QmlBarcodeModule::offersNoOtherElement()
+{
+    QFETCH(QByteArray, document);
+    const auto engine = newEngine();
+    QQmlComponent component(engine.get());
+    component.setData(document, QUrl());
+    QVERIFY(component.isError());
+}
+
+// Before completion the setters store and announce their values, but no
+// barcode exists yet.
+void tst_QmlBarcodeModule::settersBeforeCompletion()
+{
+    const auto engine = newEngine();
+    QQmlComponent component(engine.get());
+    component.setData("import velmar.zebrant\nBarcode {}", QUrl());
+    std::unique_ptr<QObject> object(component.beginCreate(engine->rootContext()));
+    QVERIFY2(object, qPrintable(component.errorString()));
+    QSignalSpy typeSpy(object.get(), SIGNAL(barcodeTypeChanged()));
+    QSignalSpy contentSpy(object.get(), SIGNAL(contentChanged()));
+    QSignalSpy dimensionsSpy(object.get(), SIGNAL(dimensionsChanged()));
+    QVERIFY(object->setProperty("barcodeType", QVariant::fromValue(QJSValue(3))));
+    QVERIFY(object->setProperty("content", QStringLiteral("ABC")));
+    QCOMPARE(typeSpy.count(), 1);
+    QCOMPARE(contentSpy.count(), 1);
+    QCOMPARE(dimensionsSpy.count(), 0);
+    QCOMPARE(object->property("dimensions").toInt(), 0);
+    QCOMPARE(object->property("minimumWidth").toReal(), 0.0);
+    auto *item = qobject_cast<QQuickItem *>(object.get());
+    QCOMPARE(item->implicitWidth(), 0.0);
+
+    component.completeCreate();
+    QCOMPARE(dimensionsSpy.count(), 1);
+    if (!object->property("minimumWidth").toReal())
+        QSKIP("no Code39Barcode generator in this build");
+    QCOMPARE(object->property("dimensions").toInt(), 1);
+    QVERIFY(item->implicitWidth() > 0);
+}
+
+void tst_QmlBarcodeModule::enumerationMetaTypes()
+{
+    const auto engine = newEngine();
+    QQmlComponent component(engine.get());
+    component.setData("import velmar.zebrant\nBarcode {}", QUrl());
+    std::unique_ptr<QObject> object(component.create());
+    QVERIFY2(object, qPrintable(component.errorString()));
+    const QMetaObject *metaObject = object->metaObject();
+    const QMetaProperty dimensions = metaObject->property(metaObject->indexOfProperty("dimensions"));
+    QCOMPARE(QByteArray(dimensions.metaType().name()), QByteArray("Zebrant::BarcodeQuickItem::Dimensions"));
+    const QMetaEnum types = metaObject->enumerator(metaObject->indexOfEnumerator("BarcodeType"));
+    QVERIFY(types.isValid());
+    QCOMPARE(QByteArray(types.scope()), QByteArray("Zebrant::BarcodeQuickItem"));
+    QCOMPARE(types.keyCount(), 8);
+    QCOMPARE(types.keyToValue("EAN13"), 7);
+    int elementEntries = 0;
+    QByteArray lastElement;
+    for (int i = metaObject->classInfoOffset(); i < metaObject->classInfoCount(); ++i) {
+        if (qstrcmp(metaObject->classInfo(i).name(), "QML.Element") == 0) {
+            ++elementEntries;
+            lastElement = metaObject->classInfo(i).value();
+        }
+    }
+    QCOMPARE(elementEntries, 2);
+    QCOMPARE(lastElement, QByteArray("Barcode"));
+}
+
+QTEST_MAIN(tst_QmlBarcodeModule)
+#include "tst_qmlbarcodemodule.moc"
