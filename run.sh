@@ -54,7 +54,10 @@ tsan)
 fuzz)
     install_dependencies
     seconds=${1:-180}
+    # The libraries get coverage instrumentation and the sanitizers; only the
+    # fuzz executables link libFuzzer itself (fuzz/CMakeLists.txt).
     configure_and_build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
+        -DZEBRANT_SANITIZE=fuzzer-no-link,address,undefined \
         -DZEBRANT_BUILD_FUZZERS=ON -DZEBRANT_BUILD_TESTS=OFF -DZEBRANT_BUILD_EXAMPLES=OFF -DZEBRANT_BUILD_TOOLS=OFF
     ./fuzz/run-fuzzers.sh build-fuzz "$seconds"
     ;;

@@ -51,9 +51,11 @@ void AbstractBarcodePrivate::recompute()
         moduleImage = paintImage();
 }
 
+// A coordinate that is not a number fails every comparison: it holds no
+// symbol, like one that is too small.
 bool AbstractBarcodePrivate::sizeTooSmall(const QSizeF &size) const
 {
-    return size.width() < moduleImage.width() || size.height() < moduleImage.height();
+    return !(size.width() >= moduleImage.width()) || !(size.height() >= moduleImage.height());
 }
 
 QImage scaleModuleImage(const QImage &moduleImage, int xFactor, int yFactor)
@@ -62,7 +64,11 @@ QImage scaleModuleImage(const QImage &moduleImage, int xFactor, int yFactor)
         return QImage();
     const int w = moduleImage.width();
     const int h = moduleImage.height();
-    if (w > std::numeric_limits<int>::max() / xFactor || h > std::numeric_limits<int>::max() / yFactor)
+    // Checked before anything is allocated; both products fit in 64 bits
+    // because every factor fits in an int.
+    const qint64 width = qint64(w) * xFactor;
+    const qint64 height = qint64(h) * yFactor;
+    if (width > maximumImagePixels || height > maximumImagePixels / width)
         return QImage();
 
     // 32-bit formats are replicated pixel by pixel; any other format is
@@ -70,7 +76,7 @@ QImage scaleModuleImage(const QImage &moduleImage, int xFactor, int yFactor)
     const QImage source = moduleImage.depth() == 32
             ? moduleImage
             : moduleImage.convertToFormat(QImage::Format_ARGB32);
-    QImage scaled(w * xFactor, h * yFactor, source.format());
+    QImage scaled(int(width), int(height), source.format());
     if (scaled.isNull())
         return QImage();
 

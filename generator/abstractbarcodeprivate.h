@@ -33,6 +33,11 @@ public:
     BarcodeType format = BarcodeType::QRCode;
 };
 
+// The largest output the frame makes: 8192 × 8192 pixels, 256 MiB at 32 bits.
+// Nothing larger is of use on a screen or a printed page, and requests such as
+// 1e9 × 1e9 or infinity would otherwise ask for terabytes.
+constexpr qint64 maximumImagePixels = qint64(8192) * 8192;
+
 // Scales a module image by whole-number factors: every pixel becomes a block
 // of xFactor × yFactor pixels of the same value, in the same image format.
 ZEBRANT_AUTOTEST_EXPORT QImage scaleModuleImage(const QImage &moduleImage, int xFactor, int yFactor);

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Zebrant {
 
@@ -149,6 +150,9 @@ void Barcode::setBackgroundColor(const QColor &color)
     d->moduleImage = QImage();
 }
 
+// A size that is not a number, or one that would make the result larger than
+// maximumImagePixels (a huge or infinite size), gives a null image: nothing
+// is allocated for it.
 QImage Barcode::toImage(const QSizeF &size)
 {
     if (!d)

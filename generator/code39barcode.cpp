@@ -4,6 +4,7 @@
 
 #include <QtCore/QChar>
 
+#include <limits>
 #include <vector>
 
 namespace Zebrant {
@@ -88,6 +89,10 @@ QImage Code39Barcode::paintImage()
     }
     row.insert(row.end(), quietZoneModules, space);
 
+    // Only some hundred million characters make a row wider than an int
+    // counts; no image can hold it.
+    if (row.size() > size_t(std::numeric_limits<int>::max()))
+        return QImage();
     QImage image(int(row.size()), 1, QImage::Format_ARGB32);
     if (image.isNull())
         return image;
