@@ -105,7 +105,8 @@ const uchar *VideoScannerFrame::bits() const
     case Source::Frame:
         break;
     }
-    return m_frame.bits(0);
+    // Another holder's mapping may be one for writing.
+    return m_mapped ? m_frame.bits(0) : nullptr;
 }
 
 // The bytes that bits() points at; 0 when there are none.
@@ -119,7 +120,7 @@ qsizetype VideoScannerFrame::byteCount() const
     case Source::Frame:
         break;
     }
-    return m_frame.bits(0) ? m_frame.mappedBytes(0) : 0;
+    return m_mapped ? m_frame.mappedBytes(0) : 0;
 }
 
 void VideoScannerFrame::map()
@@ -158,7 +159,7 @@ void VideoScannerFrame::convertToImage()
 // as nothing rather than mapped again in the worker's thread.
 void VideoScannerFrame::copyFrameData(QByteArray &buffer)
 {
-    const uchar *source = m_frame.bits(0);
+    const uchar *source = m_mapped ? m_frame.bits(0) : nullptr;
     const qsizetype size = source ? m_frame.mappedBytes(0) : 0;
     m_source = Source::Copy;
     m_frameData = nullptr;
