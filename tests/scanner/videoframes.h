@@ -64,17 +64,18 @@ constexpr NamedPixelFormat allPixelFormats[] = {
 };
 static_assert(std::size(allPixelFormats) == QVideoFrameFormat::NPixelFormats, "a format was added to Qt");
 
-// A symbol drawn by libZebrant at `scale` pixels per module (60 pixels tall
-// for linear symbols), quiet zone included, at `offset` on a white ground.
+// A symbol drawn by libZebrant at `scale` pixels per module (`linearHeight`
+// pixels tall for linear symbols), quiet zone included, at `offset` on a
+// white ground.
 inline SymbolPicture zebrantPicture(Zebrant::BarcodeType type, const QString &content, const QSize &groundSize,
-                                    const QPoint &offset, int scale = 3)
+                                    const QPoint &offset, int scale = 3, int linearHeight = 60)
 {
     std::optional<Zebrant::Barcode> barcode = Zebrant::Barcode::create(type);
     barcode->setData(content);
     const QSizeF minimum = barcode->minimumSize();
     const bool linear = barcode->dimensions() == Zebrant::Barcode::OneDimension;
     const QImage symbol =
-        barcode->toImage(QSizeF(minimum.width() * scale, linear ? 60 : minimum.height() * scale));
+        barcode->toImage(QSizeF(minimum.width() * scale, linear ? linearHeight : minimum.height() * scale));
     SymbolPicture picture;
     picture.image = QImage(groundSize, QImage::Format_RGB32);
     picture.image.fill(Qt::white);
