@@ -49,8 +49,7 @@ class tst_VideoScannerFrame : public QObject
 private slots:
     void everyPixelFormat_data();
     void everyPixelFormat();
-    void unlistedPixelFormatsAreNotRead_data();
-    void unlistedPixelFormatsAreNotRead();
+    void invalidPixelFormatIsNotRead();
     void defaultRecord();
     void registeredUnderItsName();
     void memoryFramesNeedNoCopy_data();
@@ -123,23 +122,14 @@ void tst_VideoScannerFrame::everyPixelFormat()
         QCOMPARE(plane0Bytes(frame), untouched);
 }
 
-void tst_VideoScannerFrame::unlistedPixelFormatsAreNotRead_data()
+// Every other value of the enumeration has a row of its own in everyPixelFormat;
+// values outside it cannot be made without undefined behaviour.
+void tst_VideoScannerFrame::invalidPixelFormatIsNotRead()
 {
-    QTest::addColumn<QVideoFrameFormat::PixelFormat>("format");
-
-    QTest::newRow("Format_Invalid") << QVideoFrameFormat::Format_Invalid;
-    QTest::newRow("one past the last format") << QVideoFrameFormat::PixelFormat(QVideoFrameFormat::NPixelFormats);
-    QTest::newRow("far outside the enumeration") << QVideoFrameFormat::PixelFormat(0x7fff);
-}
-
-// Qt makes no frame of a format it does not know, so the choice of view is
-// asked directly.
-void tst_VideoScannerFrame::unlistedPixelFormatsAreNotRead()
-{
-    QFETCH(QVideoFrameFormat::PixelFormat, format);
-
-    QCOMPARE(frameReadPath(format), FrameReadPath::Refused);
-    QCOMPARE(frameLayout(format).format, ZXing::ImageFormat::None);
+    QCOMPARE(frameReadPath(QVideoFrameFormat::Format_Invalid), FrameReadPath::Refused);
+    QCOMPARE(frameLayout(QVideoFrameFormat::Format_Invalid).format, ZXing::ImageFormat::None);
+    VideoScannerFrame record(QVideoFrame(), false, {});
+    QVERIFY(!readBarcodeFromFrame(record).isValid());
 }
 
 void tst_VideoScannerFrame::defaultRecord()
