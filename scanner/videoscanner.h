@@ -1,0 +1,49 @@
+#ifndef ZEBRANT_VIDEOSCANNER_H
+#define ZEBRANT_VIDEOSCANNER_H
+
+#include <Zebrant/format.h>
+#include <Zebrant/scanresult.h>
+#include <Zebrant/zebrantscanner_export.h>
+
+#include <QtCore/QObject>
+#include <QtMultimedia/QVideoSink>
+
+#include <memory>
+
+namespace Zebrant {
+
+class VideoScannerPrivate;
+
+class ZEBRANTSCANNER_EXPORT VideoScanner : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(Zebrant::ScanResult result READ result NOTIFY resultChanged)
+    Q_PROPERTY(Zebrant::Format::BarcodeFormats formats READ formats WRITE setFormats NOTIFY formatsChanged)
+    Q_PROPERTY(QVideoSink *videoSink READ videoSink WRITE setVideoSink NOTIFY videoSinkChanged)
+
+public:
+    explicit VideoScanner(QObject *parent = nullptr);
+    ~VideoScanner() override;
+
+    ScanResult result() const;
+
+    Format::BarcodeFormats formats() const;
+    void setFormats(Format::BarcodeFormats formats);
+
+    QVideoSink *videoSink() const;
+    void setVideoSink(QVideoSink *sink);
+
+Q_SIGNALS:
+    void resultChanged(const Zebrant::ScanResult &scanResult);
+    void resultContentChanged(const Zebrant::ScanResult &scanResult);
+    void formatsChanged();
+    void videoSinkChanged();
+
+private:
+    Q_DECLARE_PRIVATE(VideoScanner)
+    std::unique_ptr<VideoScannerPrivate> d_ptr;
+};
+
+} // namespace Zebrant
+
+#endif // ZEBRANT_VIDEOSCANNER_H

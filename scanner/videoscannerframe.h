@@ -1,0 +1,88 @@
+#ifndef ZEBRANT_VIDEOSCANNERFRAME_H
+#define ZEBRANT_VIDEOSCANNERFRAME_H
+
+#include "barcodereader.h"
+#include "format.h"
+
+#include <ZXing/Result.h>
+
+#include <QtCore/QByteArray>
+#include <QtCore/QMetaType>
+#include <QtGui/QImage>
+#include <QtMultimedia/QVideoFrame>
+
+namespace Zebrant {
+
+// One video frame on its way from the scanner's thread to the worker, with
+// what the worker needs to read it. Copies share the frame and the image and
+// point at the same copied bytes, which the scanner owns.
+class ZEBRANTSCANNER_AUTOTEST_EXPORT VideoScannerFrame
+{
+public:
+    VideoScannerFrame() = default;
+    VideoScannerFrame(const QVideoFrame &frame, bool verticallyFlipped, Format::BarcodeFormats formats);
+
+    int width() const;
+    int height() const;
+    int bytesPerLine() const;
+    QVideoFrameFormat::PixelFormat pixelFormat() const;
+    const uchar *bits() const;
+    qsizetype byteCount() const;
+    Format::BarcodeFormats formats() const { return m_formats; }
+    bool isVerticallyFlipped() const { return m_verticallyFlipped; }
+    QImage image() const { return m_image; }
+    bool isCopied() const { return m_source == Source::Copy; }
+
+    void map();
+    void unmap();
+    bool needsCopy() const;
+    bool isPlatformFormat() const;
+    void convertToImage();
+    void copyFrameData(QByteArray &buffer);
+
+private:
+    // Where bits() points. Once copied or converted, the frame itself is never
+    // mapped again: a texture is read only in the thread that received it.
+    enum class Source { Frame, Copy, Image };
+
+    QVideoFrame m_frame;
+    const uchar *m_frameData = nullptr;
+    qsizetype m_frameDataSize = 0;
+    int m_frameDataBytesPerLine = 0;
+    QImage m_image;
+    Format::BarcodeFormats m_formats;
+    bool m_verticallyFlipped = false;
+    Source m_source = Source::Frame;
+    bool m_mapped = false; // by map(), so that unmap() undoes no one else's mapping
+};
+
+enum class FrameReadPath {
+    Refused,         // never read
+    InPlace,         // plane 0 handed to the reader as it is
+    TenBitLuminance, // plane 0 narrowed to 8-bit luminance first
+    ThroughImage,    // bytes that are no pixels, read through QVideoFrame::toImage
+};
+
+ZEBRANTSCANNER_AUTOTEST_EXPORT FrameReadPath frameReadPath(QVideoFrameFormat::PixelFormat format);
+
+// Where the reader finds a pixel in plane 0; for ten-bit luminance, where the
+// 16-bit samples lie. Format None for frames not read in place.
+ZEBRANTSCANNER_AUTOTEST_EXPORT ReaderLayout frameLayout(QVideoFrameFormat::PixelFormat format);
+
+// Ten-bit samples held in the low bits of little-endian 16-bit words, as
+// tightly packed 8-bit luminance in `luminance`, which keeps its allocation
+// while the size stays the same.
+ZEBRANTSCANNER_AUTOTEST_EXPORT void narrowTenBitLuminance(const uchar *samples, int width, int height,
+                                                          qsizetype rowStride, QByteArray &luminance);
+
+ZEBRANTSCANNER_AUTOTEST_EXPORT ZXing::Result readBarcodeFromFrame(VideoScannerFrame &frame);
+// The same, narrowing ten-bit frames in `luminanceBuffer`, which the caller
+// keeps from frame to frame.
+ZEBRANTSCANNER_AUTOTEST_EXPORT ZXing::Result readBarcodeFromFrame(VideoScannerFrame &frame,
+                                                                  QByteArray &luminanceBuffer);
+
+} // namespace Zebrant
+
+Q_DECLARE_METATYPE(Zebrant::VideoScannerFrame)
+
+#endif // ZEBRANT_VIDEOSCANNERFRAME_H
