@@ -75,6 +75,10 @@ void tst_Help::commandHelp_data()
     QTest::newRow("types -h") << QStringList{"types", "-h"} << "usage: zebrant types";
     QTest::newRow("demo --help") << QStringList{"demo", "--help"} << "usage: zebrant demo";
     QTest::newRow("demo -h") << QStringList{"demo", "-h"} << "usage: zebrant demo";
+    QTest::newRow("decode --help") << QStringList{"decode", "--help"} << "usage: zebrant decode";
+    QTest::newRow("decode -h") << QStringList{"decode", "-h"} << "usage: zebrant decode";
+    QTest::newRow("mecard --help") << QStringList{"mecard", "--help"} << "usage: zebrant mecard";
+    QTest::newRow("mecard -h") << QStringList{"mecard", "-h"} << "usage: zebrant mecard";
     QTest::newRow("zebrant --help") << QStringList{"--help"} << "usage: zebrant <command>";
 }
 
@@ -131,6 +135,9 @@ void tst_Help::completion_data()
                                 << QStringList{"code39", "code93", "code128"};
     QTest::newRow("no guess for a colour") << QStringList{"encode", "--foreground", ""} << QStringList();
     QTest::newRow("demo options") << QStringList{"demo", "--he"} << QStringList{"--help"};
+    QTest::newRow("decode --all") << QStringList{"decode", "--a"} << QStringList{"--all"};
+    QTest::newRow("decode options") << QStringList{"decode", "--"}
+                                    << QStringList{"--formats", "--all", "--json", "--help"};
 }
 
 void tst_Help::completion()
