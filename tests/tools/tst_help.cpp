@@ -59,6 +59,7 @@ private slots:
     void commandHelp_data();
     void commandHelp();
     void manPageCoversEncodeOptions();
+    void manPageCoversDecodeOptions();
     void manPageFormats();
     void completion_data();
     void completion();
@@ -109,6 +110,16 @@ void tst_Help::manPageCoversEncodeOptions()
     for (const char *command : {"encode", "decode", "types", "demo", "mecard"})
         QVERIFY2(manPage.contains(QLatin1String(".B ") + QLatin1String(command)), command);
     QVERIFY(manPage.contains(QLatin1String(".SH EXIT STATUS")));
+}
+
+void tst_Help::manPageCoversDecodeOptions()
+{
+    const QString manPage = manPageSource();
+    const QStringList options = listedOptions(runZebrant({"decode", "--help"}).out);
+    QVERIFY(options.contains(QLatin1String("--all")));
+    for (const QString &option : options)
+        QVERIFY2(manPage.contains(option), qPrintable(option));
+    QVERIFY(manPage.contains(QLatin1String(".SH DECODE OPTIONS")));
 }
 
 void tst_Help::manPageFormats()
