@@ -1,9 +1,11 @@
 #include "barcodereader.h"
 
 #include "formatconversion.h"
+#include "symbolsearch.h"
 
 #include <ZXing/ReadBarcode.h>
 
+#include <utility>
 #include <vector>
 
 namespace Zebrant {
@@ -38,6 +40,29 @@ ZXing::Result readImageInPlace(const QImage &image, const ReaderLayout &layout, 
     if (layout.firstByteOffset + viewByteSpan(view) > image.sizeInBytes())
         return {};
     return readBarcode(view, hints);
+}
+
+// Calls read with the reader's view of the image: its own pixels where the
+// reader takes them as they are, otherwise those of a grayscale copy that lives
+// until read returns. A refused image, or one too small for its view, gives
+// the default value.
+template <typename Read>
+auto withReaderView(const QImage &image, Read read) -> decltype(read(std::declval<const ZXing::ImageView &>()))
+{
+    const ImageReadPath path = imageReadPath(image.format());
+    if (path == ImageReadPath::Refused || image.isNull())
+        return {};
+    const QImage grayscale =
+        path == ImageReadPath::Converted ? image.convertToFormat(QImage::Format_Grayscale8) : QImage();
+    const QImage &source = path == ImageReadPath::Converted ? grayscale : image;
+    if (source.isNull())
+        return {};
+    const ReaderLayout layout = inPlaceLayout(source.format());
+    const ZXing::ImageView view =
+        makeReaderView(source.constBits(), source.width(), source.height(), layout, source.bytesPerLine());
+    if (layout.firstByteOffset + viewByteSpan(view) > source.sizeInBytes())
+        return {};
+    return read(view);
 }
 
 } // namespace
@@ -133,6 +158,35 @@ ZXing::Result readBarcodeFromImage(const QImage &image, Format::BarcodeFormats f
     if (grayscale.isNull())
         return {};
     return readImageInPlace(grayscale, inPlaceLayout(QImage::Format_Grayscale8), hints);
+}
+
+ZXing::Results readBarcodes(const ZXing::ImageView &view, const ZXing::DecodeHints &hints)
+{
+    if (view.width() <= 0 || view.height() <= 0 || view.format() == ZXing::ImageFormat::None)
+        return {};
+    ZXing::Results results;
+    try {
+        appendNewSymbols(results, ZXing::ReadBarcodes(view, hints), hints.maxNumberOfSymbols());
+        // Unlike readBarcode, the inverted view is read even when the plain one
+        // held symbols: a picture may show dark and light symbols side by side.
+        LuminanceCopy inverted{invertedLuminance(view), view.width(), view.height()};
+        LuminanceCopy plain{inverted.pixels, view.width(), view.height()};
+        for (uint8_t &pixel : plain.pixels)
+            pixel = uint8_t(255 - pixel);
+        // The plain copy holds the pixels that were just read.
+        readUntilNothingNew(plain, hints, results, true);
+        readUntilNothingNew(inverted, hints, results, false);
+    } catch (...) {
+        // Allocation failures inside the reader: what was found so far stands.
+    }
+    return results;
+}
+
+ZXing::Results readBarcodesFromImage(const QImage &image, Format::BarcodeFormats formats)
+{
+    return withReaderView(image, [hints = makeDecodeHints(formats)](const ZXing::ImageView &view) {
+        return readBarcodes(view, hints);
+    });
 }
 
 } // namespace Zebrant

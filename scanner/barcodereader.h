@@ -59,6 +59,18 @@ ZEBRANTSCANNER_AUTOTEST_EXPORT ZXing::Result readBarcode(const ZXing::ImageView 
 
 ZEBRANTSCANNER_AUTOTEST_EXPORT ZXing::Result readBarcodeFromImage(const QImage &image, Format::BarcodeFormats formats);
 
+// Every symbol the reader finds in the view and, as its later releases do, in
+// the inverted view too (light modules on a dark ground): each symbol once, the
+// plain view's first, at most hints.maxNumberOfSymbols() of them. Symbologies
+// that zxing-cpp 1.4 reads one symbol of per picture are searched further
+// (symbolsearch.h). Never throws.
+ZEBRANTSCANNER_AUTOTEST_EXPORT ZXing::Results readBarcodes(const ZXing::ImageView &view,
+                                                           const ZXing::DecodeHints &hints);
+
+// readBarcodes on the same view of an image that readBarcodeFromImage reads.
+ZEBRANTSCANNER_AUTOTEST_EXPORT ZXing::Results readBarcodesFromImage(const QImage &image,
+                                                                    Format::BarcodeFormats formats);
+
 } // namespace Zebrant
 
 #endif // ZEBRANT_BARCODEREADER_H

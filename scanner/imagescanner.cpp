@@ -10,4 +10,37 @@ ScanResult ImageScanner::scan(const QImage &image, Format::BarcodeFormats format
     return ScanResultPrivate::fromZXingResult(readBarcodeFromImage(image, formats), QTransform());
 }
 
+/*!
+    \fn QList<ScanResult> ImageScanner::scanAll(const QImage &image, Format::BarcodeFormats formats)
+
+    Returns every barcode found in \a image, restricted to \a formats (an
+    empty set means all formats), each as a ScanResult with its bounding
+    rectangle in the image's own pixel coordinates.
+
+    The image is handed to the reader exactly as scan() hands it: formats the
+    reader understands are read in place, the others from a grayscale copy,
+    and null or alpha-only images are not read at all.
+
+    Like scan(), scanAll() also looks for light symbols on a dark ground.
+    Where scan() does so only when nothing else was found, scanAll() always
+    does, so that one picture may hold symbols of both kinds; a symbol found
+    both ways is listed once. Symbols come in the order the reader reports
+    them, those of the image as it is before the inverted ones, and the list
+    holds at most 255 of them.
+
+    Returns an empty list when there is none. Like scan(), this function
+    keeps no state and may be called from any thread.
+
+    \sa scan()
+*/
+QList<ScanResult> ImageScanner::scanAll(const QImage &image, Format::BarcodeFormats formats)
+{
+    const ZXing::Results found = readBarcodesFromImage(image, formats);
+    QList<ScanResult> results;
+    results.reserve(qsizetype(found.size()));
+    for (const ZXing::Result &result : found)
+        results.append(ScanResultPrivate::fromZXingResult(result, QTransform()));
+    return results;
+}
+
 } // namespace Zebrant

@@ -5,6 +5,7 @@
 #include <Zebrant/scanresult.h>
 #include <Zebrant/zebrantscanner_export.h>
 
+#include <QtCore/QList>
 #include <QtGui/QImage>
 
 namespace Zebrant {
@@ -15,6 +16,7 @@ public:
     ImageScanner() = delete;
 
     static ScanResult scan(const QImage &image, Format::BarcodeFormats formats = Format::NoFormat);
+    static QList<ScanResult> scanAll(const QImage &image, Format::BarcodeFormats formats = Format::NoFormat);
 };
 
 } // namespace Zebrant

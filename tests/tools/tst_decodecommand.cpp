@@ -2,6 +2,7 @@
 
 #include <Zebrant/barcode.h>
 
+#include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
@@ -72,6 +73,68 @@ QImage code39Image(const QString &text)
     return picture;
 }
 
+struct SheetSymbol
+{
+    Zebrant::BarcodeType type;
+    QString format; // as the tool names it
+    QString content;
+};
+
+const QList<SheetSymbol> sheetSymbols = {
+    {Zebrant::BarcodeType::QRCode, QStringLiteral("qr"), QStringLiteral("first on the sheet")},
+    {Zebrant::BarcodeType::DataMatrix, QStringLiteral("datamatrix"), QStringLiteral("second on the sheet")},
+    {Zebrant::BarcodeType::Code128, QStringLiteral("code128"), QStringLiteral("THIRD-128")},
+    {Zebrant::BarcodeType::EAN13, QStringLiteral("ean13"), eanDigits},
+};
+
+// The sheet's symbols drawn by libZebrant one under the other, white between.
+QImage sheetImage()
+{
+    QList<QImage> symbols;
+    QSize size(0, 30);
+    for (const SheetSymbol &symbol : sheetSymbols) {
+        std::optional<Zebrant::Barcode> barcode = Zebrant::Barcode::create(symbol.type);
+        barcode->setData(symbol.content);
+        const QSizeF minimum = barcode->minimumSize();
+        symbols << barcode->toImage(barcode->dimensions() == Zebrant::Barcode::OneDimension
+                                        ? QSizeF(minimum.width() * 2, 60)
+                                        : minimum * 4);
+        size = QSize(qMax(size.width(), symbols.last().width() + 60), size.height() + symbols.last().height() + 30);
+    }
+    QImage sheet(size, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    QPainter painter(&sheet);
+    int y = 30;
+    for (const QImage &symbol : std::as_const(symbols)) {
+        painter.drawImage(30, y, symbol);
+        y += symbol.height() + 30;
+    }
+    return sheet;
+}
+
+// FORMAT<tab>CONTENT of each line, sorted.
+QStringList formatsAndContents(const QStringList &lines)
+{
+    QStringList pairs;
+    for (const QString &line : lines)
+        pairs << line.section(QLatin1Char('\t'), 1, 2);
+    pairs.sort();
+    return pairs;
+}
+
+QStringList sheetPairs(const QStringList &formats)
+{
+    QStringList pairs;
+    for (const SheetSymbol &symbol : sheetSymbols) {
+        if (formats.isEmpty() || formats.contains(symbol.format))
+            pairs << symbol.format + QLatin1Char('\t') + symbol.content;
+    }
+    pairs.sort();
+    return pairs;
+}
+
+const QString meCardText = QStringLiteral("MECARD:N:Doe,John;TEL:5551234;TEL:5559876;EMAIL:john@example.org;;");
+
 } // namespace
 
 class tst_DecodeCommand : public QObject
@@ -89,6 +152,13 @@ private slots:
     void json_data();
     void json();
     void standardInput();
+    void all_data();
+    void all();
+    void withoutAllOneLinePerFile();
+    void allJson();
+    void meCard_data();
+    void meCard();
+    void meCardSameAsTheMecardCommand();
     void help();
 
 private:
@@ -138,6 +208,15 @@ void tst_DecodeCommand::initTestCase()
     QVERIFY(ZebrantTest::binaryQrCodePicture(binaryBytes).image.save(directory.filePath(QStringLiteral("binary.png"))));
     QVERIFY(ZebrantTest::ean13Picture(eanDigits).image.save(directory.filePath(QStringLiteral("ean.png"))));
     QVERIFY(code39Image(QStringLiteral("CODE-39")).save(directory.filePath(QStringLiteral("code39.png"))));
+    QVERIFY(sheetImage().save(directory.filePath(QStringLiteral("sheet.png"))));
+    const QList<std::pair<const char *, QString>> texts = {
+        {"mecard.png", meCardText},
+        {"lowercase-mecard.png", QStringLiteral("mecard:N:Roe,Jane;;")},
+        {"wifi.png", QStringLiteral("WIFI:S:home;T:WPA;P:secret;;")},
+        {"url.png", QStringLiteral("https://example.org:8080/a;b")},
+    };
+    for (const auto &[name, text] : texts)
+        QVERIFY(ZebrantTest::qrCodePicture(text).image.save(directory.filePath(QString::fromLatin1(name))));
     QImage blank(120, 80, QImage::Format_RGB32);
     blank.fill(Qt::white);
     QVERIFY(blank.save(directory.filePath(QStringLiteral("blank.png"))));
@@ -317,12 +396,151 @@ void tst_DecodeCommand::standardInput()
     QVERIFY2(garbage.messages.first().startsWith(QLatin1String("-: ")), qPrintable(garbage.err));
 }
 
+void tst_DecodeCommand::all_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("lines"); // FORMAT<tab>CONTENT, sorted
+    QTest::addColumn<QStringList>("messages");
+
+    QTest::newRow("every symbol of the sheet") << args({"--all", "sheet.png"}) << 0 << sheetPairs({}) << QStringList();
+    QTest::newRow("option after the file") << args({"sheet.png", "--all"}) << 0 << sheetPairs({}) << QStringList();
+    QTest::newRow("formats restrict the list")
+        << args({"--all", "--formats", "datamatrix,ean13", "sheet.png"}) << 0
+        << sheetPairs({"datamatrix", "ean13"}) << QStringList();
+    QTest::newRow("a file of one symbol gives one line")
+        << args({"--all", "qr.png"}) << 0 << QStringList{"qr\t" + qrText} << QStringList();
+    QTest::newRow("one of two holds none")
+        << args({"--all", "blank.png", "ean.png"}) << 1 << QStringList{"ean13\t" + eanDigits}
+        << args({"blank.png: no barcode found"});
+    QTest::newRow("none of the formats sought")
+        << args({"--all", "--formats", "aztec", "sheet.png"}) << 1 << QStringList()
+        << args({"sheet.png: no barcode found"});
+    QTest::newRow("unreadable file") << args({"--all", "notes.txt"}) << 2 << QStringList()
+                                     << args({"notes.txt: not an image in a supported format"});
+}
+
+void tst_DecodeCommand::all()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, messages);
+
+    const Run result = run(arguments);
+    QCOMPARE(result.exitCode, exitCode);
+    QCOMPARE(result.messages, messages);
+    QCOMPARE(formatsAndContents(result.out), lines);
+    for (const QString &line : result.out) {
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        QCOMPARE(fields.size(), 4);
+        QVERIFY2(arguments.contains(fields.at(0)), qPrintable(line));
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d+,\\d+ [1-9]\\d*x[1-9]\\d*$")).match(fields.at(3)).hasMatch(),
+                 qPrintable(line));
+    }
+
+}
+
+// Without --all a sheet of symbols still gives its one line.
+void tst_DecodeCommand::withoutAllOneLinePerFile()
+{
+    const Run result = run({QStringLiteral("sheet.png")});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out.size(), 1);
+    QVERIFY2(sheetPairs({}).contains(formatsAndContents(result.out).first()), qPrintable(result.out.first()));
+}
+
+void tst_DecodeCommand::allJson()
+{
+    const Run result = run({QStringLiteral("--all"), QStringLiteral("--json"), QStringLiteral("sheet.png"),
+                            QStringLiteral("blank.png"), QStringLiteral("missing.png")});
+    QCOMPARE(result.exitCode, 2);
+    QCOMPARE(result.out.size(), 3);
+
+    const QJsonObject sheet = QJsonDocument::fromJson(result.out.at(0).toUtf8()).object();
+    QCOMPARE(sheet.value(u"file").toString(), u"sheet.png"_qs);
+    QCOMPARE(sheet.value(u"found").toBool(), true);
+    QStringList pairs;
+    for (const QJsonValue &value : sheet.value(u"barcodes").toArray()) {
+        const QJsonObject barcode = value.toObject();
+        pairs << barcode.value(u"format").toString() + QLatin1Char('\t') + barcode.value(u"text").toString();
+        const QJsonObject rect = barcode.value(u"rect").toObject();
+        QCOMPARE(rect.keys(), (QStringList{u"height"_qs, u"width"_qs, u"x"_qs, u"y"_qs}));
+        QVERIFY(rect.value(u"width").toInt() > 0);
+        QVERIFY(!barcode.contains(u"mecard"));
+    }
+    pairs.sort();
+    QCOMPARE(pairs, sheetPairs({}));
+
+    QCOMPARE(QJsonDocument::fromJson(result.out.at(1).toUtf8()).object(),
+             (QJsonObject{{u"file"_qs, u"blank.png"_qs}, {u"found"_qs, false}, {u"barcodes"_qs, QJsonArray()}}));
+    QCOMPARE(QJsonDocument::fromJson(result.out.at(2).toUtf8()).object(),
+             (QJsonObject{{u"file"_qs, u"missing.png"_qs}, {u"error"_qs, u"no such file"_qs}}));
+}
+
+void tst_DecodeCommand::meCard_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QJsonValue>("mecard"); // undefined: no member
+
+    const QJsonObject doe{{u"header"_qs, u"MECARD"_qs},
+                          {u"fields"_qs, QJsonObject{{u"N"_qs, u"Doe,John"_qs},
+                                                     {u"TEL"_qs, QJsonArray{u"5551234"_qs, u"5559876"_qs}},
+                                                     {u"EMAIL"_qs, u"john@example.org"_qs}}}};
+    QTest::newRow("MECARD") << args({"--json", "mecard.png"}) << QJsonValue(doe);
+    QTest::newRow("MECARD with --all") << args({"--json", "--all", "mecard.png"}) << QJsonValue(doe);
+    QTest::newRow("header in lower case")
+        << args({"--json", "lowercase-mecard.png"})
+        << QJsonValue(QJsonObject{{u"header"_qs, u"mecard"_qs},
+                                  {u"fields"_qs, QJsonObject{{u"N"_qs, u"Roe,Jane"_qs}}}});
+    QTest::newRow("another header of the same shape") << args({"--json", "wifi.png"}) << QJsonValue(QJsonValue::Undefined);
+    QTest::newRow("URL with colons and semicolons") << args({"--json", "url.png"}) << QJsonValue(QJsonValue::Undefined);
+    QTest::newRow("plain text") << args({"--json", "qr.png"}) << QJsonValue(QJsonValue::Undefined);
+    QTest::newRow("binary content") << args({"--json", "binary.png"}) << QJsonValue(QJsonValue::Undefined);
+}
+
+void tst_DecodeCommand::meCard()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QJsonValue, mecard);
+
+    const Run result = run(arguments);
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out.size(), 1);
+    QJsonObject object = QJsonDocument::fromJson(result.out.first().toUtf8()).object();
+    if (arguments.contains(u"--all"_qs)) {
+        const QJsonArray barcodes = object.value(u"barcodes").toArray();
+        QCOMPARE(barcodes.size(), 1);
+        object = barcodes.first().toObject();
+    }
+    QCOMPARE(object.value(u"mecard"), mecard);
+}
+
+// Both commands print a card through the same code.
+void tst_DecodeCommand::meCardSameAsTheMecardCommand()
+{
+    QProcess mecard;
+    mecard.start(QStringLiteral(ZEBRANT_TOOL_PATH), {QStringLiteral("mecard"), meCardText});
+    QVERIFY(mecard.waitForFinished(60000));
+    QCOMPARE(mecard.exitCode(), 0);
+    const QJsonObject printed = QJsonDocument::fromJson(mecard.readAllStandardOutput()).object();
+    QVERIFY(!printed.isEmpty());
+
+    const Run decoded = run({QStringLiteral("--json"), QStringLiteral("mecard.png")});
+    QCOMPARE(QJsonDocument::fromJson(decoded.out.value(0).toUtf8()).object().value(u"mecard").toObject(), printed);
+    // The text form stays one line with the content as it is.
+    QCOMPARE(run({QStringLiteral("mecard.png")}).out.value(0).section(QLatin1Char('\t'), 2, 2), meCardText);
+}
+
 void tst_DecodeCommand::help()
 {
     const Run result = run({QStringLiteral("--help")});
     QCOMPARE(result.exitCode, 0);
     QVERIFY(result.out.value(0).startsWith(QLatin1String("usage: zebrant decode")));
-    QVERIFY(result.out.join(QLatin1Char('\n')).contains(QLatin1String("qr")));
+    const QString help = result.out.join(QLatin1Char('\n'));
+    QVERIFY(help.contains(QLatin1String("qr")));
+    QVERIFY(help.contains(QLatin1String("\n  --all ")));
+    QVERIFY(help.contains(QLatin1String("MECARD")));
     QCOMPARE(result.messages, QStringList());
 }
 

@@ -59,6 +59,7 @@ private slots:
     void commandHelp_data();
     void commandHelp();
     void manPageCoversEncodeOptions();
+    void manPageCoversDecodeOptions();
     void manPageFormats();
     void completion_data();
     void completion();
@@ -75,6 +76,10 @@ void tst_Help::commandHelp_data()
     QTest::newRow("types -h") << QStringList{"types", "-h"} << "usage: zebrant types";
     QTest::newRow("demo --help") << QStringList{"demo", "--help"} << "usage: zebrant demo";
     QTest::newRow("demo -h") << QStringList{"demo", "-h"} << "usage: zebrant demo";
+    QTest::newRow("decode --help") << QStringList{"decode", "--help"} << "usage: zebrant decode";
+    QTest::newRow("decode -h") << QStringList{"decode", "-h"} << "usage: zebrant decode";
+    QTest::newRow("mecard --help") << QStringList{"mecard", "--help"} << "usage: zebrant mecard";
+    QTest::newRow("mecard -h") << QStringList{"mecard", "-h"} << "usage: zebrant mecard";
     QTest::newRow("zebrant --help") << QStringList{"--help"} << "usage: zebrant <command>";
 }
 
@@ -107,6 +112,16 @@ void tst_Help::manPageCoversEncodeOptions()
     QVERIFY(manPage.contains(QLatin1String(".SH EXIT STATUS")));
 }
 
+void tst_Help::manPageCoversDecodeOptions()
+{
+    const QString manPage = manPageSource();
+    const QStringList options = listedOptions(runZebrant({"decode", "--help"}).out);
+    QVERIFY(options.contains(QLatin1String("--all")));
+    for (const QString &option : options)
+        QVERIFY2(manPage.contains(option), qPrintable(option));
+    QVERIFY(manPage.contains(QLatin1String(".SH DECODE OPTIONS")));
+}
+
 void tst_Help::manPageFormats()
 {
     if (QStandardPaths::findExecutable(QStringLiteral("groff")).isEmpty())
@@ -131,6 +146,9 @@ void tst_Help::completion_data()
                                 << QStringList{"code39", "code93", "code128"};
     QTest::newRow("no guess for a colour") << QStringList{"encode", "--foreground", ""} << QStringList();
     QTest::newRow("demo options") << QStringList{"demo", "--he"} << QStringList{"--help"};
+    QTest::newRow("decode --all") << QStringList{"decode", "--a"} << QStringList{"--all"};
+    QTest::newRow("decode options") << QStringList{"decode", "--"}
+                                    << QStringList{"--formats", "--all", "--json", "--help"};
 }
 
 void tst_Help::completion()

@@ -1,11 +1,13 @@
 #include "commands.h"
 #include "formatnames.h"
+#include "mecardjson.h"
 
 #include <Zebrant/imagescanner.h>
 
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QThread>
@@ -23,7 +25,7 @@ namespace ZebrantTool {
 namespace {
 
 constexpr const char decodeUsage[] =
-    "usage: zebrant decode [--formats LIST] [--json] FILE...\n"
+    "usage: zebrant decode [--formats LIST] [--all] [--json] FILE...\n"
     "\n"
     "Reads one barcode from each image file ('-' reads standard input) and prints\n"
     "one line per file, in the order given:\n"
@@ -33,8 +35,11 @@ constexpr const char decodeUsage[] =
     "options:\n"
     "  --formats LIST   comma-separated formats to look for (default: all):\n"
     "%s"
-    "  --json           one JSON object per file instead\n"
-    "  --help           show this help\n"
+    "  --all            every barcode of each file, one line each\n"
+    "  --json           one JSON object per file instead; with --all, its\n"
+    "                   \"barcodes\" array lists them. A MECARD contact text adds\n"
+    "                   its fields under \"mecard\" (see 'zebrant mecard --help')\n"
+    "  -h, --help       show this help\n"
     "\n"
     "exit status: 0 every file held a barcode, 1 a file held none,\n"
     "             2 bad arguments or an unreadable or unsupported file\n";
@@ -42,6 +47,7 @@ constexpr const char decodeUsage[] =
 struct DecodeOptions
 {
     Zebrant::Format::BarcodeFormats formats;
+    bool all = false;
     bool json = false;
     QStringList files;
 };
@@ -51,7 +57,7 @@ struct Outcome
 {
     ExitStatus status = Success;
     QString file;
-    Zebrant::ScanResult result;
+    QList<Zebrant::ScanResult> results; // one at most without --all
     QString error;
 };
 
@@ -108,6 +114,8 @@ std::optional<int> parseArguments(const QStringList &arguments, DecodeOptions *o
             return Success;
         } else if (argument == QLatin1String("--json")) {
             options->json = true;
+        } else if (argument == QLatin1String("--all")) {
+            options->all = true;
         } else if (argument == QLatin1String("--formats") || argument.startsWith(QLatin1String("--formats="))) {
             QString list;
             if (argument.contains(QLatin1Char('='))) {
@@ -174,7 +182,7 @@ QString readFailure(const QImageReader &reader)
     }
 }
 
-Outcome decodeFile(const QString &file, const QByteArray &standardInput, Zebrant::Format::BarcodeFormats formats)
+Outcome decodeFile(const QString &file, const QByteArray &standardInput, const DecodeOptions &options)
 {
     Outcome outcome;
     outcome.file = file;
@@ -210,8 +218,13 @@ Outcome decodeFile(const QString &file, const QByteArray &standardInput, Zebrant
         outcome.error = readFailure(reader);
         return outcome;
     }
-    outcome.result = Zebrant::ImageScanner::scan(image, formats);
-    outcome.status = outcome.result.hasContent() ? Success : DataError;
+    if (options.all) {
+        outcome.results = Zebrant::ImageScanner::scanAll(image, options.formats);
+    } else if (const Zebrant::ScanResult result = Zebrant::ImageScanner::scan(image, options.formats);
+               result.hasContent()) {
+        outcome.results = {result};
+    }
+    outcome.status = outcome.results.isEmpty() ? DataError : Success;
     return outcome;
 }
 
@@ -220,48 +233,70 @@ QString contentText(const Zebrant::ScanResult &result)
     return result.hasText() ? result.text() : QString::fromLatin1(result.binaryData().toHex());
 }
 
-QString textLine(const Outcome &outcome)
+QString textLine(const QString &file, const Zebrant::ScanResult &result)
 {
-    const QRect rect = outcome.result.boundingRect();
+    const QRect rect = result.boundingRect();
     return QStringLiteral("%1\t%2\t%3\t%4,%5 %6x%7")
-        .arg(outcome.file, formatName(outcome.result.format()), contentText(outcome.result))
+        .arg(file, formatName(result.format()), contentText(result))
         .arg(rect.x())
         .arg(rect.y())
         .arg(rect.width())
         .arg(rect.height());
 }
 
-QString jsonLine(const Outcome &outcome)
+// The members describing one barcode, added to object.
+void insertBarcode(QJsonObject &object, const Zebrant::ScanResult &result)
+{
+    const QRect rect = result.boundingRect();
+    object.insert(QStringLiteral("format"), formatName(result.format()));
+    object.insert(result.hasText() ? QStringLiteral("text") : QStringLiteral("hex"), contentText(result));
+    object.insert(QStringLiteral("rect"), QJsonObject{{QStringLiteral("x"), rect.x()},
+                                                      {QStringLiteral("y"), rect.y()},
+                                                      {QStringLiteral("width"), rect.width()},
+                                                      {QStringLiteral("height"), rect.height()}});
+    if (result.hasText()) {
+        if (const std::optional<QJsonObject> card = meCardContactJson(result.text()))
+            object.insert(QStringLiteral("mecard"), *card);
+    }
+}
+
+QString jsonLine(const Outcome &outcome, bool all)
 {
     QJsonObject object{{QStringLiteral("file"), outcome.file}};
     if (outcome.status == UsageError) {
         object.insert(QStringLiteral("error"), outcome.error);
     } else if (outcome.status == DataError) {
         object.insert(QStringLiteral("found"), false);
+        if (all)
+            object.insert(QStringLiteral("barcodes"), QJsonArray());
     } else {
-        const Zebrant::ScanResult &result = outcome.result;
-        const QRect rect = result.boundingRect();
         object.insert(QStringLiteral("found"), true);
-        object.insert(QStringLiteral("format"), formatName(result.format()));
-        object.insert(result.hasText() ? QStringLiteral("text") : QStringLiteral("hex"), contentText(result));
-        object.insert(QStringLiteral("rect"), QJsonObject{{QStringLiteral("x"), rect.x()},
-                                                          {QStringLiteral("y"), rect.y()},
-                                                          {QStringLiteral("width"), rect.width()},
-                                                          {QStringLiteral("height"), rect.height()}});
+        if (all) {
+            QJsonArray barcodes;
+            for (const Zebrant::ScanResult &result : outcome.results) {
+                QJsonObject barcode;
+                insertBarcode(barcode, result);
+                barcodes.append(barcode);
+            }
+            object.insert(QStringLiteral("barcodes"), barcodes);
+        } else {
+            insertBarcode(object, outcome.results.first());
+        }
     }
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
-void report(const Outcome &outcome, bool json)
+void report(const Outcome &outcome, const DecodeOptions &options)
 {
     if (outcome.status == UsageError)
         fail(UsageError, QStringLiteral("%1: %2").arg(outcome.file, outcome.error));
-    if (json) {
-        printLine(jsonLine(outcome));
+    if (options.json) {
+        printLine(jsonLine(outcome, options.all));
     } else if (outcome.status == DataError) {
         fail(DataError, QStringLiteral("%1: no barcode found").arg(outcome.file));
     } else if (outcome.status == Success) {
-        printLine(textLine(outcome));
+        for (const Zebrant::ScanResult &result : outcome.results)
+            printLine(textLine(outcome.file, result));
     }
     std::fflush(stdout);
 }
@@ -291,7 +326,7 @@ int decodeCommand(const QStringList &arguments)
     outcomes.reserve(size_t(options.files.size()));
     for (const QString &file : std::as_const(options.files)) {
         auto task = std::make_shared<std::packaged_task<Outcome()>>(
-            [file, &standardInput, formats = options.formats] { return decodeFile(file, standardInput, formats); });
+            [file, &standardInput, &options] { return decodeFile(file, standardInput, options); });
         outcomes.push_back(task->get_future());
         pool.start([task] { (*task)(); });
     }
@@ -300,7 +335,7 @@ int decodeCommand(const QStringList &arguments)
     int status = Success;
     for (std::future<Outcome> &future : outcomes) {
         const Outcome outcome = future.get();
-        report(outcome, options.json);
+        report(outcome, options);
         status = qMax(status, int(outcome.status));
     }
     return status;

@@ -1,10 +1,9 @@
 #include "commands.h"
+#include "mecardjson.h"
 
 #include <Zebrant/mecard.h>
 
-#include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
-#include <QtCore/QJsonObject>
 
 #include <cstdio>
 
@@ -20,27 +19,13 @@ constexpr const char mecardUsage[] =
     "one member per key, a string for a single value and an array of strings\n"
     "for a key that appears more than once.\n"
     "\n"
-    "Use -- before a TEXT that starts with '-'.\n"
+    "'zebrant decode --json' adds the same object to codes holding a MECARD.\n"
+    "\n"
+    "options:\n"
+    "  -h, --help   show this help\n"
+    "  --           ends the options, for a TEXT that starts with '-'\n"
     "\n"
     "exit status: 0 parsed, 1 not a MECARD text, 2 usage error\n";
-
-// Fields live in their own object: a MECARD key may well be "header".
-QJsonObject toJson(const Zebrant::MeCard &card)
-{
-    QJsonObject fields;
-    const QVariantMap map = card.toVariantMap();
-    for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        const QStringList values = card.values(it.key());
-        if (values.size() == 1)
-            fields.insert(it.key(), values.first());
-        else
-            fields.insert(it.key(), QJsonArray::fromStringList(values));
-    }
-    return QJsonObject{
-        {QStringLiteral("header"), card.header()},
-        {QStringLiteral("fields"), fields},
-    };
-}
 
 } // namespace
 
@@ -71,7 +56,7 @@ int mecardCommand(const QStringList &arguments)
         return fail(DataError, QStringLiteral("mecard: not a MECARD text, expected HEADER:KEY:VALUE;...;: '%1'")
                                    .arg(texts.first()));
     }
-    const QByteArray json = QJsonDocument(toJson(*card)).toJson(QJsonDocument::Indented);
+    const QByteArray json = QJsonDocument(meCardToJson(*card)).toJson(QJsonDocument::Indented);
     printLine(QString::fromUtf8(json).trimmed());
     return Success;
 }

@@ -1,0 +1,58 @@
+#ifndef ZEBRANT_SYMBOLSEARCH_H
+#define ZEBRANT_SYMBOLSEARCH_H
+
+// Finding every symbol of a picture with the zxing-cpp 1.4 reader, which
+// stops at one symbol for some symbologies.
+
+#include <Zebrant/zebrantscanner_export.h>
+
+#include <ZXing/DecodeHints.h>
+#include <ZXing/ImageView.h>
+#include <ZXing/Result.h>
+
+#include <QtCore/QList>
+#include <QtCore/QRect>
+
+#include <cstdint>
+#include <vector>
+
+namespace Zebrant {
+
+// A tightly packed luminance copy of a picture, to be painted on.
+struct LuminanceCopy
+{
+    std::vector<uint8_t> pixels;
+    int width = 0;
+    int height = 0;
+
+    ZXing::ImageView view() const { return {pixels.data(), width, height, ZXing::ImageFormat::Lum}; }
+};
+
+// The smallest rectangle holding the four corners.
+ZEBRANTSCANNER_AUTOTEST_EXPORT QRect boundsOf(const ZXing::Position &position);
+
+// Same format and content at overlapping places.
+ZEBRANTSCANNER_AUTOTEST_EXPORT bool isSameSymbol(const ZXing::Result &a, const ZXing::Result &b);
+
+// Appends the valid symbols of found that results does not hold yet, while
+// fewer than limit are held; returns how many were appended.
+ZEBRANTSCANNER_AUTOTEST_EXPORT size_t appendNewSymbols(ZXing::Results &results, ZXing::Results &&found, size_t limit);
+
+// Paints the symbol's box, a little way into its quiet zone, in the ground
+// around it.
+ZEBRANTSCANNER_AUTOTEST_EXPORT void paintOver(LuminanceCopy &picture, const ZXing::Position &position);
+
+// The places of a picture that show detail (neighbouring pixels of clearly
+// different luminance) within the given cells, joined where they lie less
+// than a cell apart; each grown by a cell, within the picture.
+ZEBRANTSCANNER_AUTOTEST_EXPORT QList<QRect> detailedRegions(const LuminanceCopy &picture, int cellSize);
+
+// Reads picture, with every symbol of results painted over, until a read finds
+// nothing new; appends what it finds, up to hints.maxNumberOfSymbols().
+// readAsItIs tells that the picture as it is has been read whole already.
+ZEBRANTSCANNER_AUTOTEST_EXPORT void readUntilNothingNew(LuminanceCopy &picture, const ZXing::DecodeHints &hints,
+                                                        ZXing::Results &results, bool readAsItIs);
+
+} // namespace Zebrant
+
+#endif // ZEBRANT_SYMBOLSEARCH_H
