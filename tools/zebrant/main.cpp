@@ -31,7 +31,7 @@ constexpr const char usage[] =
     "commands:\n"
     "  encode --type NAME [options] TEXT   write a barcode image, SVG or PDF\n"
     "  encode [options] --batch FILE       write every barcode a batch file lists\n"
-    "  decode [--formats LIST] [--json] FILE...   read barcodes from images\n"
+    "  decode [--formats LIST] [--json] [--all] FILE...   read barcodes from images\n"
     "  types                               list the symbologies\n"
     "  demo DIR                            write a sample of every symbology and a gallery\n"
     "  mecard TEXT                         print a MECARD text as JSON\n"
