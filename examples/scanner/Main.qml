@@ -166,7 +166,8 @@ ApplicationWindow {
                     Layout.fillWidth: true
                     font.pixelSize: 22
                     wrapMode: Text.Wrap
-                    text: !window.lastResult ? qsTr("Point the camera at a barcode")
+                    text: !window.lastResult ? (window.playsFile ? qsTr("Looking for a barcode in the video")
+                                                                 : qsTr("Point the camera at a barcode"))
                         : window.lastResult.hasText ? window.lastResult.text
                         : qsTr("%n byte(s) of binary data", "", window.lastResult.binaryData.byteLength)
                 }
