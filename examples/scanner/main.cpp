@@ -41,16 +41,18 @@ void saveAndQuit(QQuickWindow *window, const QString &path)
 // patience runs out without one, then quits.
 void saveScreenshotAfterFirstCode(QQuickWindow *window, Zebrant::VideoScanner *scanner, const QString &path)
 {
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    auto saveAfterNextFrame = [window, path, connection] {
-        if (*connection)
+    auto scheduled = std::make_shared<bool>(false);
+    auto saveAfterNextFrame = [window, path, scheduled] {
+        if (*scheduled)
             return;
-        window->update();
+        *scheduled = true;
+        auto connection = std::make_shared<QMetaObject::Connection>();
         *connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [window, path, connection] {
             QObject::disconnect(*connection);
             // Queued, so that the grab does not run inside the render pass.
             QTimer::singleShot(0, window, [window, path] { saveAndQuit(window, path); });
         });
+        window->update();
     };
     QObject::connect(scanner, &Zebrant::VideoScanner::resultContentChanged, window,
                      [saveAfterNextFrame](const Zebrant::ScanResult &result) {
