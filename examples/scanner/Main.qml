@@ -1,0 +1,186 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QtMultimedia
+import velmar.zebrant.scanner
+
+// The camera preview, or a video file, with the code the scanner reads in it
+// outlined and its content shown underneath.
+ApplicationWindow {
+    id: window
+    width: 960
+    height: 640
+    visible: true
+    title: qsTr("Zebrant scanner")
+    color: "#f4f4f4"
+
+    // Set by the application for --file; empty means the camera.
+    property url videoFile
+    readonly property bool playsFile: videoFile.toString() !== ""
+
+    // The content last read; it stays when the code leaves the picture.
+    property var lastResult: null
+
+    readonly property var formatChoices: [
+        { name: qsTr("All formats"), value: Format.NoFormat },
+        { name: qsTr("QR Code"), value: Format.QRCode },
+        { name: qsTr("Code 128"), value: Format.Code128 },
+        { name: qsTr("EAN-13 and UPC-A"), value: Format.EAN13 | Format.UPCA },
+        { name: qsTr("2-D codes"), value: Format.Aztec | Format.DataMatrix | Format.PDF417 | Format.QRCode },
+    ]
+
+    readonly property var formatNames: ({
+        [Format.Aztec]: "Aztec",
+        [Format.Codabar]: "Codabar",
+        [Format.Code39]: "Code 39",
+        [Format.Code93]: "Code 93",
+        [Format.Code128]: "Code 128",
+        [Format.DataBar]: "DataBar",
+        [Format.DataBarExpanded]: "DataBar Expanded",
+        [Format.DataMatrix]: "Data Matrix",
+        [Format.EAN8]: "EAN-8",
+        [Format.EAN13]: "EAN-13",
+        [Format.ITF]: "ITF",
+        [Format.MaxiCode]: "MaxiCode",
+        [Format.PDF417]: "PDF417",
+        [Format.QRCode]: "QR Code",
+        [Format.UPCA]: "UPC-A",
+        [Format.UPCE]: "UPC-E",
+    })
+
+    header: ToolBar {
+        RowLayout {
+            anchors.fill: parent
+            anchors.margins: 6
+            spacing: 10
+
+            Label {
+                Layout.fillWidth: true
+                text: window.playsFile ? qsTr("Video: %1").arg(window.videoFile.toString().split("/").pop())
+                    : !cameraLoader.item ? qsTr("No camera found")
+                    : cameraLoader.item.errorString !== "" ? qsTr("Camera error: %1").arg(cameraLoader.item.errorString)
+                    : qsTr("Camera: %1").arg(cameraLoader.item.cameraDevice.description)
+                elide: Text.ElideMiddle
+            }
+            Label { text: qsTr("Look for") }
+            ComboBox {
+                id: formatBox
+                objectName: "formatBox"
+                model: window.formatChoices
+                textRole: "name"
+                valueRole: "value"
+                implicitContentWidthPolicy: ComboBox.WidestText
+            }
+        }
+    }
+
+    CaptureSession {
+        camera: window.playsFile ? null : cameraLoader.item
+        videoOutput: window.playsFile ? null : videoOutput
+    }
+
+    MediaDevices {
+        id: devices
+    }
+
+    // Only created without a video file, so that a file run never opens a device.
+    Loader {
+        id: cameraLoader
+        active: !window.playsFile && devices.videoInputs.length > 0
+        sourceComponent: Camera {
+            cameraDevice: devices.defaultVideoInput
+            active: true
+        }
+    }
+
+    MediaPlayer {
+        id: player
+        source: window.videoFile
+        videoOutput: window.playsFile ? videoOutput : null
+        loops: MediaPlayer.Infinite
+        Component.onCompleted: if (window.playsFile) play()
+    }
+
+    VideoScanner {
+        id: scanner
+        objectName: "scanner"
+        videoSink: videoOutput.videoSink
+        formats: formatBox.currentValue ?? Format.NoFormat
+        onResultContentChanged: (scanResult) => {
+            if (scanResult.hasContent)
+                window.lastResult = scanResult
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 10
+        spacing: 10
+
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            color: "#202020"
+
+            VideoOutput {
+                id: videoOutput
+                anchors.fill: parent
+                fillMode: VideoOutput.PreserveAspectFit
+
+                // The result is in the coordinates of the frame (sourceRect);
+                // the picture is that frame scaled into contentRect.
+                Rectangle {
+                    id: outline
+                    objectName: "outline"
+                    readonly property rect frame: scanner.result.boundingRect
+                    readonly property real scaleX: videoOutput.sourceRect.width > 0
+                                                   ? videoOutput.contentRect.width / videoOutput.sourceRect.width : 0
+                    readonly property real scaleY: videoOutput.sourceRect.height > 0
+                                                   ? videoOutput.contentRect.height / videoOutput.sourceRect.height : 0
+                    visible: scanner.result.hasContent && scaleX > 0 && scaleY > 0
+                    // A one-dimensional code is often found on a single row:
+                    // it is outlined as a band around that row.
+                    readonly property real minimumSide: 16
+                    readonly property real mappedWidth: frame.width * scaleX
+                    readonly property real mappedHeight: frame.height * scaleY
+                    x: videoOutput.contentRect.x + (frame.x - videoOutput.sourceRect.x) * scaleX
+                       - Math.max(minimumSide - mappedWidth, 0) / 2
+                    y: videoOutput.contentRect.y + (frame.y - videoOutput.sourceRect.y) * scaleY
+                       - Math.max(minimumSide - mappedHeight, 0) / 2
+                    width: Math.max(mappedWidth, minimumSide)
+                    height: Math.max(mappedHeight, minimumSide)
+                    color: "transparent"
+                    border.color: "#30e030"
+                    border.width: 3
+                    radius: 2
+                }
+            }
+        }
+
+        Frame {
+            Layout.fillWidth: true
+            ColumnLayout {
+                anchors.fill: parent
+                Label {
+                    objectName: "contentLabel"
+                    Layout.fillWidth: true
+                    font.pixelSize: 22
+                    wrapMode: Text.Wrap
+                    text: !window.lastResult ? (window.playsFile ? qsTr("Looking for a barcode in the video")
+                                                                 : qsTr("Point the camera at a barcode"))
+                        : window.lastResult.hasText ? window.lastResult.text
+                        : qsTr("%n byte(s) of binary data", "", window.lastResult.binaryData.byteLength)
+                }
+                Label {
+                    Layout.fillWidth: true
+                    opacity: 0.7
+                    visible: window.lastResult !== null
+                    text: window.lastResult ? qsTr("%1, %2").arg(window.formatNames[window.lastResult.format])
+                                                            .arg(scanner.result.hasContent ? qsTr("in view")
+                                                                                           : qsTr("out of view"))
+                                            : ""
+                }
+            }
+        }
+    }
+}

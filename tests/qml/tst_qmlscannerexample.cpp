@@ -1,0 +1,114 @@
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+#include <QtTest/QtTest>
+
+namespace {
+
+const QString fixture = QStringLiteral(ZEBRANT_TEST_DATA_DIR "/video/code128.mp4");
+const QString fixtureContent = QStringLiteral("ZEBRANT VIDEO 42");
+
+// The colours the example draws the video area and the outline in.
+constexpr QRgb videoBackground = 0x202020;
+constexpr QRgb outlineColour = 0x30e030;
+
+struct Run
+{
+    bool finished = false;
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run runScanner(const QStringList &arguments)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // The GStreamer back end lacks an H.264 decoder on the test machines.
+    if (!environment.contains(QStringLiteral("QT_MEDIA_BACKEND")))
+        environment.insert(QStringLiteral("QT_MEDIA_BACKEND"), QStringLiteral("ffmpeg"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(ZEBRANT_SCANNER_EXAMPLE_PATH), arguments);
+    Run result;
+    result.finished = process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit;
+    result.status = process.exitCode();
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+// The bounding box of the pixels of one colour.
+QRect areaOf(const QImage &picture, QRgb colour)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    QRect area;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if ((image.pixel(x, y) & 0xffffff) == colour)
+                area |= QRect(x, y, 1, 1);
+        }
+    }
+    return area;
+}
+
+} // namespace
+
+// The scanner example started offscreen on the video fixture: it prints the
+// code it reads, outlines it over the video and saves a screenshot.
+class tst_QmlScannerExample : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsTheVideo();
+    void missingVideoFile();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void tst_QmlScannerExample::readsTheVideo()
+{
+    QVERIFY(m_dir.isValid());
+    const QString path = m_dir.filePath(QStringLiteral("scanner.png"));
+    const Run scanner = runScanner({QStringLiteral("--file"), fixture, QStringLiteral("--screenshot"), path});
+    QVERIFY2(scanner.finished, scanner.err.constData());
+    QVERIFY2(scanner.status == 0, scanner.err.constData());
+    const QList<QByteArray> lines = scanner.out.split('\n');
+    QCOMPARE(QString::fromUtf8(lines.constFirst()), fixtureContent);
+
+    QImage screenshot;
+    QVERIFY(screenshot.load(path));
+    QCOMPARE(screenshot.size(), QSize(960, 640));
+
+    // The symbol is centred in the frame, the frame centred in the video
+    // area: so must the outline be once it is mapped onto the picture. The
+    // reader finds a one-dimensional code on some row near the middle, not
+    // necessarily on the middle one.
+    const QRect video = areaOf(screenshot, videoBackground);
+    const QRect outline = areaOf(screenshot, outlineColour);
+    QVERIFY2(!outline.isEmpty(), "no outline drawn");
+    QVERIFY(video.contains(outline));
+    QVERIFY2(qAbs(outline.center().x() - video.center().x()) <= 4,
+             qPrintable(QStringLiteral("outline %1 off the centre of %2").arg(outline.center().x()).arg(video.center().x())));
+    QVERIFY2(qAbs(outline.center().y() - video.center().y()) <= video.height() / 6,
+             qPrintable(QStringLiteral("outline %1 off the centre of %2").arg(outline.center().y()).arg(video.center().y())));
+    // The symbol spans about two thirds of the frame's width, and so of the
+    // video area's.
+    QVERIFY2(outline.width() > video.width() / 2, qPrintable(QString::number(outline.width())));
+}
+
+void tst_QmlScannerExample::missingVideoFile()
+{
+    const QString path = m_dir.filePath(QStringLiteral("missing.png"));
+    const Run scanner = runScanner({QStringLiteral("--file"), m_dir.filePath(QStringLiteral("no-such.mp4")),
+                                    QStringLiteral("--screenshot"), path});
+    QVERIFY(scanner.finished);
+    QCOMPARE(scanner.status, 2);
+    QVERIFY2(scanner.err.contains("no such video file"), scanner.err.constData());
+    QCOMPARE(scanner.out, QByteArray());
+    QVERIFY(!QFile::exists(path));
+}
+
+QTEST_GUILESS_MAIN(tst_QmlScannerExample)
+#include "tst_qmlscannerexample.moc"
