@@ -1,3 +1,4 @@
+#include "toolrunner.h"
 #include "zxingreader.h"
 
 #include <QtCore/QJsonDocument>
@@ -8,23 +9,11 @@
 
 namespace {
 
-struct Run
-{
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Run = ZebrantTest::ToolRun;
 
 Run runTool(const QStringList &arguments, const QByteArray &input = QByteArray(), const QString &workingDir = QString())
 {
-    QProcess process;
-    if (!workingDir.isEmpty())
-        process.setWorkingDirectory(workingDir);
-    process.start(QStringLiteral(ZEBRANT_TOOL_PATH), arguments);
-    process.write(input);
-    process.closeWriteChannel();
-    process.waitForFinished(60000);
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+    return ZebrantTest::runZebrant(arguments, input, workingDir);
 }
 
 Run runEncode(const QStringList &arguments, const QByteArray &input = QByteArray(), const QString &workingDir = QString())
