@@ -114,14 +114,6 @@ private:
     QRgb m_dark;
 };
 
-uint readBits(const BitVector &bits, int position, int count)
-{
-    uint value = 0;
-    for (int i = 0; i < count; ++i)
-        value = (value << 1) | uint(bits.bitAt(position + i));
-    return value;
-}
-
 constexpr int gridSpacing = 16;
 
 bool onGridLine(int canvasCoordinate)
@@ -356,7 +348,7 @@ AztecCodewords stuffCodewords(const BitVector &bits, int wordSize)
     const uint headOnes = (1u << head) - 1;
     int i = 0;
     while (size - i >= wordSize) {
-        const uint value = readBits(bits, i, head);
+        const uint value = bits.valueAt(i, head);
         if (value == 0) {
             stuffed.words.push_back(1);
             i += head;
@@ -373,7 +365,7 @@ AztecCodewords stuffCodewords(const BitVector &bits, int wordSize)
     // ends in 0.
     const int partial = size - i;
     if (partial > 0) {
-        const uint value = readBits(bits, i, partial);
+        const uint value = bits.valueAt(i, partial);
         const int padding = wordSize - partial;
         uint word = (value << padding) | ((1u << padding) - 1);
         if (value == (1u << partial) - 1)

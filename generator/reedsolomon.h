@@ -5,6 +5,7 @@
 
 #include <Zebrant/zebrant_export.h>
 
+#include <memory>
 #include <vector>
 
 namespace Zebrant {
@@ -30,16 +31,19 @@ public:
     int checkWordCount() const { return m_checkWordCount; }
     const std::vector<int> &generator() const { return m_generator; }
 
-private:
-    int logOf(int value) const { return value ? m_logTable[size_t(value)] : m_zeroLog; }
+    struct Field;
 
-    std::vector<int> m_logTable;
-    std::vector<int> m_expTable;
-    std::vector<int> m_generator;
+private:
+    std::vector<int> lfsrCheckWords(const std::vector<int> &words) const;
+    std::vector<int> tableCheckWords(const std::vector<int> &words) const;
+
+    // The field's tables: shared, immutable ones for the fields of Aztec
+    // Code, or tables of this object's own for any other polynomial.
+    const Field *m_field = nullptr;
+    std::unique_ptr<const Field> m_ownField;
+    std::vector<int> m_generator; // coefficient of x^j at index j
     int m_checkWordCount = 0;
     int m_symbolBits = 0;
-    std::vector<int> m_productTable; // α^i for i < 2 · order, then zeros
-    int m_zeroLog = 0;
 };
 
 } // namespace Zebrant
