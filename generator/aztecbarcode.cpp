@@ -7,6 +7,7 @@
 
 #include <QtGui/QPainter>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -106,6 +107,13 @@ public:
             m_pixels[y * m_stride + x] = m_dark;
     }
 
+    // For points known to lie on the symbol.
+    void setDarkAt(qsizetype offset) { m_pixels[offset] = m_dark; }
+    qsizetype offsetOf(int x, int y) const { return qsizetype(y - m_margin) * m_stride + (x - m_margin); }
+    int stride() const { return m_stride; }
+    // How far from the centre the symbol reaches in each direction.
+    int reach(int centre) const { return centre - m_margin; }
+
 private:
     QRgb *m_pixels;
     int m_stride;
@@ -121,16 +129,19 @@ bool onGridLine(int canvasCoordinate)
     return (canvasCoordinate - fullRangeCanvasSize / 2) % gridSpacing == 0;
 }
 
+// Only the part of the grid that lies on the symbol is drawn.
 void drawReferenceGrid(ModuleWriter &modules, int centre)
 {
     constexpr int gridReach = 74;
     constexpr int coreReach = 7; // the bullseye core carries no grid
-    for (int line = -64; line <= 64; line += gridSpacing) {
+    const int reach = std::min(gridReach, modules.reach(centre));
+    const int lineReach = reach / gridSpacing * gridSpacing;
+    for (int line = -lineReach; line <= lineReach; line += gridSpacing) {
         for (int along = -gridReach; along <= gridReach; along += 2) {
-            if (std::abs(line) <= coreReach && std::abs(along) <= coreReach)
+            if (std::abs(along) > reach || (std::abs(line) <= coreReach && std::abs(along) <= coreReach))
                 continue;
-            modules.setDark(centre + line, centre + along);
-            modules.setDark(centre + along, centre + line);
+            modules.setDarkAt(modules.offsetOf(centre + line, centre + along));
+            modules.setDarkAt(modules.offsetOf(centre + along, centre + line));
         }
     }
 }
@@ -194,39 +205,72 @@ void drawModeMessage(ModuleWriter &modules, int centre, bool compact, const BitV
     }
 }
 
-// Side s of a layer is drawn as side 0 turned by −90° × s about the centre.
-void setRotatedDark(ModuleWriter &modules, int centre, int side, int x, int y)
+// Side s of a layer is drawn as side 0 turned by −90° × s about the centre:
+// the point (centre + dx, centre + dy) of side 0 lands dx · along + dy · down
+// pixels from the centre.
+struct SideAxes
 {
-    const int dx = x - centre;
-    const int dy = y - centre;
+    qsizetype along;
+    qsizetype down;
+};
+
+SideAxes sideAxes(int side, qsizetype stride)
+{
     switch (side) {
-    case 0: modules.setDark(centre + dx, centre + dy); break;
-    case 1: modules.setDark(centre + dy, centre - dx); break;
-    case 2: modules.setDark(centre - dx, centre - dy); break;
-    default: modules.setDark(centre - dy, centre + dx); break;
+    case 0: return {1, stride};
+    case 1: return {-stride, 1};
+    case 2: return {-1, -stride};
+    default: return {stride, -1};
     }
 }
 
-// M with one byte per bit, read in drawing order.
-std::vector<quint8> expandDataMessage(const AztecMessage &message)
+// Reads M bit by bit in drawing order, without building it.
+class DataMessageReader
 {
-    const int wordSize = message.size.wordSize();
-    std::vector<quint8> bits(size_t(message.size.capacity() % wordSize), 0);
-    bits.reserve(size_t(message.size.capacity()));
-    for (const int word : message.codewords) {
-        for (int b = wordSize - 1; b >= 0; --b)
-            bits.push_back(quint8((word >> b) & 1));
+public:
+    explicit DataMessageReader(const AztecMessage &message)
+        : m_words(message.codewords.data())
+        , m_wordSize(message.size.wordSize())
+        , m_leadingZeros(message.size.capacity() % m_wordSize)
+        , m_size(m_leadingZeros + int(message.codewords.size()) * m_wordSize)
+    {
     }
-    return bits;
-}
 
-void drawDataLayers(ModuleWriter &modules, const AztecSymbolSize &size, const std::vector<quint8> &message)
+    int size() const { return m_size; }
+
+    bool next()
+    {
+        ++m_position;
+        if (m_leadingZeros > 0) {
+            --m_leadingZeros;
+            return false;
+        }
+        if (m_bit == 0) {
+            m_bit = m_wordSize;
+            m_word = uint(*m_words++);
+        }
+        --m_bit;
+        return (m_word >> m_bit) & 1;
+    }
+
+    bool atEnd() const { return m_position >= m_size; }
+
+private:
+    const int *m_words;
+    int m_wordSize;
+    int m_leadingZeros;
+    int m_size;
+    int m_position = 0;
+    int m_bit = 0;
+    uint m_word = 0;
+};
+
+void drawDataLayers(ModuleWriter &modules, const AztecSymbolSize &size, DataMessageReader message)
 {
-    const int messageSize = int(message.size());
     const int centre = size.canvasSize() / 2;
+    const qsizetype centreOffset = modules.offsetOf(centre, centre);
     std::array<int, fullRangeCanvasSize> rows{};
-    int bit = 0;
-    for (int layer = size.layers; layer >= 1 && bit < messageSize; --layer) {
+    for (int layer = size.layers; layer >= 1 && !message.atEnd(); --layer) {
         const int a = AztecSymbolSize{size.compact, layer}.canvasMargin();
         int e = 1;
         int rowCount = 0;
@@ -243,12 +287,15 @@ void drawDataLayers(ModuleWriter &modules, const AztecSymbolSize &size, const st
             }
         }
         for (int side = 0; side < 4; ++side) {
-            for (int p = 0; p < rowCount && bit < messageSize; ++p) {
-                if (message[size_t(bit)])
-                    setRotatedDark(modules, centre, side, a, rows[size_t(p)]);
-                if (bit + 1 < messageSize && message[size_t(bit + 1)])
-                    setRotatedDark(modules, centre, side, a + e, rows[size_t(p)]);
-                bit += 2;
+            const SideAxes axes = sideAxes(side, modules.stride());
+            const qsizetype outer = centreOffset + (a - centre) * axes.along;
+            const qsizetype inner = outer + e * axes.along;
+            for (int p = 0; p < rowCount && !message.atEnd(); ++p) {
+                const qsizetype down = (rows[size_t(p)] - centre) * axes.down;
+                if (message.next())
+                    modules.setDarkAt(outer + down);
+                if (!message.atEnd() && message.next())
+                    modules.setDarkAt(inner + down);
             }
         }
     }
@@ -462,7 +509,7 @@ QImage drawAztecSymbol(const AztecMessage &message, QRgb dark, QRgb light)
         drawReferenceGrid(writer, centre);
     drawBullseye(writer, centre, size.compact);
     drawOrientationMarks(writer, centre, size.compact);
-    drawDataLayers(writer, size, expandDataMessage(message));
+    drawDataLayers(writer, size, DataMessageReader(message));
     drawModeMessage(writer, centre, size.compact, message.modeMessage);
     return image;
 }

@@ -22,12 +22,20 @@ constexpr int wordBits = 32;
 
 } // namespace
 
+// Makes room for the given number of bits and returns the storage.
+uchar *BitVector::growTo(int bits)
+{
+    const qsizetype needed = storageBytes(bits);
+    if (needed > m_bytes.size())
+        m_bytes.resize(std::max({needed, m_bytes.capacity(), 2 * m_bytes.size() + 8}), '\0');
+    return reinterpret_cast<uchar *>(m_bytes.data());
+}
+
 void BitVector::appendBit(bool bit)
 {
-    if (m_size % 8 == 0)
-        m_bytes.append('\0');
+    uchar *storage = growTo(m_size + 1);
     if (bit)
-        m_bytes.data()[m_bytes.size() - 1] |= char(1 << (m_size % 8));
+        storage[m_size / 8] |= uchar(1 << (m_size % 8));
     ++m_size;
 }
 
@@ -43,15 +51,13 @@ void BitVector::appendBits(uint value, int count)
         appendBits(0, count - wordBits);
         count = wordBits;
     }
-    const quint64 stream = quint64(reversed(quint32(value)) >> (wordBits - count)) << (m_size % 8);
+    quint64 stream = quint64(reversed(quint32(value)) >> (wordBits - count)) << (m_size % 8);
     const qsizetype first = m_size / 8;
+    uchar *storage = growTo(m_size + count);
     m_size += count;
-    const qsizetype bytes = (qsizetype(m_size) + 7) / 8;
-    m_bytes.resize(bytes, '\0');
-    char *storage = m_bytes.data();
-    quint64 rest = stream;
-    for (qsizetype i = first; i < bytes; ++i, rest >>= 8)
-        storage[i] = char(uchar(storage[i]) | uchar(rest));
+    const qsizetype end = storageBytes(m_size);
+    for (qsizetype i = first; i < end; ++i, stream >>= 8)
+        storage[i] |= uchar(stream);
 }
 
 void BitVector::appendVector(const BitVector &other)
@@ -60,23 +66,25 @@ void BitVector::appendVector(const BitVector &other)
         return;
     const int shift = m_size % 8;
     const qsizetype first = m_size / 8;
-    m_size += other.m_size;
-    const qsizetype bytes = (qsizetype(m_size) + 7) / 8;
-    m_bytes.resize(bytes, '\0');
-    uchar *storage = reinterpret_cast<uchar *>(m_bytes.data());
+    if (&other == this) {
+        const BitVector copy = other;
+        appendVector(copy);
+        return;
+    }
+    const qsizetype sourceBytes = storageBytes(other.m_size);
     const uchar *source = reinterpret_cast<const uchar *>(other.m_bytes.constData());
-    const qsizetype sourceBytes = (qsizetype(other.m_size) + 7) / 8;
+    uchar *storage = growTo(m_size + other.m_size + 8);
+    m_size += other.m_size;
     if (shift == 0) {
         std::copy(source, source + sourceBytes, storage + first);
         return;
     }
     // Bits past the end of the other vector are zero, so whole bytes can be
-    // shifted in; the last one may spill into a byte that is not kept.
+    // shifted in; room for the spill of the last one was made above.
     for (qsizetype i = 0; i < sourceBytes; ++i) {
         const uint shifted = uint(source[i]) << shift;
         storage[first + i] |= uchar(shifted);
-        if (first + i + 1 < bytes)
-            storage[first + i + 1] |= uchar(shifted >> 8);
+        storage[first + i + 1] |= uchar(shifted >> 8);
     }
 }
 
