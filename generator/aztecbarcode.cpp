@@ -86,16 +86,16 @@ const CodewordField &fieldFor(int layers)
     return codewordFields.back();
 }
 
-// Writes straight into the pixels of the cut-out symbol, in canvas coordinates.
+// The modules of the cut-out symbol, one byte each (1 = dark), addressed in
+// canvas coordinates. Drawing into bytes keeps the symbol in the first-level
+// cache; the pixels are written in one pass at the end.
 class ModuleWriter
 {
 public:
-    ModuleWriter(QImage &image, int margin, QRgb dark)
-        : m_pixels(reinterpret_cast<QRgb *>(image.bits()))
-        , m_stride(int(image.bytesPerLine() / sizeof(QRgb)))
-        , m_size(image.width())
+    ModuleWriter(int size, int margin)
+        : m_modules(size_t(size) * size_t(size), 0)
+        , m_size(size)
         , m_margin(margin)
-        , m_dark(dark)
     {
     }
 
@@ -104,22 +104,32 @@ public:
         x -= m_margin;
         y -= m_margin;
         if (x >= 0 && y >= 0 && x < m_size && y < m_size)
-            m_pixels[y * m_stride + x] = m_dark;
+            m_modules[size_t(y * m_size + x)] = 1;
     }
 
     // For points known to lie on the symbol.
-    void setDarkAt(qsizetype offset) { m_pixels[offset] = m_dark; }
-    qsizetype offsetOf(int x, int y) const { return qsizetype(y - m_margin) * m_stride + (x - m_margin); }
-    int stride() const { return m_stride; }
+    void setDarkAt(qsizetype offset) { m_modules[size_t(offset)] = 1; }
+    void setModuleAt(qsizetype offset, bool dark) { m_modules[size_t(offset)] = quint8(dark); }
+    qsizetype offsetOf(int x, int y) const { return qsizetype(y - m_margin) * m_size + (x - m_margin); }
+    int stride() const { return m_size; }
     // How far from the centre the symbol reaches in each direction.
     int reach(int centre) const { return centre - m_margin; }
 
+    void paint(QImage &image, QRgb dark, QRgb light) const
+    {
+        const quint8 *module = m_modules.data();
+        for (int y = 0; y < m_size; ++y) {
+            QRgb *pixel = reinterpret_cast<QRgb *>(image.scanLine(y));
+            for (int x = 0; x < m_size; ++x)
+                pixel[x] = light ^ ((dark ^ light) & (0u - QRgb(module[x])));
+            module += m_size;
+        }
+    }
+
 private:
-    QRgb *m_pixels;
-    int m_stride;
+    std::vector<quint8> m_modules;
     int m_size;
     int m_margin;
-    QRgb m_dark;
 };
 
 constexpr int gridSpacing = 16;
@@ -292,10 +302,10 @@ void drawDataLayers(ModuleWriter &modules, const AztecSymbolSize &size, DataMess
             const qsizetype inner = outer + e * axes.along;
             for (int p = 0; p < rowCount && !message.atEnd(); ++p) {
                 const qsizetype down = (rows[size_t(p)] - centre) * axes.down;
-                if (message.next())
-                    modules.setDarkAt(outer + down);
-                if (!message.atEnd() && message.next())
-                    modules.setDarkAt(inner + down);
+                // Data modules lie on no other pattern: a 0 bit may be written.
+                modules.setModuleAt(outer + down, message.next());
+                if (!message.atEnd())
+                    modules.setModuleAt(inner + down, message.next());
             }
         }
     }
@@ -501,9 +511,8 @@ QImage drawAztecSymbol(const AztecMessage &message, QRgb dark, QRgb light)
     QImage image(modules, modules, QImage::Format_RGB32);
     if (image.isNull())
         return image;
-    image.fill(light);
 
-    ModuleWriter writer(image, size.canvasMargin(), dark);
+    ModuleWriter writer(modules, size.canvasMargin());
     const int centre = size.canvasSize() / 2;
     if (!size.compact)
         drawReferenceGrid(writer, centre);
@@ -511,6 +520,7 @@ QImage drawAztecSymbol(const AztecMessage &message, QRgb dark, QRgb light)
     drawOrientationMarks(writer, centre, size.compact);
     drawDataLayers(writer, size, DataMessageReader(message));
     drawModeMessage(writer, centre, size.compact, message.modeMessage);
+    writer.paint(image, dark, light);
     return image;
 }
 

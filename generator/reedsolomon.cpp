@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace Zebrant {
 
@@ -247,87 +248,128 @@ std::vector<int> ReedSolomon::lfsrCheckWords(const std::vector<int> &words) cons
 
 namespace {
 
-// dst[0 … count) ^= the XOR of the rows, count a multiple of lanes.
-template<int Rows>
-void xorRows(quint16 *__restrict dst, const quint16 *const *rows, int count)
+// Eight words XORed as one: a vector register where the compiler has them.
+#if defined(__GNUC__) || defined(__clang__)
+typedef quint16 Block __attribute__((vector_size(lanes * sizeof(quint16))));
+#else
+struct Block
 {
-    for (int block = 0; block < count; block += lanes) {
-        quint16 sum[lanes];
+    quint16 word[lanes];
+    Block &operator^=(const Block &other)
+    {
         for (int l = 0; l < lanes; ++l)
-            sum[l] = rows[0][block + l];
-        for (int r = 1; r < Rows; ++r) {
-            for (int l = 0; l < lanes; ++l)
-                sum[l] ^= rows[r][block + l];
+            word[l] ^= other.word[l];
+        return *this;
+    }
+};
+#endif
+
+Block loadBlock(const quint16 *words)
+{
+    Block block;
+    std::memcpy(&block, words, sizeof(block));
+    return block;
+}
+
+void storeBlock(quint16 *words, const Block &block)
+{
+    std::memcpy(words, &block, sizeof(block));
+}
+
+// A word f splits into digits of up to 6 bits; for every digit position q
+// and digit value v the tables hold the row (v << q · digitBits) × the
+// generator's lower coefficients, highest power first, padded with zeros to
+// whole blocks. f × the generator is then the XOR of one row per digit.
+struct DigitTables
+{
+    DigitTables(const ReedSolomon::Field &field, const std::vector<int> &generator, int n);
+
+    const quint16 *row(int q, uint f) const
+    {
+        const uint digit = (f >> (q * digitBits)) & (values - 1);
+        return words.data() + (size_t(q) * values + digit) * size_t(rowLength);
+    }
+
+    int digits;
+    int digitBits;
+    uint values;    // rows per digit position
+    int rowLength;  // n rounded up to whole blocks
+    std::vector<quint16> words;
+};
+
+DigitTables::DigitTables(const ReedSolomon::Field &field, const std::vector<int> &generator, int n)
+    : digits((field.bits + 5) / 6)
+    , digitBits((field.bits + digits - 1) / digits)
+    , values(1u << digitBits)
+    , rowLength((n + lanes - 1) / lanes * lanes)
+    , words(size_t(digits) * values * size_t(rowLength), 0)
+{
+    // Multiplication is linear over the bits of f: each row is the XOR of rows
+    // for single bits, and those are the generator times powers of α.
+    std::vector<quint16> bitRow(size_t(n), 0);
+    for (int j = 0; j < n; ++j)
+        bitRow[size_t(j)] = quint16(generator[size_t(n - 1 - j)]);
+    for (int q = 0; q < digits; ++q) {
+        quint16 *group = words.data() + size_t(q) * values * size_t(rowLength);
+        for (int b = 0; b < digitBits; ++b) {
+            if (b > 0 || q > 0) {
+                for (quint16 &word : bitRow)
+                    word = field.timesAlpha(word);
+            }
+            const uint single = 1u << b;
+            std::copy(bitRow.begin(), bitRow.end(), group + single * size_t(rowLength));
+            const quint16 *high = group + single * size_t(rowLength);
+            for (uint v = single + 1; v < 2 * single; ++v) {
+                const quint16 *low = group + (v - single) * size_t(rowLength);
+                quint16 *row = group + v * size_t(rowLength);
+                for (int block = 0; block < rowLength; block += lanes)
+                    storeBlock(row + block, loadBlock(low + block) ^ loadBlock(high + block));
+            }
         }
-        for (int l = 0; l < lanes; ++l)
-            dst[block + l] ^= sum[l];
     }
 }
 
-template<int Nibbles>
-void divide(quint16 *message, int dataWords, const quint16 *tables, int rowLength)
+// message[i + 1 …] ^= f × the generator for every data word i in turn.
+template<int Digits>
+void divide(quint16 *message, int dataWords, const DigitTables &tables)
 {
-    const quint16 *rows[Nibbles];
+    const int rowLength = tables.rowLength;
     for (int i = 0; i < dataWords; ++i) {
         const uint f = message[i];
         if (f == 0)
             continue;
-        for (int q = 0; q < Nibbles; ++q)
-            rows[q] = tables + size_t((q * 16 + ((f >> (4 * q)) & 15)) * rowLength);
-        xorRows<Nibbles>(message + i + 1, rows, rowLength);
+        const quint16 *rows[Digits];
+        for (int q = 0; q < Digits; ++q)
+            rows[q] = tables.row(q, f);
+        quint16 *dst = message + i + 1;
+        for (int block = 0; block < rowLength; block += lanes) {
+            Block sum = loadBlock(dst + block);
+            for (int q = 0; q < Digits; ++q)
+                sum ^= loadBlock(rows[q] + block);
+            storeBlock(dst + block, sum);
+        }
     }
 }
 
 } // namespace
 
-// Long division of the data, shifted up by n, by g(x), in place. A word f
-// times the generator is the XOR of one row per 4-bit nibble of f, taken from
-// tables of nibble × generator built once per call; multiplication is linear
-// over the bits of f, so each row is the XOR of rows for single bits, and the
-// rows for single bits are the generator times powers of α.
+// Long division of the data, shifted up by n, by g(x), in place.
 std::vector<int> ReedSolomon::tableCheckWords(const std::vector<int> &words) const
 {
     const Field &field = *m_field;
     const int n = m_checkWordCount;
     const int k = int(words.size());
-    const int rowLength = (n + lanes - 1) / lanes * lanes;
-    const int nibbles = (field.bits + 3) / 4;
+    const DigitTables tables(field, m_generator, n);
 
-    // Row v of nibble q: (v << 4q) × the generator's lower coefficients,
-    // highest power first.
-    std::vector<quint16> tables(size_t(nibbles * 16 * rowLength), 0);
-    std::vector<quint16> bitRow(size_t(rowLength), 0);
-    for (int j = 0; j < n; ++j)
-        bitRow[size_t(j)] = quint16(m_generator[size_t(n - 1 - j)]);
-    for (int q = 0; q < nibbles; ++q) {
-        quint16 *group = tables.data() + size_t(q * 16 * rowLength);
-        for (int b = 0; b < 4; ++b) {
-            if (b > 0 || q > 0) {
-                for (quint16 &word : bitRow)
-                    word = field.timesAlpha(word);
-            }
-            const int single = 1 << b;
-            std::copy(bitRow.begin(), bitRow.end(), group + size_t(single * rowLength));
-            for (int v = single + 1; v < 2 * single; ++v) {
-                const quint16 *low = group + size_t((v - single) * rowLength);
-                const quint16 *high = group + size_t(single * rowLength);
-                quint16 *row = group + size_t(v * rowLength);
-                for (int j = 0; j < rowLength; ++j)
-                    row[j] = low[j] ^ high[j];
-            }
-        }
-    }
-
-    std::vector<quint16> message(size_t(k + 1 + rowLength), 0);
+    std::vector<quint16> message(size_t(k + 1 + tables.rowLength), 0);
     const int mask = field.order;
     for (int i = 0; i < k; ++i)
         message[size_t(i)] = quint16(words[size_t(i)] & mask);
 
-    switch (nibbles) {
-    case 1: divide<1>(message.data(), k, tables.data(), rowLength); break;
-    case 2: divide<2>(message.data(), k, tables.data(), rowLength); break;
-    case 3: divide<3>(message.data(), k, tables.data(), rowLength); break;
-    default: divide<4>(message.data(), k, tables.data(), rowLength); break;
+    switch (tables.digits) {
+    case 1: divide<1>(message.data(), k, tables); break;
+    case 2: divide<2>(message.data(), k, tables); break;
+    default: divide<3>(message.data(), k, tables); break;
     }
     return std::vector<int>(message.begin() + k, message.begin() + k + n);
 }
