@@ -5,11 +5,13 @@
 #include "reedsolomon.h"
 #include "zebrantlogging.h"
 
+#include <QtCore/QVarLengthArray>
 #include <QtGui/QPainter>
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 
 namespace Zebrant {
 
@@ -93,10 +95,11 @@ class ModuleWriter
 {
 public:
     ModuleWriter(int size, int margin)
-        : m_modules(size_t(size) * size_t(size), 0)
+        : m_modules(qsizetype(size) * size)
         , m_size(size)
         , m_margin(margin)
     {
+        std::memset(m_modules.data(), 0, size_t(m_modules.size()));
     }
 
     void setDark(int x, int y)
@@ -104,12 +107,12 @@ public:
         x -= m_margin;
         y -= m_margin;
         if (x >= 0 && y >= 0 && x < m_size && y < m_size)
-            m_modules[size_t(y * m_size + x)] = 1;
+            m_modules[y * m_size + x] = 1;
     }
 
     // For points known to lie on the symbol.
-    void setDarkAt(qsizetype offset) { m_modules[size_t(offset)] = 1; }
-    void setModuleAt(qsizetype offset, bool dark) { m_modules[size_t(offset)] = quint8(dark); }
+    void setDarkAt(qsizetype offset) { m_modules[offset] = 1; }
+    void setModuleAt(qsizetype offset, bool dark) { m_modules[offset] = quint8(dark); }
     qsizetype offsetOf(int x, int y) const { return qsizetype(y - m_margin) * m_size + (x - m_margin); }
     int stride() const { return m_size; }
     // How far from the centre the symbol reaches in each direction.
@@ -117,17 +120,20 @@ public:
 
     void paint(QImage &image, QRgb dark, QRgb light) const
     {
-        const quint8 *module = m_modules.data();
-        for (int y = 0; y < m_size; ++y) {
-            QRgb *pixel = reinterpret_cast<QRgb *>(image.scanLine(y));
+        const quint8 *module = m_modules.constData();
+        uchar *line = image.bits();
+        for (int y = 0; y < m_size; ++y, line += image.bytesPerLine()) {
+            QRgb *pixel = reinterpret_cast<QRgb *>(line);
+            const QRgb colours[2] = {light, dark};
             for (int x = 0; x < m_size; ++x)
-                pixel[x] = light ^ ((dark ^ light) & (0u - QRgb(module[x])));
+                pixel[x] = colours[module[x] & 1];
             module += m_size;
         }
     }
 
 private:
-    std::vector<quint8> m_modules;
+    // Compact symbols, up to 27 × 27 modules, need no allocation.
+    QVarLengthArray<quint8, 32 * 32> m_modules;
     int m_size;
     int m_margin;
 };
@@ -279,7 +285,7 @@ void drawDataLayers(ModuleWriter &modules, const AztecSymbolSize &size, DataMess
 {
     const int centre = size.canvasSize() / 2;
     const qsizetype centreOffset = modules.offsetOf(centre, centre);
-    std::array<int, fullRangeCanvasSize> rows{};
+    std::array<int, fullRangeCanvasSize> rows; // filled per layer before it is read
     for (int layer = size.layers; layer >= 1 && !message.atEnd(); --layer) {
         const int a = AztecSymbolSize{size.compact, layer}.canvasMargin();
         int e = 1;
@@ -446,6 +452,7 @@ BitVector stuffBits(const BitVector &bits, int wordSize)
 BitVector aztecModeMessage(AztecSymbolSize size, int dataCodewords)
 {
     BitVector message;
+    message.reserveBits(10 * modeWordBits);
     if (size.compact) {
         message.appendBits(uint(size.layers - 1), 2);
         message.appendBits(uint(dataCodewords - 1), compactCodewordCountBits);
@@ -454,7 +461,14 @@ BitVector aztecModeMessage(AztecSymbolSize size, int dataCodewords)
         message.appendBits(uint(dataCodewords - 1), fullRangeCodewordCountBits);
     }
     const ReedSolomon reedSolomon(modeMessagePolynomial, size.compact ? 5 : 6);
-    message.appendVector(reedSolomon.encode(message));
+    std::array<int, 4> words{};
+    const int wordCount = message.size() / modeWordBits;
+    for (int i = 0; i < wordCount; ++i)
+        words[size_t(i)] = int(message.valueAt(i * modeWordBits, modeWordBits));
+    std::array<int, 6> check{};
+    reedSolomon.checkWords(words.data(), wordCount, check.data());
+    for (int i = 0; i < reedSolomon.checkWordCount(); ++i)
+        message.appendBits(uint(check[size_t(i)]), modeWordBits);
     Q_ASSERT(message.size() == (size.compact ? 7 : 10) * modeWordBits);
     return message;
 }
@@ -488,8 +502,8 @@ std::optional<AztecMessage> buildAztecMessage(const BitVector &data)
     message.dataCodewords = dataCodewords;
     message.modeMessage = aztecModeMessage(*size, dataCodewords);
     message.codewords = std::move(stuffed.words);
-    const std::vector<int> check = reedSolomon.checkWords(message.codewords);
-    message.codewords.insert(message.codewords.end(), check.begin(), check.end());
+    message.codewords.resize(size_t(dataCodewords + checkWords));
+    reedSolomon.checkWords(message.codewords.data(), dataCodewords, message.codewords.data() + dataCodewords);
     return message;
 }
 

@@ -173,49 +173,67 @@ ReedSolomon::ReedSolomon(int primitivePolynomial, int checkWordCount)
     const int degree = degreeOf(primitivePolynomial);
     // A degree above 16 has no 16-bit words; a degree of 0 has no field.
     m_symbolBits = degree > largestDegree ? 0 : std::max(degree, 0);
-    m_generator.assign(size_t(m_checkWordCount) + 1, 0);
-    m_generator[0] = 1;
-    if (m_symbolBits == 0)
-        return;
-
-    const SharedField *shared = sharedField(primitivePolynomial);
+    const SharedField *shared = m_symbolBits > 0 ? sharedField(primitivePolynomial) : nullptr;
     if (shared) {
         m_field = &shared->field;
-    } else {
+    } else if (m_symbolBits > 0) {
         m_ownField = std::make_unique<const Field>(primitivePolynomial, m_symbolBits);
         m_field = m_ownField.get();
     }
 
     const int cached = shared ? std::min(m_checkWordCount, shared->generators.maxCount()) : 0;
-    std::vector<quint16> g(size_t(m_checkWordCount) + 1, 0);
-    if (shared)
-        std::copy_n(shared->generators.generator(cached), cached + 1, g.begin());
-    else
-        g[0] = 1;
-    std::vector<quint16> next(g.size(), 0);
-    for (int n = cached + 1; n <= m_checkWordCount; ++n) {
-        m_field->multiplyByRoot(g.data(), n, next.data());
-        std::swap(g, next);
+    if (shared && cached == m_checkWordCount) {
+        m_generator = shared->generators.generator(cached);
+        return;
     }
-    std::copy(g.begin(), g.end(), m_generator.begin());
+    // Without a field the generator stays 1 (and zeros).
+    m_ownGenerator.assign(size_t(m_checkWordCount) + 1, 0);
+    if (shared)
+        std::copy_n(shared->generators.generator(cached), cached + 1, m_ownGenerator.begin());
+    else
+        m_ownGenerator[0] = 1;
+    if (m_field) {
+        std::vector<quint16> next(m_ownGenerator.size(), 0);
+        for (int n = cached + 1; n <= m_checkWordCount; ++n) {
+            m_field->multiplyByRoot(m_ownGenerator.data(), n, next.data());
+            std::swap(m_ownGenerator, next);
+        }
+    }
+    m_generator = m_ownGenerator.data();
 }
 
 ReedSolomon::~ReedSolomon() = default;
 
+std::vector<int> ReedSolomon::generator() const
+{
+    return std::vector<int>(m_generator, m_generator + m_checkWordCount + 1);
+}
+
 std::vector<int> ReedSolomon::checkWords(const std::vector<int> &words) const
 {
-    if (m_checkWordCount == 0 || !m_field)
-        return std::vector<int>(size_t(m_checkWordCount), 0);
-    if (m_field->primitive && int(words.size()) >= tableThreshold)
-        return tableCheckWords(words);
-    return lfsrCheckWords(words);
+    std::vector<int> check(size_t(m_checkWordCount), 0);
+    checkWords(words.data(), int(words.size()), check.data());
+    return check;
+}
+
+void ReedSolomon::checkWords(const int *words, int count, int *check) const
+{
+    if (m_checkWordCount == 0)
+        return;
+    if (!m_field) {
+        std::fill_n(check, m_checkWordCount, 0);
+        return;
+    }
+    if (m_field->primitive && count >= tableThreshold)
+        tableCheckWords(words, count, check);
+    else
+        lfsrCheckWords(words, count, check);
 }
 
 // The shift register, one multiplication by logarithms per register word.
-std::vector<int> ReedSolomon::lfsrCheckWords(const std::vector<int> &words) const
+void ReedSolomon::lfsrCheckWords(const int *words, int count, int *check) const
 {
     const int n = m_checkWordCount;
-    std::vector<int> remainder(size_t(n), 0);
     std::array<int, 64> smallLog;
     std::vector<int> largeLog;
     int *logG = smallLog.data();
@@ -225,13 +243,20 @@ std::vector<int> ReedSolomon::lfsrCheckWords(const std::vector<int> &words) cons
     }
     const Field &field = *m_field;
     for (int j = 0; j < n; ++j)
-        logG[j] = field.log[size_t(m_generator[size_t(j)])];
+        logG[j] = field.log[m_generator[j]];
 
-    int *r = remainder.data();
+    // r[j] is the register word of x^j; check[] is written highest first.
+    std::array<int, 64> smallRegister{};
+    std::vector<int> largeRegister;
+    int *r = smallRegister.data();
+    if (n > int(smallRegister.size())) {
+        largeRegister.assign(size_t(n), 0);
+        r = largeRegister.data();
+    }
     const quint16 *product = field.product.data();
     const int mask = field.order;
-    for (const int word : words) {
-        const int feedback = r[n - 1] ^ (word & mask);
+    for (int i = 0; i < count; ++i) {
+        const int feedback = r[n - 1] ^ (words[i] & mask);
         if (feedback == 0) {
             std::copy_backward(r, r + n - 1, r + n);
             r[0] = 0;
@@ -242,8 +267,7 @@ std::vector<int> ReedSolomon::lfsrCheckWords(const std::vector<int> &words) cons
             r[j] = r[j - 1] ^ product[logF + logG[j]];
         r[0] = product[logF + logG[0]];
     }
-    std::reverse(remainder.begin(), remainder.end());
-    return remainder;
+    std::reverse_copy(r, r + n, check);
 }
 
 namespace {
@@ -282,7 +306,7 @@ void storeBlock(quint16 *words, const Block &block)
 // whole blocks. f × the generator is then the XOR of one row per digit.
 struct DigitTables
 {
-    DigitTables(const ReedSolomon::Field &field, const std::vector<int> &generator, int n);
+    DigitTables(const ReedSolomon::Field &field, const quint16 *generator, int n);
 
     const quint16 *row(int q, uint f) const
     {
@@ -297,7 +321,7 @@ struct DigitTables
     std::vector<quint16> words;
 };
 
-DigitTables::DigitTables(const ReedSolomon::Field &field, const std::vector<int> &generator, int n)
+DigitTables::DigitTables(const ReedSolomon::Field &field, const quint16 *generator, int n)
     : digits((field.bits + 5) / 6)
     , digitBits((field.bits + digits - 1) / digits)
     , values(1u << digitBits)
@@ -308,7 +332,7 @@ DigitTables::DigitTables(const ReedSolomon::Field &field, const std::vector<int>
     // for single bits, and those are the generator times powers of α.
     std::vector<quint16> bitRow(size_t(n), 0);
     for (int j = 0; j < n; ++j)
-        bitRow[size_t(j)] = quint16(generator[size_t(n - 1 - j)]);
+        bitRow[size_t(j)] = generator[n - 1 - j];
     for (int q = 0; q < digits; ++q) {
         quint16 *group = words.data() + size_t(q) * values * size_t(rowLength);
         for (int b = 0; b < digitBits; ++b) {
@@ -354,24 +378,24 @@ void divide(quint16 *message, int dataWords, const DigitTables &tables)
 } // namespace
 
 // Long division of the data, shifted up by n, by g(x), in place.
-std::vector<int> ReedSolomon::tableCheckWords(const std::vector<int> &words) const
+void ReedSolomon::tableCheckWords(const int *words, int count, int *check) const
 {
     const Field &field = *m_field;
     const int n = m_checkWordCount;
-    const int k = int(words.size());
+    const int k = count;
     const DigitTables tables(field, m_generator, n);
 
     std::vector<quint16> message(size_t(k + 1 + tables.rowLength), 0);
     const int mask = field.order;
     for (int i = 0; i < k; ++i)
-        message[size_t(i)] = quint16(words[size_t(i)] & mask);
+        message[size_t(i)] = quint16(words[i] & mask);
 
     switch (tables.digits) {
     case 1: divide<1>(message.data(), k, tables); break;
     case 2: divide<2>(message.data(), k, tables); break;
     default: divide<3>(message.data(), k, tables); break;
     }
-    return std::vector<int>(message.begin() + k, message.begin() + k + n);
+    std::copy_n(message.begin() + k, n, check);
 }
 
 BitVector ReedSolomon::encode(const BitVector &words) const

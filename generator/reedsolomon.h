@@ -26,22 +26,29 @@ public:
 
     // The check words of plain word values (first word = highest power).
     std::vector<int> checkWords(const std::vector<int> &words) const;
+    // The same into check[0 … checkWordCount()), without allocating for
+    // short data.
+    void checkWords(const int *words, int count, int *check) const;
 
     int symbolBits() const { return m_symbolBits; }
     int checkWordCount() const { return m_checkWordCount; }
-    const std::vector<int> &generator() const { return m_generator; }
+    // Coefficient of x^j at index j.
+    std::vector<int> generator() const;
 
     struct Field;
 
 private:
-    std::vector<int> lfsrCheckWords(const std::vector<int> &words) const;
-    std::vector<int> tableCheckWords(const std::vector<int> &words) const;
+    void lfsrCheckWords(const int *words, int count, int *check) const;
+    void tableCheckWords(const int *words, int count, int *check) const;
 
     // The field's tables: shared, immutable ones for the fields of Aztec
     // Code, or tables of this object's own for any other polynomial.
     const Field *m_field = nullptr;
     std::unique_ptr<const Field> m_ownField;
-    std::vector<int> m_generator; // coefficient of x^j at index j
+    // Generator coefficients, x^0 first: in the shared cache, or in
+    // m_ownGenerator when the cache does not hold them.
+    const quint16 *m_generator = nullptr;
+    std::vector<quint16> m_ownGenerator;
     int m_checkWordCount = 0;
     int m_symbolBits = 0;
 };
