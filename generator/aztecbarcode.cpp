@@ -112,7 +112,7 @@ public:
 
     // For points known to lie on the symbol.
     void setDarkAt(qsizetype offset) { m_modules[offset] = 1; }
-    void setModuleAt(qsizetype offset, bool dark) { m_modules[offset] = quint8(dark); }
+    quint8 *cells() { return m_modules.data(); }
     qsizetype offsetOf(int x, int y) const { return qsizetype(y - m_margin) * m_size + (x - m_margin); }
     int stride() const { return m_size; }
     // How far from the centre the symbol reaches in each direction.
@@ -240,53 +240,51 @@ SideAxes sideAxes(int side, qsizetype stride)
     }
 }
 
-// Reads M bit by bit in drawing order, without building it.
-class DataMessageReader
+// Reads M two bits at a time, straight from the codewords.
+class DataMessagePairs
 {
 public:
-    explicit DataMessageReader(const AztecMessage &message)
-        : m_words(message.codewords.data())
+    explicit DataMessagePairs(const AztecMessage &message)
+        : m_word(message.codewords.data())
+        , m_end(message.codewords.data() + message.codewords.size())
         , m_wordSize(message.size.wordSize())
-        , m_leadingZeros(message.size.capacity() % m_wordSize)
-        , m_size(m_leadingZeros + int(message.codewords.size()) * m_wordSize)
+        , m_pending(message.size.capacity() % m_wordSize) // leading zero bits
+        , m_pairsLeft((m_pending + qsizetype(message.codewords.size()) * m_wordSize + 1) / 2)
     {
     }
 
-    int size() const { return m_size; }
+    qsizetype pairsLeft() const { return m_pairsLeft; }
 
-    bool next()
+    // The next two bits, the first in bit 1; past the end bits read as 0.
+    uint next()
     {
-        ++m_position;
-        if (m_leadingZeros > 0) {
-            --m_leadingZeros;
-            return false;
+        if (m_pending < 2) {
+            m_bits = (m_bits << m_wordSize) | (m_word != m_end ? uint(*m_word++) : 0u);
+            m_pending += m_wordSize;
         }
-        if (m_bit == 0) {
-            m_bit = m_wordSize;
-            m_word = uint(*m_words++);
-        }
-        --m_bit;
-        return (m_word >> m_bit) & 1;
+        m_pending -= 2;
+        --m_pairsLeft;
+        return uint(m_bits >> m_pending) & 3u;
     }
-
-    bool atEnd() const { return m_position >= m_size; }
 
 private:
-    const int *m_words;
+    const int *m_word;
+    const int *m_end;
     int m_wordSize;
-    int m_leadingZeros;
-    int m_size;
-    int m_position = 0;
-    int m_bit = 0;
-    uint m_word = 0;
+    int m_pending; // unread bits at the bottom of m_bits
+    qsizetype m_pairsLeft;
+    quint64 m_bits = 0;
 };
 
-void drawDataLayers(ModuleWriter &modules, const AztecSymbolSize &size, DataMessageReader message)
+void drawDataLayers(ModuleWriter &modules, const AztecMessage &message)
 {
+    const AztecSymbolSize &size = message.size;
+    DataMessagePairs pairs(message); // local, so the byte stores below cannot reach it
     const int centre = size.canvasSize() / 2;
     const qsizetype centreOffset = modules.offsetOf(centre, centre);
+    quint8 *const cells = modules.cells();
     std::array<int, fullRangeCanvasSize> rows; // filled per layer before it is read
-    for (int layer = size.layers; layer >= 1 && !message.atEnd(); --layer) {
+    for (int layer = size.layers; layer >= 1 && pairs.pairsLeft() > 0; --layer) {
         const int a = AztecSymbolSize{size.compact, layer}.canvasMargin();
         int e = 1;
         int rowCount = 0;
@@ -302,16 +300,17 @@ void drawDataLayers(ModuleWriter &modules, const AztecSymbolSize &size, DataMess
                     rows[size_t(rowCount++)] = y;
             }
         }
-        for (int side = 0; side < 4; ++side) {
+        for (int side = 0; side < 4 && pairs.pairsLeft() > 0; ++side) {
             const SideAxes axes = sideAxes(side, modules.stride());
             const qsizetype outer = centreOffset + (a - centre) * axes.along;
             const qsizetype inner = outer + e * axes.along;
-            for (int p = 0; p < rowCount && !message.atEnd(); ++p) {
+            const int positions = int(std::min<qsizetype>(rowCount, pairs.pairsLeft()));
+            // Data modules lie on no other pattern: a 0 bit may be written.
+            for (int p = 0; p < positions; ++p) {
                 const qsizetype down = (rows[size_t(p)] - centre) * axes.down;
-                // Data modules lie on no other pattern: a 0 bit may be written.
-                modules.setModuleAt(outer + down, message.next());
-                if (!message.atEnd())
-                    modules.setModuleAt(inner + down, message.next());
+                const uint bits = pairs.next();
+                cells[outer + down] = quint8(bits >> 1);
+                cells[inner + down] = quint8(bits & 1);
             }
         }
     }
@@ -532,7 +531,7 @@ QImage drawAztecSymbol(const AztecMessage &message, QRgb dark, QRgb light)
         drawReferenceGrid(writer, centre);
     drawBullseye(writer, centre, size.compact);
     drawOrientationMarks(writer, centre, size.compact);
-    drawDataLayers(writer, size, DataMessageReader(message));
+    drawDataLayers(writer, message);
     drawModeMessage(writer, centre, size.compact, message.modeMessage);
     writer.paint(image, dark, light);
     return image;
