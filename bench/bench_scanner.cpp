@@ -107,10 +107,17 @@ void directRead(benchmark::State &state, ScanCase c)
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
+    // A read takes milliseconds and the two sides differ by microseconds:
+    // more repetitions keep a busy spell of the machine out of the median.
+    constexpr int repetitions = 9;
     for (const ScanCase &c : cases) {
         const std::string prefix = std::string("scan/") + c.name + "/";
-        benchmark::RegisterBenchmark((prefix + "zebrant").c_str(), zebrantScan, c)->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark((prefix + "zxing").c_str(), directRead, c)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((prefix + "zebrant").c_str(), zebrantScan, c)
+            ->Repetitions(repetitions)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((prefix + "zxing").c_str(), directRead, c)
+            ->Repetitions(repetitions)
+            ->Unit(benchmark::kMicrosecond);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
