@@ -22,13 +22,17 @@ struct Symbology
     Zebrant::BarcodeType ours;
     ZXing::BarcodeFormat zxing;
     int zint;
+    int peerLength; // the longest content of the series that every peer takes, 0 for none
 };
 
+// The peers limit the length of linear symbols: zxing-cpp's writers to 80
+// characters, zint's Code 128 to 60 symbol characters (48 characters of this
+// content stay within them) and its Code 39 to 86 characters.
 constexpr Symbology symbologies[] = {
-    {"aztec", Zebrant::BarcodeType::Aztec, ZXing::BarcodeFormat::Aztec, BARCODE_AZTEC},
-    {"code128", Zebrant::BarcodeType::Code128, ZXing::BarcodeFormat::Code128, BARCODE_CODE128},
-    {"code93", Zebrant::BarcodeType::Code93, ZXing::BarcodeFormat::Code93, BARCODE_CODE93},
-    {"code39", Zebrant::BarcodeType::Code39, ZXing::BarcodeFormat::Code39, BARCODE_CODE39},
+    {"aztec", Zebrant::BarcodeType::Aztec, ZXing::BarcodeFormat::Aztec, BARCODE_AZTEC, 0},
+    {"code128", Zebrant::BarcodeType::Code128, ZXing::BarcodeFormat::Code128, BARCODE_CODE128, 48},
+    {"code93", Zebrant::BarcodeType::Code93, ZXing::BarcodeFormat::Code93, BARCODE_CODE93, 80},
+    {"code39", Zebrant::BarcodeType::Code39, ZXing::BarcodeFormat::Code39, BARCODE_CODE39, 80},
 };
 
 // Content every one of the four symbologies carries without extensions:
@@ -78,9 +82,10 @@ void zintEncode(benchmark::State &state, Symbology symbology, std::string text)
         const int error = ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char *>(text.data()),
                                           int(text.size()));
         benchmark::DoNotOptimize(symbol->width);
+        const std::string errorText = symbol->errtxt;
         ZBarcode_Delete(symbol);
         if (error >= ZINT_ERROR) {
-            state.SkipWithError("zint rejected the content");
+            state.SkipWithError((std::string("zint rejected the content: ") + errorText).c_str());
             break;
         }
     }
@@ -91,7 +96,9 @@ void zintEncode(benchmark::State &state, Symbology symbology, std::string text)
 int main(int argc, char **argv)
 {
     for (const Symbology &symbology : symbologies) {
-        for (const int length : {10, 100, 1000}) {
+        for (const int length : {10, symbology.peerLength, 100, 1000}) {
+            if (length == 0)
+                continue;
             const std::string text = content(length);
             const std::string prefix = std::string("encode/") + symbology.name + "/" + std::to_string(length) + "/";
             benchmark::RegisterBenchmark((prefix + "zebrant").c_str(), zebrantEncode, symbology, text);

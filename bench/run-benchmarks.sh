@@ -11,7 +11,10 @@ for exe in "$build"/bench/bench_*; do
     [ -x "$exe" ] && [ -f "$exe" ] || continue
     name=$(basename "$exe")
     echo "running $name ..." >&2
+    # Repetitions of a case and its references are interleaved in random
+    # order, so that a busy spell of the machine does not fall on one of them.
     "$exe" --benchmark_format=console --benchmark_out="$out/$name.json" --benchmark_out_format=json \
-        --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@" >&2
+        --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
+        --benchmark_report_aggregates_only=true "$@" >&2
 done
 python3 "$(dirname "$0")/report.py" "$out"/*.json

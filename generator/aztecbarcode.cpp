@@ -5,10 +5,13 @@
 #include "reedsolomon.h"
 #include "zebrantlogging.h"
 
+#include <QtCore/QVarLengthArray>
 #include <QtGui/QPainter>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 
 namespace Zebrant {
 
@@ -85,17 +88,18 @@ const CodewordField &fieldFor(int layers)
     return codewordFields.back();
 }
 
-// Writes straight into the pixels of the cut-out symbol, in canvas coordinates.
+// The modules of the cut-out symbol, one byte each (1 = dark), addressed in
+// canvas coordinates. Drawing into bytes keeps the symbol in the first-level
+// cache; the pixels are written in one pass at the end.
 class ModuleWriter
 {
 public:
-    ModuleWriter(QImage &image, int margin, QRgb dark)
-        : m_pixels(reinterpret_cast<QRgb *>(image.bits()))
-        , m_stride(int(image.bytesPerLine() / sizeof(QRgb)))
-        , m_size(image.width())
+    ModuleWriter(int size, int margin)
+        : m_modules(qsizetype(size) * size)
+        , m_size(size)
         , m_margin(margin)
-        , m_dark(dark)
     {
+        std::memset(m_modules.data(), 0, size_t(m_modules.size()));
     }
 
     void setDark(int x, int y)
@@ -103,24 +107,36 @@ public:
         x -= m_margin;
         y -= m_margin;
         if (x >= 0 && y >= 0 && x < m_size && y < m_size)
-            m_pixels[y * m_stride + x] = m_dark;
+            m_modules[y * m_size + x] = 1;
+    }
+
+    // For points known to lie on the symbol.
+    void setDarkAt(qsizetype offset) { m_modules[offset] = 1; }
+    quint8 *cells() { return m_modules.data(); }
+    qsizetype offsetOf(int x, int y) const { return qsizetype(y - m_margin) * m_size + (x - m_margin); }
+    int stride() const { return m_size; }
+    // How far from the centre the symbol reaches in each direction.
+    int reach(int centre) const { return centre - m_margin; }
+
+    void paint(QImage &image, QRgb dark, QRgb light) const
+    {
+        const quint8 *module = m_modules.constData();
+        uchar *line = image.bits();
+        for (int y = 0; y < m_size; ++y, line += image.bytesPerLine()) {
+            QRgb *pixel = reinterpret_cast<QRgb *>(line);
+            const QRgb colours[2] = {light, dark};
+            for (int x = 0; x < m_size; ++x)
+                pixel[x] = colours[module[x] & 1];
+            module += m_size;
+        }
     }
 
 private:
-    QRgb *m_pixels;
-    int m_stride;
+    // Compact symbols, up to 27 × 27 modules, need no allocation.
+    QVarLengthArray<quint8, 32 * 32> m_modules;
     int m_size;
     int m_margin;
-    QRgb m_dark;
 };
-
-uint readBits(const BitVector &bits, int position, int count)
-{
-    uint value = 0;
-    for (int i = 0; i < count; ++i)
-        value = (value << 1) | uint(bits.bitAt(position + i));
-    return value;
-}
 
 constexpr int gridSpacing = 16;
 
@@ -129,16 +145,19 @@ bool onGridLine(int canvasCoordinate)
     return (canvasCoordinate - fullRangeCanvasSize / 2) % gridSpacing == 0;
 }
 
+// Only the part of the grid that lies on the symbol is drawn.
 void drawReferenceGrid(ModuleWriter &modules, int centre)
 {
     constexpr int gridReach = 74;
     constexpr int coreReach = 7; // the bullseye core carries no grid
-    for (int line = -64; line <= 64; line += gridSpacing) {
+    const int reach = std::min(gridReach, modules.reach(centre));
+    const int lineReach = reach / gridSpacing * gridSpacing;
+    for (int line = -lineReach; line <= lineReach; line += gridSpacing) {
         for (int along = -gridReach; along <= gridReach; along += 2) {
-            if (std::abs(line) <= coreReach && std::abs(along) <= coreReach)
+            if (std::abs(along) > reach || (std::abs(line) <= coreReach && std::abs(along) <= coreReach))
                 continue;
-            modules.setDark(centre + line, centre + along);
-            modules.setDark(centre + along, centre + line);
+            modules.setDarkAt(modules.offsetOf(centre + line, centre + along));
+            modules.setDarkAt(modules.offsetOf(centre + along, centre + line));
         }
     }
 }
@@ -202,39 +221,70 @@ void drawModeMessage(ModuleWriter &modules, int centre, bool compact, const BitV
     }
 }
 
-// Side s of a layer is drawn as side 0 turned by −90° × s about the centre.
-void setRotatedDark(ModuleWriter &modules, int centre, int side, int x, int y)
+// Side s of a layer is drawn as side 0 turned by −90° × s about the centre:
+// the point (centre + dx, centre + dy) of side 0 lands dx · along + dy · down
+// pixels from the centre.
+struct SideAxes
 {
-    const int dx = x - centre;
-    const int dy = y - centre;
+    qsizetype along;
+    qsizetype down;
+};
+
+SideAxes sideAxes(int side, qsizetype stride)
+{
     switch (side) {
-    case 0: modules.setDark(centre + dx, centre + dy); break;
-    case 1: modules.setDark(centre + dy, centre - dx); break;
-    case 2: modules.setDark(centre - dx, centre - dy); break;
-    default: modules.setDark(centre - dy, centre + dx); break;
+    case 0: return {1, stride};
+    case 1: return {-stride, 1};
+    case 2: return {-1, -stride};
+    default: return {stride, -1};
     }
 }
 
-// M with one byte per bit, read in drawing order.
-std::vector<quint8> expandDataMessage(const AztecMessage &message)
+// Reads M two bits at a time, straight from the codewords.
+class DataMessagePairs
 {
-    const int wordSize = message.size.wordSize();
-    std::vector<quint8> bits(size_t(message.size.capacity() % wordSize), 0);
-    bits.reserve(size_t(message.size.capacity()));
-    for (const int word : message.codewords) {
-        for (int b = wordSize - 1; b >= 0; --b)
-            bits.push_back(quint8((word >> b) & 1));
+public:
+    explicit DataMessagePairs(const AztecMessage &message)
+        : m_word(message.codewords.data())
+        , m_end(message.codewords.data() + message.codewords.size())
+        , m_wordSize(message.size.wordSize())
+        , m_pending(message.size.capacity() % m_wordSize) // leading zero bits
+        , m_pairsLeft((m_pending + qsizetype(message.codewords.size()) * m_wordSize + 1) / 2)
+    {
     }
-    return bits;
-}
 
-void drawDataLayers(ModuleWriter &modules, const AztecSymbolSize &size, const std::vector<quint8> &message)
+    qsizetype pairsLeft() const { return m_pairsLeft; }
+
+    // The next two bits, the first in bit 1; past the end bits read as 0.
+    uint next()
+    {
+        if (m_pending < 2) {
+            m_bits = (m_bits << m_wordSize) | (m_word != m_end ? uint(*m_word++) : 0u);
+            m_pending += m_wordSize;
+        }
+        m_pending -= 2;
+        --m_pairsLeft;
+        return uint(m_bits >> m_pending) & 3u;
+    }
+
+private:
+    const int *m_word;
+    const int *m_end;
+    int m_wordSize;
+    int m_pending; // unread bits at the bottom of m_bits
+    qsizetype m_pairsLeft;
+    quint64 m_bits = 0;
+};
+
+void drawDataLayers(ModuleWriter &modules, const AztecMessage &message)
 {
-    const int messageSize = int(message.size());
+    const AztecSymbolSize &size = message.size;
+    DataMessagePairs pairs(message); // local, so the byte stores below cannot reach it
     const int centre = size.canvasSize() / 2;
-    std::array<int, fullRangeCanvasSize> rows{};
-    int bit = 0;
-    for (int layer = size.layers; layer >= 1 && bit < messageSize; --layer) {
+    const qsizetype centreOffset = modules.offsetOf(centre, centre);
+    quint8 *const cells = modules.cells();
+    std::array<int, fullRangeCanvasSize> rows; // filled per layer before it is read
+    for (int layer = size.layers; layer >= 1 && pairs.pairsLeft() > 0; --layer) {
         const int a = AztecSymbolSize{size.compact, layer}.canvasMargin();
         int e = 1;
         int rowCount = 0;
@@ -250,13 +300,17 @@ void drawDataLayers(ModuleWriter &modules, const AztecSymbolSize &size, const st
                     rows[size_t(rowCount++)] = y;
             }
         }
-        for (int side = 0; side < 4; ++side) {
-            for (int p = 0; p < rowCount && bit < messageSize; ++p) {
-                if (message[size_t(bit)])
-                    setRotatedDark(modules, centre, side, a, rows[size_t(p)]);
-                if (bit + 1 < messageSize && message[size_t(bit + 1)])
-                    setRotatedDark(modules, centre, side, a + e, rows[size_t(p)]);
-                bit += 2;
+        for (int side = 0; side < 4 && pairs.pairsLeft() > 0; ++side) {
+            const SideAxes axes = sideAxes(side, modules.stride());
+            const qsizetype outer = centreOffset + (a - centre) * axes.along;
+            const qsizetype inner = outer + e * axes.along;
+            const int positions = int(std::min<qsizetype>(rowCount, pairs.pairsLeft()));
+            // Data modules lie on no other pattern: a 0 bit may be written.
+            for (int p = 0; p < positions; ++p) {
+                const qsizetype down = (rows[size_t(p)] - centre) * axes.down;
+                const uint bits = pairs.next();
+                cells[outer + down] = quint8(bits >> 1);
+                cells[inner + down] = quint8(bits & 1);
             }
         }
     }
@@ -356,7 +410,7 @@ AztecCodewords stuffCodewords(const BitVector &bits, int wordSize)
     const uint headOnes = (1u << head) - 1;
     int i = 0;
     while (size - i >= wordSize) {
-        const uint value = readBits(bits, i, head);
+        const uint value = bits.valueAt(i, head);
         if (value == 0) {
             stuffed.words.push_back(1);
             i += head;
@@ -373,7 +427,7 @@ AztecCodewords stuffCodewords(const BitVector &bits, int wordSize)
     // ends in 0.
     const int partial = size - i;
     if (partial > 0) {
-        const uint value = readBits(bits, i, partial);
+        const uint value = bits.valueAt(i, partial);
         const int padding = wordSize - partial;
         uint word = (value << padding) | ((1u << padding) - 1);
         if (value == (1u << partial) - 1)
@@ -397,6 +451,7 @@ BitVector stuffBits(const BitVector &bits, int wordSize)
 BitVector aztecModeMessage(AztecSymbolSize size, int dataCodewords)
 {
     BitVector message;
+    message.reserveBits(10 * modeWordBits);
     if (size.compact) {
         message.appendBits(uint(size.layers - 1), 2);
         message.appendBits(uint(dataCodewords - 1), compactCodewordCountBits);
@@ -405,7 +460,14 @@ BitVector aztecModeMessage(AztecSymbolSize size, int dataCodewords)
         message.appendBits(uint(dataCodewords - 1), fullRangeCodewordCountBits);
     }
     const ReedSolomon reedSolomon(modeMessagePolynomial, size.compact ? 5 : 6);
-    message.appendVector(reedSolomon.encode(message));
+    std::array<int, 4> words{};
+    const int wordCount = message.size() / modeWordBits;
+    for (int i = 0; i < wordCount; ++i)
+        words[size_t(i)] = int(message.valueAt(i * modeWordBits, modeWordBits));
+    std::array<int, 6> check{};
+    reedSolomon.checkWords(words.data(), wordCount, check.data());
+    for (int i = 0; i < reedSolomon.checkWordCount(); ++i)
+        message.appendBits(uint(check[size_t(i)]), modeWordBits);
     Q_ASSERT(message.size() == (size.compact ? 7 : 10) * modeWordBits);
     return message;
 }
@@ -439,8 +501,8 @@ std::optional<AztecMessage> buildAztecMessage(const BitVector &data)
     message.dataCodewords = dataCodewords;
     message.modeMessage = aztecModeMessage(*size, dataCodewords);
     message.codewords = std::move(stuffed.words);
-    const std::vector<int> check = reedSolomon.checkWords(message.codewords);
-    message.codewords.insert(message.codewords.end(), check.begin(), check.end());
+    message.codewords.resize(size_t(dataCodewords + checkWords));
+    reedSolomon.checkWords(message.codewords.data(), dataCodewords, message.codewords.data() + dataCodewords);
     return message;
 }
 
@@ -462,16 +524,16 @@ QImage drawAztecSymbol(const AztecMessage &message, QRgb dark, QRgb light)
     QImage image(modules, modules, QImage::Format_RGB32);
     if (image.isNull())
         return image;
-    image.fill(light);
 
-    ModuleWriter writer(image, size.canvasMargin(), dark);
+    ModuleWriter writer(modules, size.canvasMargin());
     const int centre = size.canvasSize() / 2;
     if (!size.compact)
         drawReferenceGrid(writer, centre);
     drawBullseye(writer, centre, size.compact);
     drawOrientationMarks(writer, centre, size.compact);
-    drawDataLayers(writer, size, expandDataMessage(message));
+    drawDataLayers(writer, message);
     drawModeMessage(writer, centre, size.compact, message.modeMessage);
+    writer.paint(image, dark, light);
     return image;
 }
 

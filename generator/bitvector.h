@@ -23,9 +23,15 @@ public:
     uint valueAt(int position, int count) const;
     void reserveBits(int count);
 
-    const QByteArray &bytes() const { return m_bytes; }
+    // The storage bytes, size / 8 rounded up of them.
+    QByteArray bytes() const { return m_bytes.first(storageBytes(m_size)); }
 
 private:
+    static qsizetype storageBytes(int bits) { return (qsizetype(bits) + 7) / 8; }
+    uchar *growTo(int bits);
+
+    // Storage grows ahead of the size in steps; bytes past the last bit are
+    // always zero.
     QByteArray m_bytes;
     int m_size = 0;
 };

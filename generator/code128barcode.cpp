@@ -200,6 +200,13 @@ int characterValue(const QByteArray &bytes, int position, CodeSet codeSet)
 class SymbolWriter
 {
 public:
+    // Room for the symbols of a typical text: start, one per byte, check.
+    explicit SymbolWriter(int bytes)
+    {
+        m_symbol.values.reserve(bytes + 3);
+        m_symbol.modules.reserveBits((bytes + 3) * patternModules + stopModules);
+    }
+
     void appendStart(int value)
     {
         append(value);
@@ -309,7 +316,7 @@ Code128Barcode::Symbol Code128Barcode::encode(const QByteArray &bytes)
         return {};
 
     const int length = int(bytes.size());
-    SymbolWriter writer;
+    SymbolWriter writer(length);
     RunCache runs;
     const CodeSetDecision start = decideCodeSet(bytes, 0, CodeSet::None, runs);
     writer.appendStart(start.symbol);
@@ -358,10 +365,10 @@ QImage Code128Barcode::paintImage()
     image.fill(background);
     // Bars are always opaque; only the background keeps its alpha.
     const QRgb bar = foreground.rgb();
-    QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(0));
+    QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(0)) + quietZoneModules;
     for (int i = 0; i < modules.size(); ++i) {
         if (modules.bitAt(i))
-            row[i + quietZoneModules] = bar;
+            row[i] = bar;
     }
     return image;
 }

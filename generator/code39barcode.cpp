@@ -2,10 +2,10 @@
 
 #include "generatorhelpers.h"
 
-#include <QtCore/QChar>
-
+#include <algorithm>
+#include <array>
+#include <iterator>
 #include <limits>
-#include <vector>
 
 namespace Zebrant {
 
@@ -37,22 +37,60 @@ constexpr Code39Character code39Table[] = {
 static_assert(std::size(code39Table) == 44, "43 data characters and the start/stop character");
 
 constexpr int dataCharacterCount = 43;
+constexpr int startStopIndex = 43;
 constexpr int quietZoneModules = 10;
-constexpr const char *startStopPattern = "010010100";
+constexpr int characterModules = 12; // three wide elements of 2 modules, six narrow of 1
+constexpr int gapModules = 1;        // the narrow space after every character but the stop
 
-const char *patternFor(uint codePoint)
+// A character's modules, leftmost in the most significant of characterModules
+// bits: wide elements 2 modules, narrow 1; even places bars, odd places spaces.
+constexpr uint modulesOf(const char *pattern)
 {
-    for (int i = 0; i < dataCharacterCount; ++i) {
-        if (uint(uchar(code39Table[i].character)) == codePoint)
-            return code39Table[i].pattern;
+    const std::array<bool, 9> wide = readPattern(pattern);
+    uint modules = 0;
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+        const uint bar = i % 2 == 0 ? 1 : 0;
+        modules = (modules << 1) | bar;
+        if (wide[i])
+            modules = (modules << 1) | bar;
     }
-    return nullptr;
+    return modules;
 }
+static_assert(modulesOf("100001001") == 0b110101001011u, "A: bar modules 110101001011");
+static_assert(modulesOf("010010100") == 0b100101101101u, "*: bar modules 100101101101");
 
-void appendPattern(std::vector<bool> &elements, const char *pattern)
+constexpr std::array<quint16, std::size(code39Table)> moduleTable = [] {
+    std::array<quint16, std::size(code39Table)> modules{};
+    for (std::size_t i = 0; i < modules.size(); ++i)
+        modules[i] = quint16(modulesOf(code39Table[i].pattern));
+    return modules;
+}();
+
+constexpr qint8 notEncodable = -1;
+
+// Table index by byte value. The data are upper-cased with QChar::toUpper
+// first; of the Latin-1 code points only a to z reach one of the 43
+// characters that way, so they share the index of their capital letter.
+constexpr std::array<qint8, 256> indexTable = [] {
+    std::array<qint8, 256> index{};
+    for (qint8 &entry : index)
+        entry = notEncodable;
+    for (int i = 0; i < dataCharacterCount; ++i) {
+        const uchar character = uchar(code39Table[i].character);
+        index[character] = qint8(i);
+        if (character >= 'A' && character <= 'Z')
+            index[character - 'A' + 'a'] = qint8(i);
+    }
+    return index;
+}();
+
+// Writes count modules, most significant bit first.
+QRgb *writeModules(QRgb *pixel, uint modules, int count, QRgb bar, QRgb space)
 {
-    const auto wide = readPattern(pattern);
-    elements.insert(elements.end(), wide.begin(), wide.end());
+    const QRgb difference = bar ^ space;
+    for (int m = count - 1; m >= 0; --m)
+        *pixel++ = space ^ (difference & (0u - ((modules >> m) & 1u)));
+    return pixel;
 }
 
 } // namespace
@@ -62,41 +100,34 @@ Code39Barcode::Code39Barcode()
 {
 }
 
+// 45 + 13 · n pixels for n encoded characters: both quiet zones, the start
+// character and its gap, 13 modules per character with its gap, the stop.
 QImage Code39Barcode::paintImage()
 {
     const QByteArray bytes = toLatin1Bytes(data);
-
-    // One entry per element (true = wide); even places are bars.
-    std::vector<bool> elements;
-    elements.reserve(size_t(bytes.size() + 2) * 10);
-    appendPattern(elements, startStopPattern);
-    elements.push_back(false);
-    for (const char byte : bytes) {
-        const uint upper = QChar::toUpper(uint(uchar(byte)));
-        if (const char *pattern = patternFor(upper)) {
-            appendPattern(elements, pattern);
-            elements.push_back(false);
-        }
-    }
-    appendPattern(elements, startStopPattern);
-
-    const QRgb bar = foreground.rgba();
-    const QRgb space = background.rgba();
-    std::vector<QRgb> row(quietZoneModules, space);
-    for (size_t i = 0; i < elements.size(); ++i) {
-        const QRgb colour = i % 2 == 0 ? bar : space;
-        row.insert(row.end(), elements[i] ? 2 : 1, colour);
-    }
-    row.insert(row.end(), quietZoneModules, space);
-
-    // Only some hundred million characters make a row wider than an int
-    // counts; no image can hold it.
-    if (row.size() > size_t(std::numeric_limits<int>::max()))
+    qsizetype encoded = 0;
+    for (const char byte : bytes)
+        encoded += indexTable[uchar(byte)] != notEncodable ? 1 : 0;
+    const qsizetype width = 2 * quietZoneModules + (encoded + 1) * (characterModules + gapModules) + characterModules;
+    if (width > std::numeric_limits<int>::max())
         return QImage();
-    QImage image(int(row.size()), 1, QImage::Format_ARGB32);
+
+    QImage image(int(width), 1, QImage::Format_ARGB32);
     if (image.isNull())
         return image;
-    std::copy(row.begin(), row.end(), reinterpret_cast<QRgb *>(image.scanLine(0)));
+    const QRgb bar = foreground.rgba();
+    const QRgb space = background.rgba();
+    QRgb *pixel = reinterpret_cast<QRgb *>(image.scanLine(0));
+    pixel = std::fill_n(pixel, quietZoneModules, space);
+    pixel = writeModules(pixel, uint(moduleTable[startStopIndex]) << 1, characterModules + gapModules, bar, space);
+    for (const char byte : bytes) {
+        const qint8 index = indexTable[uchar(byte)];
+        if (index != notEncodable)
+            pixel = writeModules(pixel, uint(moduleTable[size_t(index)]) << 1, characterModules + gapModules, bar,
+                                 space);
+    }
+    pixel = writeModules(pixel, moduleTable[startStopIndex], characterModules, bar, space);
+    std::fill_n(pixel, quietZoneModules, space);
     return image;
 }
 

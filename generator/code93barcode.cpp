@@ -2,10 +2,13 @@
 
 #include "generatorhelpers.h"
 
+#include <QtCore/QVarLengthArray>
+
+#include <algorithm>
+#include <array>
 #include <iterator>
 #include <limits>
 #include <string_view>
-#include <vector>
 
 namespace Zebrant {
 
@@ -235,23 +238,57 @@ constexpr bool everyEntryIsEncodable()
 }
 static_assert(everyEntryIsEncodable(), "every full-ASCII entry names a data character");
 
+constexpr int moduleCount = 9; // modules per pattern
+
+// Every ID's pattern as nine bits, leftmost module in the most significant.
+constexpr std::array<quint16, std::size(patternTable)> moduleTable = [] {
+    std::array<quint16, std::size(patternTable)> modules{};
+    for (std::size_t id = 0; id < modules.size(); ++id) {
+        const std::array<bool, 9> dark = readPattern(patternTable[id]);
+        for (const bool module : dark)
+            modules[id] = quint16((modules[id] << 1) | (module ? 1 : 0));
+    }
+    return modules;
+}();
+static_assert(moduleTable[10] == 0b110101000, "A: 110101000");
+
 // Weights run 1 to maxWeight from the last ID leftwards, then restart at 1.
 // The sum is reduced as it grows, so long data cannot overflow it.
-int checkCharacter(const QList<int> &ids, int maxWeight)
+template<typename IDs>
+int checkCharacter(const IDs &ids, int maxWeight)
 {
     int sum = 0;
     int weight = 1;
     for (auto id = ids.crbegin(); id != ids.crend(); ++id) {
-        sum = (sum + weight * *id) % 47;
+        sum = (sum + weight * int(*id)) % 47;
         weight = weight == maxWeight ? 1 : weight + 1;
     }
     return sum;
 }
 
-void appendModules(std::vector<bool> &modules, int id)
+// Data IDs, then C and K.
+template<typename IDs>
+void appendSymbolIDs(IDs &ids, const QByteArray &bytes)
 {
-    const QList<bool> pattern = Code93Barcode::sequenceForID(id);
-    modules.insert(modules.end(), pattern.cbegin(), pattern.cend());
+    for (const char byte : bytes) {
+        const uchar value = uchar(byte);
+        if (value > 0x7F)
+            continue; // no Code 93 form above ASCII
+        const FullAsciiEntry &entry = fullAsciiTable[value];
+        if (entry.shift != noShift)
+            ids.append(entry.shift);
+        ids.append(idOf(entry.character));
+    }
+    ids.append(checkCharacter(ids, 20));
+    ids.append(checkCharacter(ids, 15));
+}
+
+QRgb *writeModules(QRgb *pixel, uint modules, QRgb dark, QRgb light)
+{
+    const QRgb difference = dark ^ light;
+    for (int m = moduleCount - 1; m >= 0; --m)
+        *pixel++ = light ^ (difference & (0u - ((modules >> m) & 1u)));
+    return pixel;
 }
 
 } // namespace
@@ -271,22 +308,11 @@ QList<bool> Code93Barcode::sequenceForID(int id)
     return QList<bool>(dark.cbegin(), dark.cend());
 }
 
-// Data IDs, then C and K.
 QList<int> Code93Barcode::symbolIDs(const QByteArray &bytes)
 {
     QList<int> ids;
     ids.reserve(2 * bytes.size() + 2);
-    for (const char byte : bytes) {
-        const uchar value = uchar(byte);
-        if (value > 0x7F)
-            continue; // no Code 93 form above ASCII
-        const FullAsciiEntry &entry = fullAsciiTable[value];
-        if (entry.shift != noShift)
-            ids.append(entry.shift);
-        ids.append(idOf(entry.character));
-    }
-    ids.append(checkCharacter(ids, 20));
-    ids.append(checkCharacter(ids, 15));
+    appendSymbolIDs(ids, bytes);
     return ids;
 }
 
@@ -304,28 +330,25 @@ QImage Code93Barcode::paintImage()
     if (bytes.size() > maximumDataLength())
         return QImage();
 
-    const QList<int> ids = symbolIDs(bytes);
-    std::vector<bool> modules;
-    modules.reserve(std::size_t(ids.size() + 2) * 9 + 1);
-    appendModules(modules, startStopID);
-    for (const int id : ids)
-        appendModules(modules, id);
-    appendModules(modules, startStopID);
-    modules.push_back(true); // termination bar
+    QVarLengthArray<quint8, 256> ids; // IDs are below 48
+    ids.reserve(2 * bytes.size() + 2);
+    appendSymbolIDs(ids, bytes);
 
-    const QRgb dark = foreground.rgba();
-    const QRgb light = background.rgba();
-    std::vector<QRgb> row;
-    row.reserve(modules.size() + 2 * quietZoneModules);
-    row.insert(row.end(), quietZoneModules, light);
-    for (const bool module : modules)
-        row.push_back(module ? dark : light);
-    row.insert(row.end(), quietZoneModules, light);
-
-    QImage image(int(row.size()), 1, QImage::Format_ARGB32);
+    // Start, every ID, stop, the termination bar, both quiet zones.
+    const int width = moduleCount * int(ids.size() + 2) + 1 + 2 * quietZoneModules;
+    QImage image(width, 1, QImage::Format_ARGB32);
     if (image.isNull())
         return image;
-    std::copy(row.cbegin(), row.cend(), reinterpret_cast<QRgb *>(image.scanLine(0)));
+    const QRgb dark = foreground.rgba();
+    const QRgb light = background.rgba();
+    QRgb *pixel = reinterpret_cast<QRgb *>(image.scanLine(0));
+    pixel = std::fill_n(pixel, quietZoneModules, light);
+    pixel = writeModules(pixel, moduleTable[startStopID], dark, light);
+    for (const quint8 id : ids)
+        pixel = writeModules(pixel, moduleTable[id], dark, light);
+    pixel = writeModules(pixel, moduleTable[startStopID], dark, light);
+    *pixel++ = dark; // termination bar
+    std::fill_n(pixel, quietZoneModules, light);
     return image;
 }
 

@@ -5,6 +5,7 @@
 
 #include <Zebrant/zebrant_export.h>
 
+#include <memory>
 #include <vector>
 
 namespace Zebrant {
@@ -25,21 +26,31 @@ public:
 
     // The check words of plain word values (first word = highest power).
     std::vector<int> checkWords(const std::vector<int> &words) const;
+    // The same into check[0 … checkWordCount()), without allocating for
+    // short data.
+    void checkWords(const int *words, int count, int *check) const;
 
     int symbolBits() const { return m_symbolBits; }
     int checkWordCount() const { return m_checkWordCount; }
-    const std::vector<int> &generator() const { return m_generator; }
+    // Coefficient of x^j at index j.
+    std::vector<int> generator() const;
+
+    struct Field;
 
 private:
-    int logOf(int value) const { return value ? m_logTable[size_t(value)] : m_zeroLog; }
+    void lfsrCheckWords(const int *words, int count, int *check) const;
+    void tableCheckWords(const int *words, int count, int *check) const;
 
-    std::vector<int> m_logTable;
-    std::vector<int> m_expTable;
-    std::vector<int> m_generator;
+    // The field's tables: shared, immutable ones for the fields of Aztec
+    // Code, or tables of this object's own for any other polynomial.
+    const Field *m_field = nullptr;
+    std::unique_ptr<const Field> m_ownField;
+    // Generator coefficients, x^0 first: in the shared cache, or in
+    // m_ownGenerator when the cache does not hold them.
+    const quint16 *m_generator = nullptr;
+    std::vector<quint16> m_ownGenerator;
     int m_checkWordCount = 0;
     int m_symbolBits = 0;
-    std::vector<int> m_productTable; // α^i for i < 2 · order, then zeros
-    int m_zeroLog = 0;
 };
 
 } // namespace Zebrant
