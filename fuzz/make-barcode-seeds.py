@@ -49,7 +49,7 @@ def main():
             "text": seed(kind, TWICE, data, scaled),
             "bytes-colours": seed(kind, BYTE_FORM | SET_FG | SET_BG | MOVE, data, scaled,
                                   fg=0xFF203040, bg=0xFFF0E0D0),
-            "specials": seed(kind, CHANGE, data, specials, ratios=b"\x85\x00\x8b\x00"),
+            "extremes": seed(kind, CHANGE, data, specials, ratios=b"\x85\x00\x8b\x00"),
             "translucent-utf16": seed(kind, UTF16 | SET_FG | SET_BG, text.encode("utf-16-le"),
                                       [absolute(300), absolute(40), relative(2), relative(1, -1),
                                        special(4), special(5)], fg=0x80FF0000, bg=0x00000000),
