@@ -43,12 +43,26 @@ using Zebrant::Format::BarcodeFormats;
 enum Flag : uint8_t {
     BottomToTop = 0x01, // the frame's rows are stored bottom row first
     CopyFirst = 0x02, // mapped, copied and unmapped before the read
-    ConvertFirst = 0x04, // converted to an image before the read
+    ConvertFirst = 0x04, // a frame read through an image is converted before the read
     HeldForWriting = 0x08, // another holder keeps it mapped for writing: nothing to read
     HeldForReading = 0x10, // another holder keeps it mapped for reading
     ReadTwice = 0x20, // a second read, with the same ten-bit buffer, gives the same result
     SharedCopyBuffer = 0x40, // the copy buffer is shared with another array beforehand
 };
+
+// Qt 6.4 divides by zero mapping a three-plane 4:2:0 frame one row tall (the
+// scanner refuses to map it); the target does not map one either.
+bool qtCanMap(const QVideoFrame &frame)
+{
+    switch (frame.pixelFormat()) {
+    case QVideoFrameFormat::Format_YUV420P:
+    case QVideoFrameFormat::Format_YV12:
+    case QVideoFrameFormat::Format_YUV420P10:
+        return frame.height() >= 2;
+    default:
+        return true;
+    }
+}
 
 QVideoFrame makeFrame(QVideoFrameFormat::PixelFormat pixelFormat, QSize size, bool bottomToTop,
                       const QByteArray &bytes)
@@ -57,7 +71,7 @@ QVideoFrame makeFrame(QVideoFrameFormat::PixelFormat pixelFormat, QSize size, bo
     if (bottomToTop)
         format.setScanLineDirection(QVideoFrameFormat::BottomToTop);
     QVideoFrame frame(format);
-    if (!frame.map(QVideoFrame::WriteOnly))
+    if (!qtCanMap(frame) || !frame.map(QVideoFrame::WriteOnly))
         return frame;
     qsizetype phase = 0;
     for (int plane = 0; plane < frame.planeCount(); ++plane)
@@ -69,7 +83,7 @@ QVideoFrame makeFrame(QVideoFrameFormat::PixelFormat pixelFormat, QSize size, bo
 QByteArray plane0Bytes(const QVideoFrame &frame)
 {
     QVideoFrame mapped = frame;
-    if (!mapped.map(QVideoFrame::ReadOnly))
+    if (!qtCanMap(mapped) || !mapped.map(QVideoFrame::ReadOnly))
         return QByteArray();
     const QByteArray bytes(reinterpret_cast<const char *>(mapped.bits(0)), mapped.mappedBytes(0));
     mapped.unmap();
@@ -140,12 +154,12 @@ extern "C" int ZEBRANT_FUZZ_VIDEOFRAME_ENTRY(const uint8_t *data, size_t size)
         copyBuffer = sharer;
     if (flags & CopyFirst)
         copyBeforeReading(record, copyBuffer);
-    if (flags & ConvertFirst)
+    if ((flags & ConvertFirst) && record.isPlatformFormat())
         record.convertToImage();
 
     // The other holder maps its own copy of the frame; mappings are shared.
     QVideoFrame holder = frame;
-    const bool held = (flags & (HeldForWriting | HeldForReading))
+    const bool held = (flags & (HeldForWriting | HeldForReading)) && qtCanMap(holder)
         && holder.map(flags & HeldForWriting ? QVideoFrame::WriteOnly : QVideoFrame::ReadOnly);
     const QVideoFrame::MapMode heldMode = holder.mapMode();
 
