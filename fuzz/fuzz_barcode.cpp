@@ -20,6 +20,7 @@
 
 #include "abstractbarcodeprivate.h"
 #include "fuzzcheck.h"
+#include "fuzzinput.h"
 
 #include <Zebrant/barcode.h>
 
@@ -53,36 +54,7 @@ enum Flag : uint8_t {
     MoveBarcode = 0x80, // the second round runs on a moved-to Barcode
 };
 
-class Input
-{
-public:
-    Input(const uint8_t *data, size_t size) : m_data(data), m_size(size) { }
-
-    uint8_t byte() { return m_position < m_size ? m_data[m_position++] : 0; }
-    // Big-endian; the reads are sequenced, operands of | would not be.
-    uint16_t word()
-    {
-        const uint16_t high = byte();
-        return uint16_t(high << 8 | byte());
-    }
-    uint32_t quad()
-    {
-        const uint32_t high = word();
-        return high << 16 | word();
-    }
-    QByteArray rest()
-    {
-        const size_t from = std::min(m_position, m_size);
-        m_position = m_size;
-        return QByteArray(reinterpret_cast<const char *>(m_data + from), qsizetype(m_size - from));
-    }
-    void skipTo(size_t position) { m_position = std::max(m_position, position); }
-
-private:
-    const uint8_t *m_data;
-    size_t m_size;
-    size_t m_position = 0;
-};
+using ZebrantFuzz::Input;
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();

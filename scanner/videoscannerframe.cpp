@@ -54,6 +54,21 @@ ZXing::Result readTenBitLuminance(const VideoScannerFrame &frame, const ReaderLa
                        hints);
 }
 
+// Qt 6.4 divides by the height of the chroma planes when it maps a memory
+// frame of three-plane 4:2:0 layout; one row tall, the frame has none and the
+// division faults. Such a frame holds no symbol anyway.
+bool mappingFaultsInQt(const QVideoFrame &frame)
+{
+    switch (frame.pixelFormat()) {
+    case QVideoFrameFormat::Format_YUV420P:
+    case QVideoFrameFormat::Format_YV12:
+    case QVideoFrameFormat::Format_YUV420P10:
+        return frame.height() < 2;
+    default:
+        return false;
+    }
+}
+
 // The record crosses to the worker through a queued signal, which looks the
 // type up by name.
 void registerVideoScannerFrameMetaType()
@@ -125,7 +140,7 @@ qsizetype VideoScannerFrame::byteCount() const
 
 void VideoScannerFrame::map()
 {
-    if (m_source == Source::Frame && !m_mapped)
+    if (m_source == Source::Frame && !m_mapped && !mappingFaultsInQt(m_frame))
         m_mapped = m_frame.map(QVideoFrame::ReadOnly);
 }
 
