@@ -6,6 +6,7 @@
 
 #include <Zebrant/barcode.h>
 
+#include <QtCore/QRandomGenerator>
 #include <QtCore/QVariant>
 #include <QtGui/QColor>
 #include <QtGui/QImage>
@@ -53,6 +54,25 @@ inline bool borderIs(const QImage &image, int width, QRgb value)
             && allPixelsAre(image, QRect(0, h - width, w, width), value)
             && allPixelsAre(image, QRect(0, 0, width, h), value)
             && allPixelsAre(image, QRect(w - width, 0, width, h), value);
+}
+
+// The 256 byte values in order.
+inline QByteArray allByteValues()
+{
+    QByteArray bytes;
+    for (int value = 0; value < 256; ++value)
+        bytes.append(char(value));
+    return bytes;
+}
+
+// Random bytes that are the same on every run of a given seed.
+inline QByteArray seededRandomBytes(quint32 seed, int count)
+{
+    QRandomGenerator random(seed);
+    QByteArray bytes(count, Qt::Uninitialized);
+    for (char &byte : bytes)
+        byte = char(random.bounded(256));
+    return bytes;
 }
 
 } // namespace ZebrantTest

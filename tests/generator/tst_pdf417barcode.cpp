@@ -10,7 +10,9 @@
 
 using Zebrant::Barcode;
 using Zebrant::BarcodeType;
+using ZebrantTest::allByteValues;
 using ZebrantTest::moduleImage;
+using ZebrantTest::seededRandomBytes;
 
 namespace {
 
@@ -22,23 +24,6 @@ ZebrantTest::Decoded readPdf417(const QImage &modules)
 QImage pdf417(const QVariant &data, const QColor &foreground = Qt::black, const QColor &background = Qt::white)
 {
     return moduleImage(BarcodeType::PDF417, data, foreground, background);
-}
-
-QByteArray allByteValues()
-{
-    QByteArray bytes;
-    for (int value = 0; value < 256; ++value)
-        bytes.append(char(value));
-    return bytes;
-}
-
-QByteArray seededRandomBytes(quint32 seed, int count)
-{
-    QRandomGenerator random(seed);
-    QByteArray bytes(count, Qt::Uninitialized);
-    for (char &byte : bytes)
-        byte = char(random.bounded(256));
-    return bytes;
 }
 
 } // namespace

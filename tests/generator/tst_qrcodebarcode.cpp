@@ -8,30 +8,15 @@
 
 using Zebrant::Barcode;
 using Zebrant::BarcodeType;
+using ZebrantTest::allByteValues;
 using ZebrantTest::moduleImage;
+using ZebrantTest::seededRandomBytes;
 
 namespace {
 
 ZebrantTest::Decoded readQRCode(const QImage &modules)
 {
     return ZebrantTest::readSymbol(ZebrantTest::matrixPicture(modules), ZXing::BarcodeFormat::QRCode);
-}
-
-QByteArray allByteValues()
-{
-    QByteArray bytes;
-    for (int value = 0; value < 256; ++value)
-        bytes.append(char(value));
-    return bytes;
-}
-
-QByteArray seededRandomBytes(quint32 seed, int count)
-{
-    QRandomGenerator random(seed);
-    QByteArray bytes(count, Qt::Uninitialized);
-    for (char &byte : bytes)
-        byte = char(random.bounded(256));
-    return bytes;
 }
 
 } // namespace
