@@ -5,11 +5,11 @@
 #include <Zebrant/imagescanner.h>
 
 #include <QtCore/QRandomGenerator>
-#include <QtCore/QThreadPool>
 #include <QtCore/QVector>
 #include <QtTest/QtTest>
 
 #include <cstring>
+#include <thread>
 #include <vector>
 
 using namespace Zebrant;
@@ -375,15 +375,17 @@ void tst_ImageScanner::oneConstImageFromEightThreads()
     constexpr int threads = 8;
     constexpr int scansPerThread = 6;
     QVector<ScanResult> results(threads * scansPerThread);
-    QThreadPool pool;
-    pool.setMaxThreadCount(threads);
+    // Plain threads: their start and join order the accesses in a way
+    // ThreadSanitizer sees, unlike the hand-over inside QThreadPool.
+    std::vector<std::thread> pool;
     for (int thread = 0; thread < threads; ++thread) {
-        pool.start([&image, &results, thread] {
+        pool.emplace_back([&image, &results, thread] {
             for (int scan = 0; scan < scansPerThread; ++scan)
                 results[thread * scansPerThread + scan] = ImageScanner::scan(image);
         });
     }
-    pool.waitForDone();
+    for (std::thread &thread : pool)
+        thread.join();
 
     for (const ScanResult &result : qAsConst(results))
         QCOMPARE(result, expected);

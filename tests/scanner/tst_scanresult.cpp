@@ -6,8 +6,10 @@
 #include <ZXing/ReadBarcode.h>
 
 #include <QtCore/QMetaProperty>
-#include <QtCore/QThreadPool>
 #include <QtTest/QtTest>
+
+#include <thread>
+#include <vector>
 
 using namespace Zebrant;
 
@@ -222,10 +224,11 @@ void tst_ScanResult::assignmentMovesToTheOtherRecord()
 void tst_ScanResult::copiesOnManyThreadsKeepTheCount()
 {
     const ScanResult shared = textResult("many threads");
-    QThreadPool pool;
-    pool.setMaxThreadCount(8);
+    // Plain threads: their start and join order the accesses in a way
+    // ThreadSanitizer sees, unlike the hand-over inside QThreadPool.
+    std::vector<std::thread> pool;
     for (int thread = 0; thread < 8; ++thread) {
-        pool.start([&shared] {
+        pool.emplace_back([&shared] {
             for (int i = 0; i < 20000; ++i) {
                 ScanResult copy = shared;
                 ScanResult other;
@@ -233,7 +236,8 @@ void tst_ScanResult::copiesOnManyThreadsKeepTheCount()
             }
         });
     }
-    pool.waitForDone();
+    for (std::thread &thread : pool)
+        thread.join();
     QCOMPARE(shareCount(shared), 1);
     QCOMPARE(shared.text(), QStringLiteral("many threads"));
 }
