@@ -72,7 +72,9 @@ void tst_MediaPlayer::scansThePlayedVideo()
         [&] { return scanner.result().text() == content || !error.isEmpty() || (ended && !d->workerBusy); }, 120000);
     player.stop();
 
-    QVERIFY(finished);
+    const QString state = QStringLiteral("ended %1, worker busy %2, frames seen in %3 formats, position %4 ms")
+                                  .arg(ended).arg(d->workerBusy).arg(formatsSeen.size()).arg(player.position());
+    QVERIFY2(finished, qPrintable(state));
     QCOMPARE(error, QString());
     QCOMPARE(scanner.result().text(), content);
     QCOMPARE(scanner.result().format(), Format::Code128);
