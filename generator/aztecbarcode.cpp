@@ -122,16 +122,24 @@ public:
     {
         const quint8 *module = m_modules.constData();
         uchar *line = image.bits();
-        for (int y = 0; y < m_size; ++y, line += image.bytesPerLine()) {
-            QRgb *pixel = reinterpret_cast<QRgb *>(line);
-            const QRgb colours[2] = {light, dark};
-            for (int x = 0; x < m_size; ++x)
-                pixel[x] = colours[module[x] & 1];
+        const qsizetype bytesPerLine = image.bytesPerLine();
+        for (int y = 0; y < m_size; ++y, line += bytesPerLine) {
+            paintLine(reinterpret_cast<QRgb *>(line), module, m_size, dark, light);
             module += m_size;
         }
     }
 
 private:
+    // A select by mask rather than by index, on pointers that cannot alias,
+    // lets the compiler fill several pixels per instruction.
+    static void paintLine(QRgb *__restrict pixel, const quint8 *__restrict module, int count, QRgb dark,
+                          QRgb light)
+    {
+        const QRgb difference = dark ^ light;
+        for (int x = 0; x < count; ++x)
+            pixel[x] = light ^ (difference & (0u - QRgb(module[x] & 1)));
+    }
+
     // Compact symbols, up to 27 × 27 modules, need no allocation.
     QVarLengthArray<quint8, 32 * 32> m_modules;
     int m_size;
@@ -153,8 +161,10 @@ void drawReferenceGrid(ModuleWriter &modules, int centre)
     const int reach = std::min(gridReach, modules.reach(centre));
     const int lineReach = reach / gridSpacing * gridSpacing;
     for (int line = -lineReach; line <= lineReach; line += gridSpacing) {
-        for (int along = -gridReach; along <= gridReach; along += 2) {
-            if (std::abs(along) > reach || (std::abs(line) <= coreReach && std::abs(along) <= coreReach))
+        // The dots lie on even distances from the centre.
+        const int alongReach = reach / 2 * 2;
+        for (int along = -alongReach; along <= alongReach; along += 2) {
+            if (std::abs(line) <= coreReach && std::abs(along) <= coreReach)
                 continue;
             modules.setDarkAt(modules.offsetOf(centre + line, centre + along));
             modules.setDarkAt(modules.offsetOf(centre + along, centre + line));
@@ -408,17 +418,21 @@ AztecCodewords stuffCodewords(const BitVector &bits, int wordSize)
     // so that no codeword is all 0 or all 1.
     const int head = wordSize - 1;
     const uint headOnes = (1u << head) - 1;
+    BitReader reader(bits);
     int i = 0;
     while (size - i >= wordSize) {
-        const uint value = bits.valueAt(i, head);
+        const uint value = reader.peek(head);
         if (value == 0) {
             stuffed.words.push_back(1);
+            reader.skip(head);
             i += head;
         } else if (value == headOnes) {
             stuffed.words.push_back(int(headOnes << 1));
+            reader.skip(head);
             i += head;
         } else {
-            stuffed.words.push_back(int((value << 1) | uint(bits.bitAt(i + head))));
+            stuffed.words.push_back(int(reader.peek(wordSize)));
+            reader.skip(wordSize);
             i += wordSize;
         }
     }
@@ -427,7 +441,7 @@ AztecCodewords stuffCodewords(const BitVector &bits, int wordSize)
     // ends in 0.
     const int partial = size - i;
     if (partial > 0) {
-        const uint value = bits.valueAt(i, partial);
+        const uint value = reader.peek(partial);
         const int padding = wordSize - partial;
         uint word = (value << padding) | ((1u << padding) - 1);
         if (value == (1u << partial) - 1)
