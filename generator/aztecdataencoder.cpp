@@ -152,14 +152,50 @@ bool isTextMode(AztecMode mode)
     return mode >= AztecMode::Upper && mode <= AztecMode::Digit;
 }
 
-AztecMode stepTowards(AztecMode from, AztecMode to, BitVector &bits, bool trace)
+// Codes are gathered into groups of 32 bits before they reach the bit
+// vector: one append per group rather than one per code.
+class CodeSink
+{
+public:
+    explicit CodeSink(BitVector &bits)
+        : m_bits(bits)
+    {
+    }
+
+    // width is at most 16.
+    void append(uint code, int width)
+    {
+        m_stream = (m_stream << width) | (code & ((1u << width) - 1));
+        m_pending += width;
+        if (m_pending >= groupBits) {
+            m_pending -= groupBits;
+            m_bits.appendBits(uint(m_stream >> m_pending), groupBits);
+        }
+    }
+
+    // Hands over the bits of an unfinished group; call before the vector is read.
+    void flush()
+    {
+        if (m_pending > 0)
+            m_bits.appendBits(uint(m_stream) & ((1u << m_pending) - 1), m_pending);
+        m_pending = 0;
+    }
+
+private:
+    static constexpr int groupBits = 32;
+    BitVector &m_bits;
+    quint64 m_stream = 0;
+    int m_pending = 0; // bits of the unfinished group at the bottom of m_stream
+};
+
+AztecMode stepTowards(AztecMode from, AztecMode to, CodeSink &bits, bool trace)
 {
     if (from == to || !isTextMode(from))
         return from;
     const AztecLatch step = latchTable[modeIndex(from)][int(to) - int(AztecMode::Upper)];
     if (step.reached == AztecMode::NoMode)
         return from;
-    bits.appendBits(step.code, codeWidth(from));
+    bits.append(step.code, codeWidth(from));
     if (trace)
         qCDebug(lcZebrant) << "latch" << step.code << codeWidth(from);
     return step.reached;
@@ -203,16 +239,16 @@ void resolveSpecialRun(AztecMode mode, TokenIterator first, TokenIterator end, b
     }
 }
 
-void writeCode(BitVector &bits, uint code, int width, bool trace)
+void writeCode(CodeSink &bits, uint code, int width, bool trace)
 {
-    bits.appendBits(code, width);
+    bits.append(code, width);
     if (trace)
         qCDebug(lcZebrant) << code << width;
 }
 
 // Writes one binary-shift block starting at first (a Binary token) from the
 // current mode; returns the token after the block.
-TokenIterator writeBinaryBlock(AztecMode &current, TokenIterator first, TokenIterator end, BitVector &bits,
+TokenIterator writeBinaryBlock(AztecMode &current, TokenIterator first, TokenIterator end, CodeSink &bits,
                                bool trace)
 {
     while (true) {
@@ -231,22 +267,22 @@ TokenIterator writeBinaryBlock(AztecMode &current, TokenIterator first, TokenIte
     if (trace)
         qCDebug(lcZebrant) << "binary length" << length;
     if (length > shortBinaryLength) {
-        bits.appendBits(0, 5);
-        bits.appendBits(uint(length - shortBinaryLength), longBinaryLengthBits);
+        bits.append(0, 5);
+        bits.append(uint(length - shortBinaryLength), longBinaryLengthBits);
     } else {
-        bits.appendBits(uint(length), 5);
+        bits.append(uint(length), 5);
     }
     for (TokenIterator token = first; token != last; ++token) {
         if (trace)
             qCDebug(lcZebrant) << "binary data" << token->code;
-        bits.appendBits(token->code, codeWidth(AztecMode::Binary));
+        bits.append(token->code, codeWidth(AztecMode::Binary));
     }
     return last;
 }
 
 // Decides between a one-character shift and a latch for token t, which is not
 // in the current mode, by looking at the token after it.
-void writeModeChange(AztecMode &current, TokenIterator t, TokenIterator end, BitVector &bits, bool trace)
+void writeModeChange(AztecMode &current, TokenIterator t, TokenIterator end, CodeSink &bits, bool trace)
 {
     bool shiftWanted = true;
     const TokenIterator u = std::next(t);
@@ -260,7 +296,7 @@ void writeModeChange(AztecMode &current, TokenIterator t, TokenIterator end, Bit
 
     const int shift = shiftWanted ? shiftCode(current, t->mode) : noShift;
     if (shift != noShift) {
-        bits.appendBits(uint(shift), codeWidth(current));
+        bits.append(uint(shift), codeWidth(current));
         if (trace)
             qCDebug(lcZebrant) << "shift" << shift << codeWidth(current);
     } else {
@@ -299,7 +335,10 @@ std::vector<AztecToken> tokenizeAztecData(const QByteArray &input)
 
 AztecMode latchStep(AztecMode from, AztecMode to, BitVector &bits)
 {
-    return stepTowards(from, to, bits, lcZebrant().isDebugEnabled());
+    CodeSink sink(bits);
+    const AztecMode reached = stepTowards(from, to, sink, lcZebrant().isDebugEnabled());
+    sink.flush();
+    return reached;
 }
 
 void resolveSpecials(AztecMode mode, TokenIterator first, TokenIterator end)
@@ -316,21 +355,23 @@ BitVector encodeAztecData(const QByteArray &input)
     // Asked once: the category lookup would otherwise cost as much as the
     // codes it traces.
     const bool trace = lcZebrant().isDebugEnabled();
+    CodeSink sink(bits);
     AztecMode current = AztecMode::Upper;
     const TokenIterator end = tokens.end();
     for (TokenIterator t = tokens.begin(); t != end;) {
         if (t->mode == AztecMode::Special)
             resolveSpecialRun(current, t, end, trace);
         if (t->mode == AztecMode::Binary) {
-            t = writeBinaryBlock(current, t, end, bits, trace);
+            t = writeBinaryBlock(current, t, end, sink, trace);
             continue;
         }
         if (t->mode == current)
-            writeCode(bits, t->code, codeWidth(current), trace);
+            writeCode(sink, t->code, codeWidth(current), trace);
         else
-            writeModeChange(current, t, end, bits, trace);
+            writeModeChange(current, t, end, sink, trace);
         ++t;
     }
+    sink.flush();
     return bits;
 }
 
