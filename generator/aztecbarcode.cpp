@@ -123,6 +123,12 @@ public:
         const quint8 *module = m_modules.constData();
         uchar *line = image.bits();
         const qsizetype bytesPerLine = image.bytesPerLine();
+        if (bytesPerLine == qsizetype(m_size) * qsizetype(sizeof(QRgb))) {
+            // Lines without padding are one run: few modules are left to
+            // the scalar tail of the vector loop.
+            paintLine(reinterpret_cast<QRgb *>(line), module, m_size * m_size, dark, light);
+            return;
+        }
         for (int y = 0; y < m_size; ++y, line += bytesPerLine) {
             paintLine(reinterpret_cast<QRgb *>(line), module, m_size, dark, light);
             module += m_size;
@@ -250,51 +256,51 @@ SideAxes sideAxes(int side, qsizetype stride)
     }
 }
 
-// Reads M two bits at a time, straight from the codewords.
-class DataMessagePairs
+// The data message M as one byte per pair of bits, the first bit in bit 1.
+// Capacities ((88 or 112) + 16 · L) · L and codeword sizes are even, so the
+// leading zero bits (capacity mod word size) and every codeword hold whole pairs.
+using MessagePairs = QVarLengthArray<quint8, 1024>; // compact 4 layers: 304 pairs, full range 6: 624
+
+template<int WordSize>
+quint8 *expandWords(const int *word, const int *end, quint8 *out)
 {
-public:
-    explicit DataMessagePairs(const AztecMessage &message)
-        : m_word(message.codewords.data())
-        , m_end(message.codewords.data() + message.codewords.size())
-        , m_wordSize(message.size.wordSize())
-        , m_pending(message.size.capacity() % m_wordSize) // leading zero bits
-        , m_pairsLeft((m_pending + qsizetype(message.codewords.size()) * m_wordSize + 1) / 2)
-    {
+    for (; word != end; ++word) {
+        const uint bits = uint(*word);
+        for (int shift = WordSize - 2; shift >= 0; shift -= 2)
+            *out++ = quint8((bits >> shift) & 3u);
     }
+    return out;
+}
 
-    qsizetype pairsLeft() const { return m_pairsLeft; }
-
-    // The next two bits, the first in bit 1; past the end bits read as 0.
-    uint next()
-    {
-        if (m_pending < 2) {
-            m_bits = (m_bits << m_wordSize) | (m_word != m_end ? uint(*m_word++) : 0u);
-            m_pending += m_wordSize;
-        }
-        m_pending -= 2;
-        --m_pairsLeft;
-        return uint(m_bits >> m_pending) & 3u;
+void expandMessage(const AztecMessage &message, MessagePairs &pairs)
+{
+    const int wordSize = message.size.wordSize();
+    const qsizetype leadingPairs = message.size.capacity() % wordSize / 2;
+    const qsizetype wordCount = qsizetype(message.codewords.size());
+    pairs.resize(leadingPairs + wordCount * (wordSize / 2));
+    quint8 *out = std::fill_n(pairs.data(), leadingPairs, quint8(0));
+    const int *word = message.codewords.data();
+    const int *end = word + wordCount;
+    switch (wordSize) {
+    case 6: expandWords<6>(word, end, out); break;
+    case 8: expandWords<8>(word, end, out); break;
+    case 10: expandWords<10>(word, end, out); break;
+    default: expandWords<12>(word, end, out); break;
     }
-
-private:
-    const int *m_word;
-    const int *m_end;
-    int m_wordSize;
-    int m_pending; // unread bits at the bottom of m_bits
-    qsizetype m_pairsLeft;
-    quint64 m_bits = 0;
-};
+}
 
 void drawDataLayers(ModuleWriter &modules, const AztecMessage &message)
 {
     const AztecSymbolSize &size = message.size;
-    DataMessagePairs pairs(message); // local, so the byte stores below cannot reach it
+    MessagePairs pairs;
+    expandMessage(message, pairs);
+    const quint8 *pair = pairs.constData();
+    qsizetype pairsLeft = pairs.size();
     const int centre = size.canvasSize() / 2;
     const qsizetype centreOffset = modules.offsetOf(centre, centre);
     quint8 *const cells = modules.cells();
     std::array<int, fullRangeCanvasSize> rows; // filled per layer before it is read
-    for (int layer = size.layers; layer >= 1 && pairs.pairsLeft() > 0; --layer) {
+    for (int layer = size.layers; layer >= 1 && pairsLeft > 0; --layer) {
         const int a = AztecSymbolSize{size.compact, layer}.canvasMargin();
         int e = 1;
         int rowCount = 0;
@@ -310,18 +316,20 @@ void drawDataLayers(ModuleWriter &modules, const AztecMessage &message)
                     rows[size_t(rowCount++)] = y;
             }
         }
-        for (int side = 0; side < 4 && pairs.pairsLeft() > 0; ++side) {
+        for (int side = 0; side < 4 && pairsLeft > 0; ++side) {
             const SideAxes axes = sideAxes(side, modules.stride());
             const qsizetype outer = centreOffset + (a - centre) * axes.along;
             const qsizetype inner = outer + e * axes.along;
-            const int positions = int(std::min<qsizetype>(rowCount, pairs.pairsLeft()));
+            const int positions = int(std::min<qsizetype>(rowCount, pairsLeft));
             // Data modules lie on no other pattern: a 0 bit may be written.
             for (int p = 0; p < positions; ++p) {
                 const qsizetype down = (rows[size_t(p)] - centre) * axes.down;
-                const uint bits = pairs.next();
+                const uint bits = pair[p];
                 cells[outer + down] = quint8(bits >> 1);
                 cells[inner + down] = quint8(bits & 1);
             }
+            pair += positions;
+            pairsLeft -= positions;
         }
     }
 }
