@@ -102,12 +102,13 @@ public:
         std::memset(m_modules.data(), 0, size_t(m_modules.size()));
     }
 
+    // The finder, the orientation marks and the mode message reach 7 modules
+    // from the centre at most, and the smallest symbols reach 7 (compact) and
+    // 9 (full range): they need no bounds check.
     void setDark(int x, int y)
     {
-        x -= m_margin;
-        y -= m_margin;
-        if (x >= 0 && y >= 0 && x < m_size && y < m_size)
-            m_modules[y * m_size + x] = 1;
+        Q_ASSERT(x >= m_margin && y >= m_margin && x < m_margin + m_size && y < m_margin + m_size);
+        m_modules[offsetOf(x, y)] = 1;
     }
 
     // For points known to lie on the symbol.
