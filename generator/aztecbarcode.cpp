@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <cstring>
 
 namespace Zebrant {
 
@@ -88,18 +87,25 @@ const CodewordField &fieldFor(int layers)
     return codewordFields.back();
 }
 
-// The modules of the cut-out symbol, one byte each (1 = dark), addressed in
-// canvas coordinates. Drawing into bytes keeps the symbol in the first-level
-// cache; the pixels are written in one pass at the end.
+// The pixels of the cut-out symbol, one per module, addressed in canvas
+// coordinates. The symbol is drawn straight into the image, which starts
+// light: no module buffer, no second pass over the pixels.
 class ModuleWriter
 {
 public:
-    ModuleWriter(int size, int margin)
-        : m_modules(qsizetype(size) * size)
-        , m_size(size)
+    ModuleWriter(QImage &image, int margin, QRgb dark, QRgb light)
+        : m_pixels(reinterpret_cast<QRgb *>(image.bits()))
+        , m_size(image.width())
+        , m_stride(image.bytesPerLine() / qsizetype(sizeof(QRgb)))
         , m_margin(margin)
+        , m_colours{light, dark}
     {
-        std::memset(m_modules.data(), 0, size_t(m_modules.size()));
+        if (m_stride == m_size) {
+            std::fill_n(m_pixels, qsizetype(m_size) * m_size, light);
+            return;
+        }
+        for (int y = 0; y < m_size; ++y)
+            std::fill_n(m_pixels + y * m_stride, m_size, light);
     }
 
     // The finder, the orientation marks and the mode message reach 7 modules
@@ -108,49 +114,25 @@ public:
     void setDark(int x, int y)
     {
         Q_ASSERT(x >= m_margin && y >= m_margin && x < m_margin + m_size && y < m_margin + m_size);
-        m_modules[offsetOf(x, y)] = 1;
+        m_pixels[offsetOf(x, y)] = m_colours[1];
     }
 
     // For points known to lie on the symbol.
-    void setDarkAt(qsizetype offset) { m_modules[offset] = 1; }
-    quint8 *cells() { return m_modules.data(); }
-    qsizetype offsetOf(int x, int y) const { return qsizetype(y - m_margin) * m_size + (x - m_margin); }
-    int stride() const { return m_size; }
+    void setDarkAt(qsizetype offset) { m_pixels[offset] = m_colours[1]; }
+    // The pixel of a module bit, 1 = dark.
+    QRgb colour(uint bit) const { return m_colours[bit]; }
+    QRgb *pixels() { return m_pixels; }
+    qsizetype offsetOf(int x, int y) const { return qsizetype(y - m_margin) * m_stride + (x - m_margin); }
+    qsizetype stride() const { return m_stride; }
     // How far from the centre the symbol reaches in each direction.
     int reach(int centre) const { return centre - m_margin; }
 
-    void paint(QImage &image, QRgb dark, QRgb light) const
-    {
-        const quint8 *module = m_modules.constData();
-        uchar *line = image.bits();
-        const qsizetype bytesPerLine = image.bytesPerLine();
-        if (bytesPerLine == qsizetype(m_size) * qsizetype(sizeof(QRgb))) {
-            // Lines without padding are one run: few modules are left to
-            // the scalar tail of the vector loop.
-            paintLine(reinterpret_cast<QRgb *>(line), module, m_size * m_size, dark, light);
-            return;
-        }
-        for (int y = 0; y < m_size; ++y, line += bytesPerLine) {
-            paintLine(reinterpret_cast<QRgb *>(line), module, m_size, dark, light);
-            module += m_size;
-        }
-    }
-
 private:
-    // A select by mask rather than by index, on pointers that cannot alias,
-    // lets the compiler fill several pixels per instruction.
-    static void paintLine(QRgb *__restrict pixel, const quint8 *__restrict module, int count, QRgb dark,
-                          QRgb light)
-    {
-        const QRgb difference = dark ^ light;
-        for (int x = 0; x < count; ++x)
-            pixel[x] = light ^ (difference & (0u - QRgb(module[x] & 1)));
-    }
-
-    // Compact symbols, up to 27 × 27 modules, need no allocation.
-    QVarLengthArray<quint8, 32 * 32> m_modules;
+    QRgb *m_pixels;
     int m_size;
+    qsizetype m_stride;
     int m_margin;
+    QRgb m_colours[2];
 };
 
 constexpr int gridSpacing = 16;
@@ -299,7 +281,8 @@ void drawDataLayers(ModuleWriter &modules, const AztecMessage &message)
     qsizetype pairsLeft = pairs.size();
     const int centre = size.canvasSize() / 2;
     const qsizetype centreOffset = modules.offsetOf(centre, centre);
-    quint8 *const cells = modules.cells();
+    QRgb *const pixels = modules.pixels();
+    const QRgb colours[2] = {modules.colour(0), modules.colour(1)}; // local: the stores cannot reach them
     std::array<int, fullRangeCanvasSize> rows; // filled per layer before it is read
     for (int layer = size.layers; layer >= 1 && pairsLeft > 0; --layer) {
         const int a = AztecSymbolSize{size.compact, layer}.canvasMargin();
@@ -326,8 +309,8 @@ void drawDataLayers(ModuleWriter &modules, const AztecMessage &message)
             for (int p = 0; p < positions; ++p) {
                 const qsizetype down = (rows[size_t(p)] - centre) * axes.down;
                 const uint bits = pair[p];
-                cells[outer + down] = quint8(bits >> 1);
-                cells[inner + down] = quint8(bits & 1);
+                pixels[outer + down] = colours[bits >> 1];
+                pixels[inner + down] = colours[bits & 1];
             }
             pair += positions;
             pairsLeft -= positions;
@@ -548,7 +531,7 @@ QImage drawAztecSymbol(const AztecMessage &message, QRgb dark, QRgb light)
     if (image.isNull())
         return image;
 
-    ModuleWriter writer(modules, size.canvasMargin());
+    ModuleWriter writer(image, size.canvasMargin(), dark, light);
     const int centre = size.canvasSize() / 2;
     if (!size.compact)
         drawReferenceGrid(writer, centre);
@@ -556,7 +539,6 @@ QImage drawAztecSymbol(const AztecMessage &message, QRgb dark, QRgb light)
     drawOrientationMarks(writer, centre, size.compact);
     drawDataLayers(writer, message);
     drawModeMessage(writer, centre, size.compact, message.modeMessage);
-    writer.paint(image, dark, light);
     return image;
 }
 
