@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <cstring>
 
 namespace Zebrant {
 
@@ -88,54 +87,52 @@ const CodewordField &fieldFor(int layers)
     return codewordFields.back();
 }
 
-// The modules of the cut-out symbol, one byte each (1 = dark), addressed in
-// canvas coordinates. Drawing into bytes keeps the symbol in the first-level
-// cache; the pixels are written in one pass at the end.
+// The pixels of the cut-out symbol, one per module, addressed in canvas
+// coordinates. The symbol is drawn straight into the image, which starts
+// light: no module buffer, no second pass over the pixels.
 class ModuleWriter
 {
 public:
-    ModuleWriter(int size, int margin)
-        : m_modules(qsizetype(size) * size)
-        , m_size(size)
+    ModuleWriter(QImage &image, int margin, QRgb dark, QRgb light)
+        : m_pixels(reinterpret_cast<QRgb *>(image.bits()))
+        , m_size(image.width())
+        , m_stride(image.bytesPerLine() / qsizetype(sizeof(QRgb)))
         , m_margin(margin)
+        , m_colours{light, dark}
     {
-        std::memset(m_modules.data(), 0, size_t(m_modules.size()));
+        if (m_stride == m_size) {
+            std::fill_n(m_pixels, qsizetype(m_size) * m_size, light);
+            return;
+        }
+        for (int y = 0; y < m_size; ++y)
+            std::fill_n(m_pixels + y * m_stride, m_size, light);
     }
 
+    // The finder, the orientation marks and the mode message reach 7 modules
+    // from the centre at most, and the smallest symbols reach 7 (compact) and
+    // 9 (full range): they need no bounds check.
     void setDark(int x, int y)
     {
-        x -= m_margin;
-        y -= m_margin;
-        if (x >= 0 && y >= 0 && x < m_size && y < m_size)
-            m_modules[y * m_size + x] = 1;
+        Q_ASSERT(x >= m_margin && y >= m_margin && x < m_margin + m_size && y < m_margin + m_size);
+        m_pixels[offsetOf(x, y)] = m_colours[1];
     }
 
     // For points known to lie on the symbol.
-    void setDarkAt(qsizetype offset) { m_modules[offset] = 1; }
-    quint8 *cells() { return m_modules.data(); }
-    qsizetype offsetOf(int x, int y) const { return qsizetype(y - m_margin) * m_size + (x - m_margin); }
-    int stride() const { return m_size; }
+    void setDarkAt(qsizetype offset) { m_pixels[offset] = m_colours[1]; }
+    // The pixel of a module bit, 1 = dark.
+    QRgb colour(uint bit) const { return m_colours[bit]; }
+    QRgb *pixels() { return m_pixels; }
+    qsizetype offsetOf(int x, int y) const { return qsizetype(y - m_margin) * m_stride + (x - m_margin); }
+    qsizetype stride() const { return m_stride; }
     // How far from the centre the symbol reaches in each direction.
     int reach(int centre) const { return centre - m_margin; }
 
-    void paint(QImage &image, QRgb dark, QRgb light) const
-    {
-        const quint8 *module = m_modules.constData();
-        uchar *line = image.bits();
-        for (int y = 0; y < m_size; ++y, line += image.bytesPerLine()) {
-            QRgb *pixel = reinterpret_cast<QRgb *>(line);
-            const QRgb colours[2] = {light, dark};
-            for (int x = 0; x < m_size; ++x)
-                pixel[x] = colours[module[x] & 1];
-            module += m_size;
-        }
-    }
-
 private:
-    // Compact symbols, up to 27 × 27 modules, need no allocation.
-    QVarLengthArray<quint8, 32 * 32> m_modules;
+    QRgb *m_pixels;
     int m_size;
+    qsizetype m_stride;
     int m_margin;
+    QRgb m_colours[2];
 };
 
 constexpr int gridSpacing = 16;
@@ -153,8 +150,10 @@ void drawReferenceGrid(ModuleWriter &modules, int centre)
     const int reach = std::min(gridReach, modules.reach(centre));
     const int lineReach = reach / gridSpacing * gridSpacing;
     for (int line = -lineReach; line <= lineReach; line += gridSpacing) {
-        for (int along = -gridReach; along <= gridReach; along += 2) {
-            if (std::abs(along) > reach || (std::abs(line) <= coreReach && std::abs(along) <= coreReach))
+        // The dots lie on even distances from the centre.
+        const int alongReach = reach / 2 * 2;
+        for (int along = -alongReach; along <= alongReach; along += 2) {
+            if (std::abs(line) <= coreReach && std::abs(along) <= coreReach)
                 continue;
             modules.setDarkAt(modules.offsetOf(centre + line, centre + along));
             modules.setDarkAt(modules.offsetOf(centre + along, centre + line));
@@ -240,51 +239,52 @@ SideAxes sideAxes(int side, qsizetype stride)
     }
 }
 
-// Reads M two bits at a time, straight from the codewords.
-class DataMessagePairs
+// The data message M as one byte per pair of bits, the first bit in bit 1.
+// Capacities ((88 or 112) + 16 · L) · L and codeword sizes are even, so the
+// leading zero bits (capacity mod word size) and every codeword hold whole pairs.
+using MessagePairs = QVarLengthArray<quint8, 1024>; // compact 4 layers: 304 pairs, full range 6: 624
+
+template<int WordSize>
+quint8 *expandWords(const int *word, const int *end, quint8 *out)
 {
-public:
-    explicit DataMessagePairs(const AztecMessage &message)
-        : m_word(message.codewords.data())
-        , m_end(message.codewords.data() + message.codewords.size())
-        , m_wordSize(message.size.wordSize())
-        , m_pending(message.size.capacity() % m_wordSize) // leading zero bits
-        , m_pairsLeft((m_pending + qsizetype(message.codewords.size()) * m_wordSize + 1) / 2)
-    {
+    for (; word != end; ++word) {
+        const uint bits = uint(*word);
+        for (int shift = WordSize - 2; shift >= 0; shift -= 2)
+            *out++ = quint8((bits >> shift) & 3u);
     }
+    return out;
+}
 
-    qsizetype pairsLeft() const { return m_pairsLeft; }
-
-    // The next two bits, the first in bit 1; past the end bits read as 0.
-    uint next()
-    {
-        if (m_pending < 2) {
-            m_bits = (m_bits << m_wordSize) | (m_word != m_end ? uint(*m_word++) : 0u);
-            m_pending += m_wordSize;
-        }
-        m_pending -= 2;
-        --m_pairsLeft;
-        return uint(m_bits >> m_pending) & 3u;
+void expandMessage(const AztecMessage &message, MessagePairs &pairs)
+{
+    const int wordSize = message.size.wordSize();
+    const qsizetype leadingPairs = message.size.capacity() % wordSize / 2;
+    const qsizetype wordCount = qsizetype(message.codewords.size());
+    pairs.resize(leadingPairs + wordCount * (wordSize / 2));
+    quint8 *out = std::fill_n(pairs.data(), leadingPairs, quint8(0));
+    const int *word = message.codewords.data();
+    const int *end = word + wordCount;
+    switch (wordSize) {
+    case 6: expandWords<6>(word, end, out); break;
+    case 8: expandWords<8>(word, end, out); break;
+    case 10: expandWords<10>(word, end, out); break;
+    default: expandWords<12>(word, end, out); break;
     }
-
-private:
-    const int *m_word;
-    const int *m_end;
-    int m_wordSize;
-    int m_pending; // unread bits at the bottom of m_bits
-    qsizetype m_pairsLeft;
-    quint64 m_bits = 0;
-};
+}
 
 void drawDataLayers(ModuleWriter &modules, const AztecMessage &message)
 {
     const AztecSymbolSize &size = message.size;
-    DataMessagePairs pairs(message); // local, so the byte stores below cannot reach it
+    MessagePairs pairs;
+    expandMessage(message, pairs);
+    const quint8 *pair = pairs.constData();
+    qsizetype pairsLeft = pairs.size();
     const int centre = size.canvasSize() / 2;
     const qsizetype centreOffset = modules.offsetOf(centre, centre);
-    quint8 *const cells = modules.cells();
+    QRgb *const pixels = modules.pixels();
+    const QRgb colours[2] = {modules.colour(0), modules.colour(1)}; // local: the stores cannot reach them
     std::array<int, fullRangeCanvasSize> rows; // filled per layer before it is read
-    for (int layer = size.layers; layer >= 1 && pairs.pairsLeft() > 0; --layer) {
+    for (int layer = size.layers; layer >= 1 && pairsLeft > 0; --layer) {
         const int a = AztecSymbolSize{size.compact, layer}.canvasMargin();
         int e = 1;
         int rowCount = 0;
@@ -300,18 +300,20 @@ void drawDataLayers(ModuleWriter &modules, const AztecMessage &message)
                     rows[size_t(rowCount++)] = y;
             }
         }
-        for (int side = 0; side < 4 && pairs.pairsLeft() > 0; ++side) {
+        for (int side = 0; side < 4 && pairsLeft > 0; ++side) {
             const SideAxes axes = sideAxes(side, modules.stride());
             const qsizetype outer = centreOffset + (a - centre) * axes.along;
             const qsizetype inner = outer + e * axes.along;
-            const int positions = int(std::min<qsizetype>(rowCount, pairs.pairsLeft()));
+            const int positions = int(std::min<qsizetype>(rowCount, pairsLeft));
             // Data modules lie on no other pattern: a 0 bit may be written.
             for (int p = 0; p < positions; ++p) {
                 const qsizetype down = (rows[size_t(p)] - centre) * axes.down;
-                const uint bits = pairs.next();
-                cells[outer + down] = quint8(bits >> 1);
-                cells[inner + down] = quint8(bits & 1);
+                const uint bits = pair[p];
+                pixels[outer + down] = colours[bits >> 1];
+                pixels[inner + down] = colours[bits & 1];
             }
+            pair += positions;
+            pairsLeft -= positions;
         }
     }
 }
@@ -408,17 +410,21 @@ AztecCodewords stuffCodewords(const BitVector &bits, int wordSize)
     // so that no codeword is all 0 or all 1.
     const int head = wordSize - 1;
     const uint headOnes = (1u << head) - 1;
+    BitReader reader(bits);
     int i = 0;
     while (size - i >= wordSize) {
-        const uint value = bits.valueAt(i, head);
+        const uint value = reader.peek(head);
         if (value == 0) {
             stuffed.words.push_back(1);
+            reader.skip(head);
             i += head;
         } else if (value == headOnes) {
             stuffed.words.push_back(int(headOnes << 1));
+            reader.skip(head);
             i += head;
         } else {
-            stuffed.words.push_back(int((value << 1) | uint(bits.bitAt(i + head))));
+            stuffed.words.push_back(int(reader.peek(wordSize)));
+            reader.skip(wordSize);
             i += wordSize;
         }
     }
@@ -427,7 +433,7 @@ AztecCodewords stuffCodewords(const BitVector &bits, int wordSize)
     // ends in 0.
     const int partial = size - i;
     if (partial > 0) {
-        const uint value = bits.valueAt(i, partial);
+        const uint value = reader.peek(partial);
         const int padding = wordSize - partial;
         uint word = (value << padding) | ((1u << padding) - 1);
         if (value == (1u << partial) - 1)
@@ -525,7 +531,7 @@ QImage drawAztecSymbol(const AztecMessage &message, QRgb dark, QRgb light)
     if (image.isNull())
         return image;
 
-    ModuleWriter writer(modules, size.canvasMargin());
+    ModuleWriter writer(image, size.canvasMargin(), dark, light);
     const int centre = size.canvasSize() / 2;
     if (!size.compact)
         drawReferenceGrid(writer, centre);
@@ -533,7 +539,6 @@ QImage drawAztecSymbol(const AztecMessage &message, QRgb dark, QRgb light)
     drawOrientationMarks(writer, centre, size.compact);
     drawDataLayers(writer, message);
     drawModeMessage(writer, centre, size.compact, message.modeMessage);
-    writer.paint(image, dark, light);
     return image;
 }
 

@@ -152,18 +152,107 @@ bool isTextMode(AztecMode mode)
     return mode >= AztecMode::Upper && mode <= AztecMode::Digit;
 }
 
-void writeCode(BitVector &bits, uint code, int width)
+// Codes are gathered into groups of 32 bits before they reach the bit
+// vector: one append per group rather than one per code.
+class CodeSink
 {
-    bits.appendBits(code, width);
-    qCDebug(lcZebrant) << code << width;
+public:
+    explicit CodeSink(BitVector &bits)
+        : m_bits(bits)
+    {
+    }
+
+    // width is at most 16.
+    void append(uint code, int width)
+    {
+        m_stream = (m_stream << width) | (code & ((1u << width) - 1));
+        m_pending += width;
+        if (m_pending >= groupBits) {
+            m_pending -= groupBits;
+            m_bits.appendBits(uint(m_stream >> m_pending), groupBits);
+        }
+    }
+
+    // Hands over the bits of an unfinished group; call before the vector is read.
+    void flush()
+    {
+        if (m_pending > 0)
+            m_bits.appendBits(uint(m_stream) & ((1u << m_pending) - 1), m_pending);
+        m_pending = 0;
+    }
+
+private:
+    static constexpr int groupBits = 32;
+    BitVector &m_bits;
+    quint64 m_stream = 0;
+    int m_pending = 0; // bits of the unfinished group at the bottom of m_stream
+};
+
+AztecMode stepTowards(AztecMode from, AztecMode to, CodeSink &bits, bool trace)
+{
+    if (from == to || !isTextMode(from))
+        return from;
+    const AztecLatch step = latchTable[modeIndex(from)][int(to) - int(AztecMode::Upper)];
+    if (step.reached == AztecMode::NoMode)
+        return from;
+    bits.append(step.code, codeWidth(from));
+    if (trace)
+        qCDebug(lcZebrant) << "latch" << step.code << codeWidth(from);
+    return step.reached;
+}
+
+void resolveSpecialRun(AztecMode mode, TokenIterator first, TokenIterator end, bool trace)
+{
+    while (first != end && first->mode == AztecMode::Special) {
+        TokenIterator runEnd = first;
+        while (runEnd != end && runEnd->mode == AztecMode::Special)
+            ++runEnd;
+
+        for (TokenIterator token = first; token != runEnd; ++token) {
+            const AztecToken resolved = specialFor(*token, mode);
+            if (resolved.mode == mode) {
+                *token = resolved;
+                if (trace)
+                    qCDebug(lcZebrant) << "special resolved to current mode by forward search";
+            }
+        }
+
+        if (runEnd != end && isTextMode(runEnd->mode)) {
+            const AztecMode following = runEnd->mode;
+            for (TokenIterator token = runEnd; token != first;) {
+                --token;
+                if (token->mode != AztecMode::Special)
+                    break;
+                const AztecToken resolved = specialFor(*token, following);
+                if (resolved.mode != following)
+                    break;
+                *token = resolved;
+                if (trace)
+                    qCDebug(lcZebrant) << "special resolved by backward search";
+            }
+        }
+
+        if (first->mode == AztecMode::Special)
+            *first = specialFor(*first, mode);
+        mode = first->mode;
+        ++first;
+    }
+}
+
+void writeCode(CodeSink &bits, uint code, int width, bool trace)
+{
+    bits.append(code, width);
+    if (trace)
+        qCDebug(lcZebrant) << code << width;
 }
 
 // Writes one binary-shift block starting at first (a Binary token) from the
 // current mode; returns the token after the block.
-TokenIterator writeBinaryBlock(AztecMode &current, TokenIterator first, TokenIterator end, BitVector &bits)
+TokenIterator writeBinaryBlock(AztecMode &current, TokenIterator first, TokenIterator end, CodeSink &bits,
+                               bool trace)
 {
     while (true) {
-        const AztecMode reached = latchStep(current, AztecMode::Binary, bits);
+        const AztecMode reached = stepTowards(current, AztecMode::Binary, bits, trace);
         if (reached == AztecMode::Binary)
             break;
         current = reached;
@@ -175,42 +264,46 @@ TokenIterator writeBinaryBlock(AztecMode &current, TokenIterator first, TokenIte
     while (last != end && last->mode == AztecMode::Binary && last - first < longestBinaryBlock)
         ++last;
     const int length = int(last - first);
-    qCDebug(lcZebrant) << "binary length" << length;
+    if (trace)
+        qCDebug(lcZebrant) << "binary length" << length;
     if (length > shortBinaryLength) {
-        bits.appendBits(0, 5);
-        bits.appendBits(uint(length - shortBinaryLength), longBinaryLengthBits);
+        bits.append(0, 5);
+        bits.append(uint(length - shortBinaryLength), longBinaryLengthBits);
     } else {
-        bits.appendBits(uint(length), 5);
+        bits.append(uint(length), 5);
     }
     for (TokenIterator token = first; token != last; ++token) {
-        qCDebug(lcZebrant) << "binary data" << token->code;
-        bits.appendBits(token->code, codeWidth(AztecMode::Binary));
+        if (trace)
+            qCDebug(lcZebrant) << "binary data" << token->code;
+        bits.append(token->code, codeWidth(AztecMode::Binary));
     }
     return last;
 }
 
 // Decides between a one-character shift and a latch for token t, which is not
 // in the current mode, by looking at the token after it.
-void writeModeChange(AztecMode &current, TokenIterator t, TokenIterator end, BitVector &bits)
+void writeModeChange(AztecMode &current, TokenIterator t, TokenIterator end, CodeSink &bits, bool trace)
 {
     bool shiftWanted = true;
     const TokenIterator u = std::next(t);
     if (u != end) {
         if (u->mode == AztecMode::Special)
-            resolveSpecials(t->mode, u, end);
+            resolveSpecialRun(t->mode, u, end, trace);
         shiftWanted = u->mode == current;
     }
-    qCDebug(lcZebrant) << int(current) << int(t->mode) << shiftWanted << 1;
+    if (trace)
+        qCDebug(lcZebrant) << int(current) << int(t->mode) << shiftWanted << 1;
 
     const int shift = shiftWanted ? shiftCode(current, t->mode) : noShift;
     if (shift != noShift) {
-        bits.appendBits(uint(shift), codeWidth(current));
-        qCDebug(lcZebrant) << "shift" << shift << codeWidth(current);
+        bits.append(uint(shift), codeWidth(current));
+        if (trace)
+            qCDebug(lcZebrant) << "shift" << shift << codeWidth(current);
     } else {
         while (current != t->mode)
-            current = latchStep(current, t->mode, bits);
+            current = stepTowards(current, t->mode, bits, trace);
     }
-    writeCode(bits, t->code, codeWidth(t->mode));
+    writeCode(bits, t->code, codeWidth(t->mode), trace);
 }
 
 } // namespace
@@ -242,50 +335,15 @@ std::vector<AztecToken> tokenizeAztecData(const QByteArray &input)
 
 AztecMode latchStep(AztecMode from, AztecMode to, BitVector &bits)
 {
-    if (from == to || !isTextMode(from))
-        return from;
-    const AztecLatch step = latchTable[modeIndex(from)][int(to) - int(AztecMode::Upper)];
-    if (step.reached == AztecMode::NoMode)
-        return from;
-    bits.appendBits(step.code, codeWidth(from));
-    qCDebug(lcZebrant) << "latch" << step.code << codeWidth(from);
-    return step.reached;
+    CodeSink sink(bits);
+    const AztecMode reached = stepTowards(from, to, sink, lcZebrant().isDebugEnabled());
+    sink.flush();
+    return reached;
 }
 
 void resolveSpecials(AztecMode mode, TokenIterator first, TokenIterator end)
 {
-    while (first != end && first->mode == AztecMode::Special) {
-        TokenIterator runEnd = first;
-        while (runEnd != end && runEnd->mode == AztecMode::Special)
-            ++runEnd;
-
-        for (TokenIterator token = first; token != runEnd; ++token) {
-            const AztecToken resolved = specialFor(*token, mode);
-            if (resolved.mode == mode) {
-                *token = resolved;
-                qCDebug(lcZebrant) << "special resolved to current mode by forward search";
-            }
-        }
-
-        if (runEnd != end && isTextMode(runEnd->mode)) {
-            const AztecMode following = runEnd->mode;
-            for (TokenIterator token = runEnd; token != first;) {
-                --token;
-                if (token->mode != AztecMode::Special)
-                    break;
-                const AztecToken resolved = specialFor(*token, following);
-                if (resolved.mode != following)
-                    break;
-                *token = resolved;
-                qCDebug(lcZebrant) << "special resolved by backward search";
-            }
-        }
-
-        if (first->mode == AztecMode::Special)
-            *first = specialFor(*first, mode);
-        mode = first->mode;
-        ++first;
-    }
+    resolveSpecialRun(mode, first, end, lcZebrant().isDebugEnabled());
 }
 
 BitVector encodeAztecData(const QByteArray &input)
@@ -294,21 +352,26 @@ BitVector encodeAztecData(const QByteArray &input)
     BitVector bits;
     bits.reserveBits(int(tokens.size()) * 8 + 16);
 
+    // Asked once: the category lookup would otherwise cost as much as the
+    // codes it traces.
+    const bool trace = lcZebrant().isDebugEnabled();
+    CodeSink sink(bits);
     AztecMode current = AztecMode::Upper;
     const TokenIterator end = tokens.end();
     for (TokenIterator t = tokens.begin(); t != end;) {
         if (t->mode == AztecMode::Special)
-            resolveSpecials(current, t, end);
+            resolveSpecialRun(current, t, end, trace);
         if (t->mode == AztecMode::Binary) {
-            t = writeBinaryBlock(current, t, end, bits);
+            t = writeBinaryBlock(current, t, end, sink, trace);
             continue;
         }
         if (t->mode == current)
-            writeCode(bits, t->code, codeWidth(current));
+            writeCode(sink, t->code, codeWidth(current), trace);
         else
-            writeModeChange(current, t, end, bits);
+            writeModeChange(current, t, end, sink, trace);
         ++t;
     }
+    sink.flush();
     return bits;
 }
 

@@ -22,13 +22,9 @@ constexpr int wordBits = 32;
 
 } // namespace
 
-// Makes room for the given number of bits and returns the storage.
-uchar *BitVector::growTo(int bits)
+void BitVector::grow(qsizetype needed)
 {
-    const qsizetype needed = storageBytes(bits);
-    if (needed > m_bytes.size())
-        m_bytes.resize(std::max({needed, m_bytes.capacity(), 2 * m_bytes.size() + 8}), '\0');
-    return reinterpret_cast<uchar *>(m_bytes.data());
+    m_bytes.resize(std::max({needed, m_bytes.capacity(), 2 * m_bytes.size() + 8}), '\0');
 }
 
 void BitVector::appendBit(bool bit)
@@ -51,7 +47,10 @@ void BitVector::appendBits(uint value, int count)
         appendBits(0, count - wordBits);
         count = wordBits;
     }
-    quint64 stream = quint64(reversed(quint32(value)) >> (wordBits - count)) << (m_size % 8);
+    // Most codes are a byte or shorter: one table look-up reverses them.
+    const quint32 reversedValue = count <= 8 ? quint32(BitOrder::reversedBytes[value & 0xFFu]) >> (8 - count)
+                                             : reversed(quint32(value)) >> (wordBits - count);
+    quint64 stream = quint64(reversedValue) << (m_size % 8);
     const qsizetype first = m_size / 8;
     uchar *storage = growTo(m_size + count);
     m_size += count;

@@ -1,5 +1,7 @@
 #include "reedsolomon.h"
 
+#include <QtCore/QVarLengthArray>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -31,10 +33,11 @@ struct ReedSolomon::Field
     int power(int exponent) const { return product[size_t(exponent % order)]; }
 
     // Multiplication by α (= x): the same arithmetic as the tables, word by word.
+    // Without a branch, so that a loop over words can be vectorised.
     quint16 timesAlpha(quint16 a) const
     {
-        const uint shifted = uint(a) << 1;
-        return quint16(shifted & fieldSize ? shifted ^ uint(polynomial) : shifted);
+        const uint carry = (uint(a) >> (bits - 1)) & 1u;
+        return quint16((uint(a) << 1) ^ (uint(polynomial) & (0u - carry)));
     }
 
     // g(x) = (x + α^1)(x + α^2)…(x + α^n) from the product of the first n − 1
@@ -318,7 +321,9 @@ struct DigitTables
     int digitBits;
     uint values;    // rows per digit position
     int rowLength;  // n rounded up to whole blocks
-    std::vector<quint16> words;
+    // Tables of the smaller fields fit the preallocation; only the rows of
+    // digit 0 need zeros, every other row is written.
+    QVarLengthArray<quint16, 2048> words;
 };
 
 DigitTables::DigitTables(const ReedSolomon::Field &field, const quint16 *generator, int n)
@@ -326,15 +331,18 @@ DigitTables::DigitTables(const ReedSolomon::Field &field, const quint16 *generat
     , digitBits((field.bits + digits - 1) / digits)
     , values(1u << digitBits)
     , rowLength((n + lanes - 1) / lanes * lanes)
-    , words(size_t(digits) * values * size_t(rowLength), 0)
+    , words(qsizetype(digits) * values * rowLength)
 {
     // Multiplication is linear over the bits of f: each row is the XOR of rows
-    // for single bits, and those are the generator times powers of α.
-    std::vector<quint16> bitRow(size_t(n), 0);
+    // for single bits, and those are the generator times powers of α. The
+    // padding stays zero: it lands on words still to be divided.
+    QVarLengthArray<quint16, 512> bitRow(rowLength);
+    std::fill(bitRow.begin(), bitRow.end(), quint16(0));
     for (int j = 0; j < n; ++j)
-        bitRow[size_t(j)] = generator[n - 1 - j];
+        bitRow[j] = generator[n - 1 - j];
     for (int q = 0; q < digits; ++q) {
         quint16 *group = words.data() + size_t(q) * values * size_t(rowLength);
+        std::fill_n(group, rowLength, quint16(0));
         for (int b = 0; b < digitBits; ++b) {
             if (b > 0 || q > 0) {
                 for (quint16 &word : bitRow)
@@ -385,10 +393,11 @@ void ReedSolomon::tableCheckWords(const int *words, int count, int *check) const
     const int k = count;
     const DigitTables tables(field, m_generator, n);
 
-    std::vector<quint16> message(size_t(k + 1 + tables.rowLength), 0);
+    QVarLengthArray<quint16, 1024> message(k + 1 + tables.rowLength);
+    std::fill(message.begin(), message.end(), quint16(0));
     const int mask = field.order;
     for (int i = 0; i < k; ++i)
-        message[size_t(i)] = quint16(words[i] & mask);
+        message[i] = quint16(words[i] & mask);
 
     switch (tables.digits) {
     case 1: divide<1>(message.data(), k, tables); break;
