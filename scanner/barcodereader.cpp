@@ -33,15 +33,6 @@ std::vector<uint8_t> invertedLuminance(const ZXing::ImageView &view)
     return inverted;
 }
 
-ZXing::Result readImageInPlace(const QImage &image, const ReaderLayout &layout, const ZXing::DecodeHints &hints)
-{
-    const ZXing::ImageView view =
-        makeReaderView(image.constBits(), image.width(), image.height(), layout, image.bytesPerLine());
-    if (layout.firstByteOffset + viewByteSpan(view) > image.sizeInBytes())
-        return {};
-    return readBarcode(view, hints);
-}
-
 // Calls read with the reader's view of the image: its own pixels where the
 // reader takes them as they are, otherwise those of a grayscale copy that lives
 // until read returns. A refused image, or one too small for its view, gives
@@ -147,17 +138,9 @@ ZXing::Result readBarcode(const ZXing::ImageView &view, const ZXing::DecodeHints
 
 ZXing::Result readBarcodeFromImage(const QImage &image, Format::BarcodeFormats formats)
 {
-    const ImageReadPath path = imageReadPath(image.format());
-    if (path == ImageReadPath::Refused || image.isNull())
-        return {};
-    const ZXing::DecodeHints hints = makeDecodeHints(formats);
-    if (path == ImageReadPath::InPlace)
-        return readImageInPlace(image, inPlaceLayout(image.format()), hints);
-    // The copy lives until the reader has returned.
-    const QImage grayscale = image.convertToFormat(QImage::Format_Grayscale8);
-    if (grayscale.isNull())
-        return {};
-    return readImageInPlace(grayscale, inPlaceLayout(QImage::Format_Grayscale8), hints);
+    return withReaderView(image, [hints = makeDecodeHints(formats)](const ZXing::ImageView &view) {
+        return readBarcode(view, hints);
+    });
 }
 
 ZXing::Results readBarcodes(const ZXing::ImageView &view, const ZXing::DecodeHints &hints)
