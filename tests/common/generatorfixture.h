@@ -6,7 +6,9 @@
 
 #include <Zebrant/barcode.h>
 
+#include <QtCore/QByteArray>
 #include <QtCore/QRandomGenerator>
+#include <QtCore/QString>
 #include <QtCore/QVariant>
 #include <QtGui/QColor>
 #include <QtGui/QImage>
@@ -54,6 +56,20 @@ inline bool borderIs(const QImage &image, int width, QRgb value)
             && allPixelsAre(image, QRect(0, h - width, w, width), value)
             && allPixelsAre(image, QRect(0, 0, width, h), value)
             && allPixelsAre(image, QRect(w - width, 0, width, h), value);
+}
+
+// A one-row module image as a string: 1 where the pixel is `dark`, 0 elsewhere.
+inline QString modulesOf(const QImage &row, QRgb dark)
+{
+    QString modules;
+    for (int x = 0; x < row.width(); ++x)
+        modules += row.pixel(x, 0) == dark ? u'1' : u'0';
+    return modules;
+}
+
+inline QByteArray between(const char *before, char byte, const char *after)
+{
+    return QByteArray(before) + byte + QByteArray(after);
 }
 
 // The 256 byte values in order.

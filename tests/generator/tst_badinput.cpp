@@ -3,6 +3,7 @@
 // null image or a 0 × 0 minimum size. Types not built into this tree are skipped.
 
 #include "abstractbarcodeprivate.h"
+#include "generatorfixture.h"
 
 #include <Zebrant/barcode.h>
 
@@ -68,14 +69,6 @@ QByteArray megabyteOfRandomBytes()
     QRandomGenerator random(20260101);
     random.fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
     return bytes;
-}
-
-void setContent(Barcode &barcode, const QVariant &content)
-{
-    if (content.typeId() == QMetaType::QString)
-        barcode.setData(content.toString());
-    else
-        barcode.setData(content.toByteArray());
 }
 
 void expectAztecWarnings(int generatorRuns)
@@ -167,7 +160,7 @@ void tst_BadInput::megabyte()
     QFETCH(Expect, expect);
 
     CREATE_OR_SKIP(barcode, BarcodeType(type));
-    setContent(*barcode, content);
+    ZebrantTest::setBarcodeData(*barcode, content);
     if (expect == Expect::TooLargeForAztec)
         expectAztecWarnings(3);
 
@@ -227,7 +220,7 @@ void tst_BadInput::contentItCannotCarry()
     QFETCH(Expect, expect);
 
     CREATE_OR_SKIP(barcode, BarcodeType(type));
-    setContent(*barcode, content);
+    ZebrantTest::setBarcodeData(*barcode, content);
     if (expect == Expect::TooLargeForAztec)
         expectAztecWarnings(2);
 

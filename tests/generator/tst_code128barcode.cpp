@@ -1,5 +1,6 @@
 #include "code128barcode.h"
 
+#include "generatorfixture.h"
 #include "messagecapture.h"
 #include "zxingreader.h"
 
@@ -11,26 +12,17 @@ using Zebrant::BarcodeType;
 using Zebrant::Code128Barcode;
 using CodeSet = Code128Barcode::CodeSet;
 
+using ZebrantTest::between;
+using ZebrantTest::modulesOf;
+
 namespace {
 
 constexpr int noSymbol = Code128Barcode::noSymbol;
 
-QString modulesOf(const QImage &row, QRgb bar)
-{
-    QString modules;
-    for (int x = 0; x < row.width(); ++x)
-        modules += row.pixel(x, 0) == bar ? u'1' : u'0';
-    return modules;
-}
-
 QImage moduleRow(const QByteArray &bytes, const QColor &foreground = Qt::black,
                  const QColor &background = Qt::white)
 {
-    std::optional<Barcode> barcode = Barcode::create(BarcodeType::Code128);
-    barcode->setForegroundColor(foreground);
-    barcode->setBackgroundColor(background);
-    barcode->setData(bytes);
-    return barcode->toImage(barcode->minimumSize());
+    return ZebrantTest::moduleImage(BarcodeType::Code128, QVariant(bytes), foreground, background);
 }
 
 CodeSet codeSetFrom(char name)
@@ -44,11 +36,6 @@ CodeSet codeSetFrom(char name)
         return CodeSet::C;
     }
     return CodeSet::None;
-}
-
-QByteArray between(const char *before, char byte, const char *after)
-{
-    return QByteArray(before) + byte + QByteArray(after);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "code39barcode.h"
+#include "generatorfixture.h"
 #include "zxingreader.h"
 
 #include <Zebrant/barcode.h>
@@ -7,6 +8,8 @@
 
 using namespace Zebrant;
 
+using ZebrantTest::modulesOf;
+
 namespace {
 
 // Module strings of the pieces of a symbol: 1 is a bar module, 0 a space module.
@@ -14,24 +17,9 @@ const QString quietZone = QStringLiteral("0000000000");
 const QString startStop = QStringLiteral("100101101101");
 const QString gap = QStringLiteral("0");
 
-QString modulesOf(const QImage &row, QRgb bar)
-{
-    QString modules;
-    for (int x = 0; x < row.width(); ++x)
-        modules += row.pixel(x, 0) == bar ? u'1' : u'0';
-    return modules;
-}
-
 QImage code39Row(const QVariant &data, const QColor &foreground = Qt::black, const QColor &background = Qt::white)
 {
-    std::optional<Barcode> barcode = Barcode::create(BarcodeType::Code39);
-    if (data.typeId() == QMetaType::QString)
-        barcode->setData(data.toString());
-    else
-        barcode->setData(data.toByteArray());
-    barcode->setForegroundColor(foreground);
-    barcode->setBackgroundColor(background);
-    return barcode->toImage(barcode->minimumSize());
+    return ZebrantTest::moduleImage(BarcodeType::Code39, data, foreground, background);
 }
 
 } // namespace

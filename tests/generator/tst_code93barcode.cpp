@@ -1,5 +1,6 @@
 #include "code93barcode.h"
 
+#include "generatorfixture.h"
 #include "messagecapture.h"
 #include "zxingreader.h"
 
@@ -10,19 +11,14 @@ using Zebrant::Barcode;
 using Zebrant::BarcodeType;
 using Zebrant::Code93Barcode;
 
+using ZebrantTest::between;
+using ZebrantTest::modulesOf;
+
 namespace {
 
 const QString quietZone(10, u'0');
 const QString startStop = QStringLiteral("101011110");
 const QString terminationBar = QStringLiteral("1");
-
-QString modulesOf(const QImage &row, QRgb dark)
-{
-    QString modules;
-    for (int x = 0; x < row.width(); ++x)
-        modules += row.pixel(x, 0) == dark ? u'1' : u'0';
-    return modules;
-}
 
 QString patternString(const QList<bool> &pattern)
 {
@@ -35,19 +31,7 @@ QString patternString(const QList<bool> &pattern)
 QImage moduleRow(const QVariant &data, const QColor &foreground = Qt::black,
                  const QColor &background = Qt::white)
 {
-    std::optional<Barcode> barcode = Barcode::create(BarcodeType::Code93);
-    barcode->setForegroundColor(foreground);
-    barcode->setBackgroundColor(background);
-    if (data.typeId() == QMetaType::QString)
-        barcode->setData(data.toString());
-    else
-        barcode->setData(data.toByteArray());
-    return barcode->toImage(barcode->minimumSize());
-}
-
-QByteArray between(const char *before, char byte, const char *after)
-{
-    return QByteArray(before) + byte + QByteArray(after);
+    return ZebrantTest::moduleImage(BarcodeType::Code93, data, foreground, background);
 }
 
 } // namespace

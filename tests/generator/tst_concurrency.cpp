@@ -4,6 +4,8 @@
 // Built with ThreadSanitizer this also shows that no data race exists
 // (./run.sh tsan runs it through its "threads" label).
 
+#include "generatorfixture.h"
+
 #include <Zebrant/barcode.h>
 
 #include <QtTest/QtTest>
@@ -53,10 +55,7 @@ QImage draw(Barcode &barcode, const Job &job)
 {
     barcode.setForegroundColor(job.foreground);
     barcode.setBackgroundColor(job.background);
-    if (job.content.typeId() == QMetaType::QString)
-        barcode.setData(job.content.toString());
-    else
-        barcode.setData(job.content.toByteArray());
+    ZebrantTest::setBarcodeData(barcode, job.content);
     return barcode.toImage(barcode.preferredSize(1.0));
 }
 
