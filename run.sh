@@ -6,10 +6,11 @@
 #   ./run.sh tsan        the threaded tests built with ThreadSanitizer (build-tsan/)
 #   ./run.sh fuzz [SECONDS]   run every libFuzzer target for SECONDS each
 #   ./run.sh bench       build in release mode and print the benchmark table
+# ZEBRANT_JOBS=N limits the build and test parallelism (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")"
 
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${ZEBRANT_JOBS:-$(nproc 2>/dev/null || echo 2)}
 generator=()
 if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
 
