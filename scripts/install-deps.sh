@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
     build-essential cmake pkg-config ninja-build git
     qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
-    qt6-multimedia-dev qt6-svg-dev libqt6svg6
+    qt6-multimedia-dev qt6-svg-dev libqt6svg6 qt6-image-formats-plugins
     qml6-module-qtquick qml6-module-qttest qml6-module-qtmultimedia
     qml6-module-qtquick-window qml6-module-qtquick-controls qml6-module-qtquick-layouts
     qml6-module-qtquick-templates qml6-module-qtqml-workerscript
