@@ -6,6 +6,9 @@
 #   ./run.sh tsan        the threaded tests built with ThreadSanitizer (build-tsan/)
 #   ./run.sh fuzz [SECONDS]   run every libFuzzer target for SECONDS each
 #   ./run.sh bench       build in release mode and print the benchmark table
+#   ./run.sh corpus [DIR] build in release mode and print what scanning finds in DIR's
+#                        real pictures (default ../shared/corpus/samples); ZEBRANT_JOBS
+#                        folders are read at once
 # ZEBRANT_JOBS=N limits the build and test parallelism (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -71,8 +74,18 @@ bench)
     configure_and_build build-bench -DCMAKE_BUILD_TYPE=Release -DZEBRANT_BUILD_BENCHMARKS=ON -DZEBRANT_BUILD_TESTS=OFF -DZEBRANT_BUILD_EXAMPLES=OFF
     ./bench/run-benchmarks.sh build-bench
     ;;
+corpus)
+    install_dependencies
+    samples=${1:-../shared/corpus/samples}
+    if [ ! -d "$samples" ]; then
+        echo "no folder of pictures at $samples" >&2
+        exit 2
+    fi
+    configure_and_build build-bench -DCMAKE_BUILD_TYPE=Release -DZEBRANT_BUILD_BENCHMARKS=ON -DZEBRANT_BUILD_TESTS=OFF -DZEBRANT_BUILD_EXAMPLES=OFF
+    QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} ./build-bench/bench/corpus_report --jobs "$jobs" "$samples"
+    ;;
 *)
-    echo "usage: $0 {demo|test|sanitize|tsan|fuzz [SECONDS]|bench}" >&2
+    echo "usage: $0 {demo|test|sanitize|tsan|fuzz [SECONDS]|bench|corpus [DIR]}" >&2
     exit 2
     ;;
 esac

@@ -13,6 +13,8 @@
 #include <QtCore/QSysInfo>
 #include <QtGui/QImage>
 
+#include <utility>
+
 namespace Zebrant {
 
 // Where the reader finds the colour or luminance of a pixel.
@@ -70,6 +72,29 @@ ZEBRANTSCANNER_AUTOTEST_EXPORT ZXing::Results readBarcodes(const ZXing::ImageVie
 // readBarcodes on the same view of an image that readBarcodeFromImage reads.
 ZEBRANTSCANNER_AUTOTEST_EXPORT ZXing::Results readBarcodesFromImage(const QImage &image,
                                                                     Format::BarcodeFormats formats);
+
+// Calls read with the reader's view of the image: its own pixels where the
+// reader takes them as they are, otherwise those of a grayscale copy that lives
+// until read returns. A refused image, or one too small for its view, gives
+// the default value.
+template <typename Read>
+auto withReaderView(const QImage &image, Read read) -> decltype(read(std::declval<const ZXing::ImageView &>()))
+{
+    const ImageReadPath path = imageReadPath(image.format());
+    if (path == ImageReadPath::Refused || image.isNull())
+        return {};
+    const QImage grayscale =
+        path == ImageReadPath::Converted ? image.convertToFormat(QImage::Format_Grayscale8) : QImage();
+    const QImage &source = path == ImageReadPath::Converted ? grayscale : image;
+    if (source.isNull())
+        return {};
+    const ReaderLayout layout = inPlaceLayout(source.format());
+    const ZXing::ImageView view =
+        makeReaderView(source.constBits(), source.width(), source.height(), layout, source.bytesPerLine());
+    if (layout.firstByteOffset + viewByteSpan(view) > source.sizeInBytes())
+        return {};
+    return read(view);
+}
 
 } // namespace Zebrant
 

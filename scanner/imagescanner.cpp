@@ -1,13 +1,38 @@
 #include "imagescanner.h"
 
 #include "barcodereader.h"
+#include "readstrategies.h"
 #include "scanresult_p.h"
 
 namespace Zebrant {
 
+/*!
+    \fn ScanResult ImageScanner::scan(const QImage &image, Format::BarcodeFormats formats)
+
+    Returns the barcode found in \a image, restricted to \a formats (an empty
+    set means all formats), with its bounding rectangle in the image's own
+    pixel coordinates, or an empty ScanResult when there is none.
+
+    The image is read as it is first, and scaled down where it is large. Only
+    when that finds nothing does scan() try further: light symbols on a dark
+    ground, the places of the picture that show detail one by one, the other
+    binarizer, a stretched contrast, the picture turned by 45 degrees, a quiet
+    zone around a symbol cut out to its edges, and a very small picture
+    enlarged. Each of these reads a bounded number of pixels.
+
+    The image itself is never changed. This function keeps no state and may be
+    called from any thread.
+
+    \sa scanAll()
+*/
 ScanResult ImageScanner::scan(const QImage &image, Format::BarcodeFormats formats)
 {
-    return ScanResultPrivate::fromZXingResult(readBarcodeFromImage(image, formats), QTransform());
+    ZXing::DecodeHints hints = makeDecodeHints(formats);
+    // Asking for one symbol is what makes zxing-cpp 1.4 read the downscaled images too.
+    hints.setMaxNumberOfSymbols(1);
+    const ZXing::Result found = withReaderView(
+        image, [&hints](const ZXing::ImageView &view) { return readWithSecondChances(view, hints); });
+    return ScanResultPrivate::fromZXingResult(found, QTransform());
 }
 
 /*!

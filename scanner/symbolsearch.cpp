@@ -74,31 +74,6 @@ std::vector<bool> grown(const std::vector<bool> &cells, int columns, int rows)
     return result;
 }
 
-// Reads each detailed region of the picture on its own, for the symbologies
-// whose reader stops at one symbol; returns how many new symbols it appended.
-size_t readRegions(const LuminanceCopy &picture, const ZXing::DecodeHints &hints, ZXing::Results &results)
-{
-    const ZXing::BarcodeFormats formats = hints.formats().empty() ? singleSymbolFormats
-                                                                  : hints.formats() & singleSymbolFormats;
-    if (formats.empty())
-        return 0;
-    ZXing::DecodeHints regionHints = hints;
-    regionHints.setFormats(formats);
-    const size_t limit = hints.maxNumberOfSymbols();
-    const QRect whole(0, 0, picture.width, picture.height);
-    size_t appended = 0;
-    for (const QRect &region : detailedRegions(picture, regionCellSize)) {
-        if (region == whole || results.size() >= limit)
-            continue;
-        ZXing::Results found = ZXing::ReadBarcodes(
-            picture.view().cropped(region.left(), region.top(), region.width(), region.height()), regionHints);
-        for (ZXing::Result &result : found)
-            result.setPosition(translated(result.position(), region.left(), region.top()));
-        appended += appendNewSymbols(results, std::move(found), limit);
-    }
-    return appended;
-}
-
 } // namespace
 
 QRect boundsOf(const ZXing::Position &position)
@@ -179,6 +154,29 @@ QList<QRect> detailedRegions(const LuminanceCopy &picture, int cellSize)
     return regions;
 }
 
+size_t readRegionsOf(const LuminanceCopy &picture, const ZXing::DecodeHints &hints, ZXing::Results &results)
+{
+    const ZXing::BarcodeFormats formats = hints.formats().empty() ? singleSymbolFormats
+                                                                  : hints.formats() & singleSymbolFormats;
+    if (formats.empty())
+        return 0;
+    ZXing::DecodeHints regionHints = hints;
+    regionHints.setFormats(formats);
+    const size_t limit = hints.maxNumberOfSymbols();
+    const QRect whole(0, 0, picture.width, picture.height);
+    size_t appended = 0;
+    for (const QRect &region : detailedRegions(picture, regionCellSize)) {
+        if (region == whole || results.size() >= limit)
+            continue;
+        ZXing::Results found = ZXing::ReadBarcodes(
+            picture.view().cropped(region.left(), region.top(), region.width(), region.height()), regionHints);
+        for (ZXing::Result &result : found)
+            result.setPosition(translated(result.position(), region.left(), region.top()));
+        appended += appendNewSymbols(results, std::move(found), limit);
+    }
+    return appended;
+}
+
 void readUntilNothingNew(LuminanceCopy &picture, const ZXing::DecodeHints &hints, ZXing::Results &results,
                          bool readAsItIs)
 {
@@ -194,7 +192,7 @@ void readUntilNothingNew(LuminanceCopy &picture, const ZXing::DecodeHints &hints
             if (appendNewSymbols(results, ZXing::ReadBarcodes(picture.view(), hints), limit) > 0)
                 continue;
         }
-        if (readRegions(picture, hints, results) == 0)
+        if (readRegionsOf(picture, hints, results) == 0)
             return;
     }
 }

@@ -47,6 +47,12 @@ ZEBRANTSCANNER_AUTOTEST_EXPORT void paintOver(LuminanceCopy &picture, const ZXin
 // than a cell apart; each grown by a cell, within the picture.
 ZEBRANTSCANNER_AUTOTEST_EXPORT QList<QRect> detailedRegions(const LuminanceCopy &picture, int cellSize);
 
+// Reads each detailed region of the picture on its own, for the symbologies
+// whose reader stops at one symbol (Data Matrix, Aztec, MaxiCode); appends the
+// new symbols, up to hints.maxNumberOfSymbols(), and returns how many.
+ZEBRANTSCANNER_AUTOTEST_EXPORT size_t readRegionsOf(const LuminanceCopy &picture, const ZXing::DecodeHints &hints,
+                                                    ZXing::Results &results);
+
 // Reads picture, with every symbol of results painted over, until a read finds
 // nothing new; appends what it finds, up to hints.maxNumberOfSymbols().
 // readAsItIs tells that the picture as it is has been read whole already.

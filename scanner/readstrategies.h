@@ -1,0 +1,59 @@
+#ifndef ZEBRANT_READSTRATEGIES_H
+#define ZEBRANT_READSTRATEGIES_H
+
+// Ways of reading one picture with the zxing-cpp 1.4 reader. The first is the
+// plain read; the others are second chances for a picture in which the plain
+// read found nothing: each reads a changed copy of the picture (inverted,
+// contrast-stretched, turned by 45 degrees, given a quiet zone, enlarged) or
+// reads it differently (the other binarizer, region by region), as real
+// pictures show to pay.
+//
+// A still image tries them in order until one finds something
+// (readWithSecondChances); a video frame may take one strategy per frame in
+// turn. Every strategy takes the reader's view of the picture and the decode
+// hints and returns what it found, with positions in the view's own
+// coordinates; one that does not apply to the picture (enlarging a large one,
+// stretching one of full contrast) returns nothing without reading. The
+// pixels a strategy reads are bounded (secondChancePixelLimit), so that a
+// second chance costs about one plain read of a picture of that size at most.
+
+#include <Zebrant/zebrantscanner_export.h>
+
+#include <ZXing/DecodeHints.h>
+#include <ZXing/ImageView.h>
+#include <ZXing/Result.h>
+
+#include <vector>
+
+namespace Zebrant {
+
+struct ReadStrategy
+{
+    const char *name; // short, for measurements and logs
+    ZXing::Results (*read)(const ZXing::ImageView &view, const ZXing::DecodeHints &hints);
+};
+
+// The most pixels a second chance that makes a new picture reads; larger
+// pictures are scaled down to it first.
+constexpr int secondChancePixelLimit = 2'100'000;
+
+// The plain read first, then the second chances in the order a still image tries them.
+ZEBRANTSCANNER_AUTOTEST_EXPORT const std::vector<ReadStrategy> &readStrategies();
+
+// The strategy of that name, or nullptr.
+ZEBRANTSCANNER_AUTOTEST_EXPORT const ReadStrategy *findReadStrategy(const char *name);
+
+// strategy.read on the view, returning only valid results, nothing for an
+// empty view, and nothing when the reader fails to allocate. Never throws.
+ZEBRANTSCANNER_AUTOTEST_EXPORT ZXing::Results readWithStrategy(const ReadStrategy &strategy,
+                                                               const ZXing::ImageView &view,
+                                                               const ZXing::DecodeHints &hints);
+
+// The first symbol found by the strategies in order. hints should ask for one
+// symbol, with which zxing-cpp 1.4 also reads the picture scaled down.
+ZEBRANTSCANNER_AUTOTEST_EXPORT ZXing::Result readWithSecondChances(const ZXing::ImageView &view,
+                                                                   const ZXing::DecodeHints &hints);
+
+} // namespace Zebrant
+
+#endif // ZEBRANT_READSTRATEGIES_H

@@ -1,0 +1,146 @@
+#include "readstrategies.h"
+
+#include "barcodereader.h"
+#include "scanresult_p.h"
+
+#include <Zebrant/imagescanner.h>
+
+#include <QtTest/QtTest>
+
+#include <cstring>
+
+using namespace Zebrant;
+
+namespace {
+
+QImage realPicture(const QString &name, int rotation)
+{
+    const QImage image(QStringLiteral(ZEBRANT_TEST_DATA_DIR "/scanner/pictures/") + name);
+    return image.transformed(QTransform().rotate(rotation));
+}
+
+ZXing::DecodeHints oneSymbolHints(Format::BarcodeFormats formats)
+{
+    ZXing::DecodeHints hints = makeDecodeHints(formats);
+    hints.setMaxNumberOfSymbols(1);
+    return hints;
+}
+
+void addRealPictureRows()
+{
+    QTest::addColumn<QString>("strategy");
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<int>("rotation");
+    QTest::addColumn<Format::BarcodeFormats>("formats");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("tiny Data Matrix enlarged") << "enlarged" << "datamatrix-tiny.png" << 0
+                                               << Format::BarcodeFormats(Format::DataMatrix) << "c++";
+    QTest::newRow("tilted Data Matrix turned by 45 degrees")
+        << "rotated45" << "datamatrix-tilted.png" << 90 << Format::BarcodeFormats(Format::DataMatrix)
+        << "W004245700121";
+    QTest::newRow("PDF417 under uneven light, other binarizer")
+        << "binarizer" << "pdf417-uneven-light.png" << 0 << Format::BarcodeFormats(Format::PDF417)
+        << "A larger PDF 417 barcode with a greater amount of text. This is a more difficult test for mobile "
+           "devices to resolve.";
+    QTest::newRow("QR Code under uneven light, other binarizer")
+        << "binarizer" << "qrcode-uneven-light.png" << 0 << Format::BarcodeFormats(Format::QRCode)
+        << "Google Print Ads - T.G.I.A.F. - January 31, 2008";
+    QTest::newRow("UPC-A given a quiet zone") << "quietzone" << "upca-no-quiet-zone.png" << 0
+                                              << Format::BarcodeFormats(Format::UPCA) << "066721010995";
+    QTest::newRow("off-centre Aztec read by regions")
+        << "regions" << "aztec-off-centre.png" << 0 << Format::BarcodeFormats(Format::Aztec)
+        << "mailto:zxing@googlegroups.com";
+}
+
+} // namespace
+
+class tst_ReadStrategies : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void plainReadComesFirst();
+    void everyStrategyIsFoundByName();
+    void strategyFindsWhatThePlainReadMisses_data();
+    void strategyFindsWhatThePlainReadMisses();
+    void scanFindsWhatThePlainReadMisses_data();
+    void scanFindsWhatThePlainReadMisses();
+    void emptyViewIsNotRead();
+};
+
+void tst_ReadStrategies::plainReadComesFirst()
+{
+    QVERIFY(!readStrategies().empty());
+    QCOMPARE(readStrategies().front().name, "plain");
+}
+
+void tst_ReadStrategies::everyStrategyIsFoundByName()
+{
+    for (const ReadStrategy &strategy : readStrategies())
+        QCOMPARE(findReadStrategy(strategy.name), &strategy);
+    QCOMPARE(findReadStrategy("no such strategy"), nullptr);
+}
+
+void tst_ReadStrategies::strategyFindsWhatThePlainReadMisses_data()
+{
+    addRealPictureRows();
+}
+
+void tst_ReadStrategies::strategyFindsWhatThePlainReadMisses()
+{
+    QFETCH(QString, strategy);
+    QFETCH(QString, picture);
+    QFETCH(int, rotation);
+    QFETCH(Format::BarcodeFormats, formats);
+    QFETCH(QString, text);
+
+    const QImage image = realPicture(picture, rotation).convertToFormat(QImage::Format_Grayscale8);
+    QVERIFY(!image.isNull());
+    const ZXing::ImageView view(image.constBits(), image.width(), image.height(), ZXing::ImageFormat::Lum,
+                                int(image.bytesPerLine()));
+    const ReadStrategy *second = findReadStrategy(strategy.toLatin1().constData());
+    QVERIFY(second);
+    QVERIFY(readWithStrategy(readStrategies().front(), view, oneSymbolHints(formats)).empty());
+
+    const ZXing::Results found = readWithStrategy(*second, view, oneSymbolHints(formats));
+    QCOMPARE(found.size(), size_t(1));
+    const ScanResult result = ScanResultPrivate::fromZXingResult(found.front(), QTransform());
+    QCOMPARE(result.text(), text);
+    // The position comes back in the picture's own coordinates.
+    const QRect picture_(QPoint(0, 0), image.size());
+    QVERIFY2(picture_.adjusted(-2, -2, 2, 2).contains(result.boundingRect()),
+             qPrintable(QStringLiteral("%1,%2 %3x%4").arg(result.boundingRect().x()).arg(result.boundingRect().y())
+                            .arg(result.boundingRect().width()).arg(result.boundingRect().height())));
+    QVERIFY(result.boundingRect().width() > 1 || result.boundingRect().height() > 1);
+}
+
+void tst_ReadStrategies::scanFindsWhatThePlainReadMisses_data()
+{
+    addRealPictureRows();
+}
+
+void tst_ReadStrategies::scanFindsWhatThePlainReadMisses()
+{
+    QFETCH(QString, picture);
+    QFETCH(int, rotation);
+    QFETCH(Format::BarcodeFormats, formats);
+    QFETCH(QString, text);
+
+    const QImage image = realPicture(picture, rotation);
+    QVERIFY(!image.isNull());
+    // The reader of this version, plain and inverted, as scan() read before its second chances.
+    QVERIFY(!readBarcodeFromImage(image, formats).isValid());
+    QCOMPARE(ImageScanner::scan(image, formats).text(), text);
+}
+
+void tst_ReadStrategies::emptyViewIsNotRead()
+{
+    const uint8_t pixel = 0;
+    const ZXing::ImageView empty(&pixel, 0, 0, ZXing::ImageFormat::Lum);
+    for (const ReadStrategy &strategy : readStrategies())
+        QVERIFY(readWithStrategy(strategy, empty, oneSymbolHints(Format::NoFormat)).empty());
+}
+
+QTEST_MAIN(tst_ReadStrategies)
+#include "tst_readstrategies.moc"
