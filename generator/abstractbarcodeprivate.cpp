@@ -45,10 +45,53 @@ bool AbstractBarcodePrivate::isEmpty() const
     }
 }
 
+// Every generator names its own failures; the frame names the ones that
+// happen before or beside the generator.
 void AbstractBarcodePrivate::recompute()
 {
-    if (moduleImage.isNull() && !isEmpty())
-        moduleImage = paintImage();
+    if (!moduleImage.isNull())
+        return;
+    if (isEmpty()) {
+        m_errorString = QStringLiteral("%1 has no data to encode").arg(symbologyName());
+        return;
+    }
+    m_errorString.clear();
+    moduleImage = paintImage();
+    if (moduleImage.isNull() && m_errorString.isEmpty())
+        m_errorString = QStringLiteral("%1: there is not enough memory for the symbol").arg(symbologyName());
+}
+
+QString AbstractBarcodePrivate::symbologyName() const
+{
+    return Zebrant::symbologyName(format);
+}
+
+void AbstractBarcodePrivate::setErrorString(const QString &reason)
+{
+    m_errorString = reason;
+}
+
+QString symbologyName(BarcodeType type)
+{
+    switch (type) {
+    case BarcodeType::QRCode:
+        return QStringLiteral("QR Code");
+    case BarcodeType::DataMatrix:
+        return QStringLiteral("Data Matrix");
+    case BarcodeType::Aztec:
+        return QStringLiteral("Aztec");
+    case BarcodeType::Code39:
+        return QStringLiteral("Code 39");
+    case BarcodeType::Code93:
+        return QStringLiteral("Code 93");
+    case BarcodeType::Code128:
+        return QStringLiteral("Code 128");
+    case BarcodeType::PDF417:
+        return QStringLiteral("PDF417");
+    case BarcodeType::EAN13:
+        return QStringLiteral("EAN-13");
+    }
+    return QStringLiteral("barcode type %1").arg(int(type));
 }
 
 // A coordinate that is not a number fails every comparison: it holds no

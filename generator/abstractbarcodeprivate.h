@@ -25,13 +25,29 @@ public:
     void recompute();
     bool sizeTooSmall(const QSizeF &size) const;
 
+    // Why the last attempt made no symbol; empty after a success.
+    const QString &errorString() const { return m_errorString; }
+    QString symbologyName() const;
+
     QVariant data;
     QImage moduleImage;
     QColor foreground = Qt::black;
     QColor background = Qt::white;
     Barcode::Dimensions dimensions;
     BarcodeType format = BarcodeType::QRCode;
+
+protected:
+    // Generators call this before they return a null module image: name the
+    // symbology, what in the data it cannot carry and the limit passed.
+    void setErrorString(const QString &reason);
+
+private:
+    friend class Barcode;
+    QString m_errorString;
 };
+
+// The name a reader of an error message knows the symbology by ("EAN-13").
+ZEBRANT_AUTOTEST_EXPORT QString symbologyName(BarcodeType type);
 
 // The largest output the frame makes: 8192 × 8192 pixels, 256 MiB at 32 bits.
 // Nothing larger is of use on a screen or a printed page, and requests such as

@@ -68,6 +68,25 @@ bool takes(const AztecSymbolSize &size, int dataBits)
     return 100LL * dataBits < 77LL * size.capacity();
 }
 
+// The bound of takes() for the largest symbol, from the arithmetic above.
+constexpr int largestSymbolDataBits = 15375;
+static_assert(100LL * largestSymbolDataBits < 77LL * 19968 && 100LL * (largestSymbolDataBits + 1) >= 77LL * 19968);
+constexpr int largestSymbolModules = 151; // ISO/IEC 24778, Table 1: 32 layers
+
+QString tooLargeReason(int dataBits)
+{
+    if (dataBits <= largestSymbolDataBits)
+        return QStringLiteral("Aztec: the data encode to %1 bits, which bit stuffing makes too many for the "
+                              "largest symbol (32 layers, %2 × %2 modules)")
+                .arg(dataBits)
+                .arg(largestSymbolModules);
+    return QStringLiteral("Aztec: the data encode to %1 bits, more than the %2 the largest symbol "
+                          "(32 layers, %3 × %3 modules) takes")
+            .arg(dataBits)
+            .arg(largestSymbolDataBits)
+            .arg(largestSymbolModules);
+}
+
 std::optional<AztecSymbolSize> smallestFullRange(int dataBits)
 {
     for (int layers = 1; layers <= maxFullRangeLayers; ++layers) {
@@ -555,6 +574,7 @@ QImage AztecBarcode::paintImage()
     const std::optional<AztecMessage> message = buildAztecMessage(bits);
     if (!message) {
         qCWarning(lcZebrant) << "data too large for Aztec code" << bits.size();
+        setErrorString(tooLargeReason(bits.size()));
         return QImage();
     }
     return drawAztecSymbol(*message, darkPixel(foreground, background), lightPixel(background));

@@ -54,6 +54,33 @@ int scaleFactor(qreal requested, int modules)
     return int(factor);
 }
 
+QString sizeTooSmallReason(const QSizeF &size, const QSize &symbol, const QString &symbology)
+{
+    if (qIsNaN(size.width()) || qIsNaN(size.height()))
+        return QStringLiteral("the requested size is not a number");
+    return QStringLiteral("the requested size %1 × %2 is smaller than the %3 symbol (%4 × %5 pixels)")
+            .arg(size.width())
+            .arg(size.height())
+            .arg(symbology)
+            .arg(symbol.width())
+            .arg(symbol.height());
+}
+
+QString imageTooLargeReason(const QSizeF &size, const QSize &symbol, int xFactor, int yFactor)
+{
+    const qint64 width = qint64(symbol.width()) * xFactor;
+    const qint64 height = qint64(symbol.height()) * yFactor;
+    if (width > maximumImagePixels || height > maximumImagePixels / width)
+        return QStringLiteral("the requested size %1 × %2 would make an image of %3 × %4 pixels, more than "
+                              "the %5 pixels (8192 × 8192) an image may have")
+                .arg(size.width())
+                .arg(size.height())
+                .arg(width)
+                .arg(height)
+                .arg(maximumImagePixels);
+    return QStringLiteral("there is not enough memory for an image of %1 × %2 pixels").arg(width).arg(height);
+}
+
 } // namespace
 
 std::optional<Barcode> Barcode::create(BarcodeType type)
@@ -158,8 +185,12 @@ QImage Barcode::toImage(const QSizeF &size)
     if (!d)
         return QImage();
     d->recompute();
-    if (d->moduleImage.isNull() || d->sizeTooSmall(size))
+    if (d->moduleImage.isNull())
         return QImage();
+    if (d->sizeTooSmall(size)) {
+        d->m_errorString = sizeTooSmallReason(size, d->moduleImage.size(), d->symbologyName());
+        return QImage();
+    }
 
     const int w = d->moduleImage.width();
     const int h = d->moduleImage.height();
@@ -167,7 +198,12 @@ QImage Barcode::toImage(const QSizeF &size)
     int sy = scaleFactor(size.height(), h);
     if (d->dimensions == TwoDimensions)
         sx = sy = std::min(sx, sy);
-    return scaleModuleImage(d->moduleImage, sx, sy);
+    QImage image = scaleModuleImage(d->moduleImage, sx, sy);
+    if (image.isNull())
+        d->m_errorString = imageTooLargeReason(size, d->moduleImage.size(), sx, sy);
+    else
+        d->m_errorString.clear();
+    return image;
 }
 
 QSizeF Barcode::minimumSize() const
@@ -184,6 +220,14 @@ QSizeF Barcode::preferredSize(qreal devicePixelRatio) const
         return QSizeF(0, 0);
     d->recompute();
     return d->preferredSize(devicePixelRatio);
+}
+
+QString Barcode::errorString() const
+{
+    if (!d)
+        return QStringLiteral("the barcode was moved from and holds no symbology");
+    d->recompute();
+    return d->m_errorString;
 }
 
 } // namespace Zebrant

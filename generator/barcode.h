@@ -64,6 +64,8 @@ public:
     QSizeF minimumSize() const;
     QSizeF preferredSize(qreal devicePixelRatio) const;
 
+    QString errorString() const;
+
 private:
     std::unique_ptr<AbstractBarcodePrivate> d;
 };

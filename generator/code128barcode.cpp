@@ -355,8 +355,12 @@ int Code128Barcode::maximumDataLength()
 QImage Code128Barcode::paintImage()
 {
     const QByteArray bytes = toLatin1Bytes(data);
-    if (bytes.size() > maximumDataLength())
+    if (bytes.size() > maximumDataLength()) {
+        setErrorString(QStringLiteral("Code 128 takes at most %1 bytes, got %2")
+                               .arg(maximumDataLength())
+                               .arg(bytes.size()));
         return QImage();
+    }
 
     const BitVector modules = encode(bytes).modules;
     QImage image(modules.size() + 2 * quietZoneModules, 1, QImage::Format_ARGB32);

@@ -66,6 +66,10 @@ constexpr std::array<quint16, std::size(code39Table)> moduleTable = [] {
     return modules;
 }();
 
+// The row must fit the int width of a QImage: 45 + 13 · n <= INT_MAX.
+constexpr qsizetype maximumCharacters = (std::numeric_limits<int>::max() - 45) / 13;
+static_assert(maximumCharacters == 165191046);
+
 constexpr qint8 notEncodable = -1;
 
 // Table index by byte value. The data are upper-cased with QChar::toUpper
@@ -109,8 +113,11 @@ QImage Code39Barcode::paintImage()
     for (const char byte : bytes)
         encoded += indexTable[uchar(byte)] != notEncodable ? 1 : 0;
     const qsizetype width = 2 * quietZoneModules + (encoded + 1) * (characterModules + gapModules) + characterModules;
-    if (width > std::numeric_limits<int>::max())
+    if (width > std::numeric_limits<int>::max()) {
+        setErrorString(
+                QStringLiteral("Code 39 takes at most %1 characters, got %2").arg(maximumCharacters).arg(encoded));
         return QImage();
+    }
 
     QImage image(int(width), 1, QImage::Format_ARGB32);
     if (image.isNull())

@@ -327,8 +327,12 @@ int Code93Barcode::maximumDataLength()
 QImage Code93Barcode::paintImage()
 {
     const QByteArray bytes = toLatin1Bytes(data);
-    if (bytes.size() > maximumDataLength())
+    if (bytes.size() > maximumDataLength()) {
+        setErrorString(QStringLiteral("Code 93 takes at most %1 bytes, got %2")
+                               .arg(maximumDataLength())
+                               .arg(bytes.size()));
         return QImage();
+    }
 
     QVarLengthArray<quint8, 256> ids; // IDs are below 48
     ids.reserve(2 * bytes.size() + 2);

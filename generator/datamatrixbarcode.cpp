@@ -21,6 +21,10 @@ using DmtxEncodePointer = std::unique_ptr<DmtxEncode, DmtxEncodeDeleter>;
 // symbol size for texts that are too long.
 constexpr qsizetype maximumTextLength = 1200;
 
+// The largest square symbol, 144 × 144 modules, holds 1558 data codewords
+// (ISO/IEC 16022, Table 7).
+constexpr int largestSymbolCodewords = 1558;
+
 constexpr int modulePixels = 1;
 constexpr int quietZoneModules = 2;
 
@@ -67,6 +71,37 @@ QImage recolour(const DmtxImage &pixels, QRgb dark, QRgb light)
     return image;
 }
 
+// libdmtx encodes in ASCII encodation: two digits in a row share one
+// codeword, any other byte below 0x80 takes one, a byte from 0x80 up takes
+// two (Upper Shift and the byte).
+qsizetype asciiCodewords(const QByteArray &bytes)
+{
+    const auto isDigit = [](char byte) { return byte >= '0' && byte <= '9'; };
+    qsizetype codewords = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (isDigit(bytes[i]) && i + 1 < bytes.size() && isDigit(bytes[i + 1])) {
+            ++i;
+            codewords += 1;
+        } else {
+            codewords += uchar(bytes[i]) >= 0x80 ? 2 : 1;
+        }
+    }
+    return codewords;
+}
+
+QString failureReason(const QByteArray &utf8)
+{
+    if (utf8.isEmpty())
+        return QStringLiteral("Data Matrix has nothing to encode once the surrounding white space is trimmed");
+    const qsizetype codewords = asciiCodewords(utf8);
+    if (codewords > largestSymbolCodewords)
+        return QStringLiteral("Data Matrix: the text needs %1 codewords, more than the %2 of the largest symbol "
+                              "(144 × 144 modules)")
+                .arg(codewords)
+                .arg(largestSymbolCodewords);
+    return QStringLiteral("Data Matrix: libdmtx could not encode the text (%1 codewords)").arg(codewords);
+}
+
 } // namespace
 
 DataMatrixBarcode::DataMatrixBarcode()
@@ -78,16 +113,22 @@ QImage DataMatrixBarcode::paintImage()
 {
     // Bytes are read as UTF-8: Data Matrix here carries text only.
     const QString text = data.toString();
-    if (text.size() > maximumTextLength)
+    if (text.size() > maximumTextLength) {
+        setErrorString(QStringLiteral("Data Matrix takes at most %1 characters, got %2")
+                               .arg(maximumTextLength)
+                               .arg(text.size()));
         return QImage();
+    }
 
     const DmtxEncodePointer encoder = makeEncoder();
     if (!encoder)
         return QImage();
     QByteArray utf8 = text.trimmed().toUtf8();
     if (dmtxEncodeDataMatrix(encoder.get(), int(utf8.size()), reinterpret_cast<unsigned char *>(utf8.data()))
-        != DmtxPass)
+        != DmtxPass) {
+        setErrorString(failureReason(utf8));
         return QImage();
+    }
 
     const DmtxImage &pixels = *encoder->image;
     if (hasDefaultColours(foreground, background))

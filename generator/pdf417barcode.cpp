@@ -29,6 +29,29 @@ ZXing::CharacterSet encodingFor(const QVariant &data, const std::wstring &conten
     return latin1 ? ZXing::CharacterSet::Unknown : ZXing::CharacterSet::UTF8;
 }
 
+// The writer makes at most 30 rows of 30 data columns, 900 codewords. Its
+// default error correction level 2 takes 2^(2 + 1) = 8 of them and the length
+// descriptor one, which leaves 891 for the data: 1782 capital letters (two a
+// codeword), 2610 digits (a latch, then 59 groups of 44 digits in 15
+// codewords and 14 digits in 5), or 1065 bytes (a latch and an ECI of 3
+// codewords, then 177 groups of 6 bytes in 5 codewords and 3 bytes in 3).
+constexpr int maximumDataCodewords = 30 * 30 - 8 - 1;
+static_assert(maximumDataCodewords == 891);
+
+QString failureReason(const QVariant &data, const QString &writerMessage)
+{
+    const bool bytes = data.typeId() == QMetaType::QByteArray;
+    const qsizetype length = bytes ? data.toByteArray().size() : data.toString().size();
+    if (writerMessage.contains(QLatin1String("fit")) || writerMessage.contains(QLatin1String("too big")))
+        return QStringLiteral("%1 %2 do not fit the largest PDF417 symbol at error correction level 2 "
+                              "(30 × 30 codewords, %3 for data: at most 2610 digits, 1782 capital letters "
+                              "or 1065 bytes)")
+                .arg(length)
+                .arg(bytes ? QStringLiteral("bytes") : QStringLiteral("characters"))
+                .arg(maximumDataCodewords);
+    return QStringLiteral("PDF417: the writer refused the data (%1)").arg(writerMessage);
+}
+
 } // namespace
 
 Pdf417Barcode::Pdf417Barcode()
@@ -38,7 +61,8 @@ Pdf417Barcode::Pdf417Barcode()
 
 QImage Pdf417Barcode::paintImage()
 {
-    return paintWriterSymbol(
+    QString writerMessage;
+    QImage image = paintWriterSymbol(
             [this] {
                 const std::wstring contents = toWideString(data);
                 ZXing::MultiFormatWriter writer(ZXing::BarcodeFormat::PDF417);
@@ -46,7 +70,10 @@ QImage Pdf417Barcode::paintImage()
                 writer.setMargin(quietZoneModules);
                 return writer.encode(contents, requestedWidth, requestedHeight);
             },
-            foreground, background);
+            foreground, background, &writerMessage);
+    if (image.isNull() && !writerMessage.isEmpty())
+        setErrorString(failureReason(data, writerMessage));
+    return image;
 }
 
 QSizeF Pdf417Barcode::preferredSize(qreal devicePixelRatio) const

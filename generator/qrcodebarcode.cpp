@@ -3,6 +3,8 @@
 #include <qrencode.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 namespace Zebrant {
@@ -58,15 +60,75 @@ QRcodePointer encodeRawBytes(const QByteArray &bytes)
     return QRcodePointer{QRcode_encodeInput(input.get())};
 }
 
-QRcodePointer encode(const QVariant &data)
+// The bytes handed to libqrencode, and whether they go as text (split into
+// segments, at the highest level that holds them) or as one 8-bit segment.
+struct QRPayload
+{
+    QByteArray bytes;
+    bool asText = true;
+};
+
+QRPayload payloadOf(const QVariant &data)
 {
     if (data.typeId() == QMetaType::QString) {
         // A U+0000 in the text would end the zero-terminated string early.
         const QByteArray utf8 = data.toString().trimmed().toUtf8();
-        return utf8.contains('\0') ? encodeRawBytes(utf8) : encodeText(utf8);
+        return {utf8, !utf8.contains('\0')};
     }
     const QByteArray bytes = data.toByteArray();
-    return QRCodeBarcode::isTextLike(bytes) ? encodeText(bytes) : encodeRawBytes(bytes);
+    return {bytes, QRCodeBarcode::isTextLike(bytes)};
+}
+
+QRcodePointer encode(const QRPayload &payload)
+{
+    return payload.asText ? encodeText(payload.bytes) : encodeRawBytes(payload.bytes);
+}
+
+bool isAlphanumeric(char byte)
+{
+    return (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') 
+            || (byte != '\0' && std::strchr(" $%*+-./:", byte));
+}
+
+// Version 40 at level L holds 2956 data codewords, 23648 bits. A segment
+// spends 4 bits on its mode and 14 (numeric), 13 (alphanumeric) or 16 (8-bit)
+// on its length, so one segment takes
+//   numeric:      (23648 - 18) / 10 · 3 = 7089 digits (3 per 10 bits),
+//   alphanumeric: (23648 - 17) / 11 · 2 = 4296 characters (2 per 11 bits),
+//   8-bit:        (23648 - 20) / 8      = 2953 bytes.
+constexpr int maximumDigits = (23648 - 18) / 10 * 3;
+constexpr int maximumAlphanumerics = (23648 - 17) / 11 * 2;
+constexpr int maximumBytes = (23648 - 20) / 8;
+static_assert(maximumDigits == 7089 && maximumAlphanumerics == 4296 && maximumBytes == 2953);
+
+// Text made of one kind of character is one segment; mixed text is split
+// into several, each with its own header, and so holds about as much as the
+// limit of its bytes.
+QString tooLongReason(const QByteArray &bytes)
+{
+    const auto isDigit = [](char byte) { return byte >= '0' && byte <= '9'; };
+    if (std::all_of(bytes.begin(), bytes.end(), isDigit))
+        return QStringLiteral("%1 digits do not fit the largest QR Code symbol at level L (%2 digits at most)")
+                .arg(bytes.size())
+                .arg(maximumDigits);
+    if (std::all_of(bytes.begin(), bytes.end(), isAlphanumeric))
+        return QStringLiteral("%1 characters do not fit the largest QR Code symbol at level L (%2 upper-case "
+                              "letters, digits, spaces and $%*+-./: at most)")
+                .arg(bytes.size())
+                .arg(maximumAlphanumerics);
+    return QStringLiteral("%1 bytes do not fit the largest QR Code symbol at level L (%2 bytes at most)")
+            .arg(bytes.size())
+            .arg(maximumBytes);
+}
+
+QString failureReason(const QRPayload &payload, int error)
+{
+    if (payload.bytes.isEmpty())
+        return QStringLiteral("QR Code has nothing to encode once the surrounding white space is trimmed");
+    if (error == ERANGE)
+        return tooLongReason(payload.bytes);
+    return QStringLiteral("QR Code: libqrencode could not encode the data (%1)")
+            .arg(QString::fromLocal8Bit(std::strerror(error)));
 }
 
 QImage toModuleImage(const QRcode &code, QRgb dark, QRgb light)
@@ -103,9 +165,13 @@ QRCodeBarcode::QRCodeBarcode()
 
 QImage QRCodeBarcode::paintImage()
 {
-    const QRcodePointer code = encode(data);
-    if (!code)
+    const QRPayload payload = payloadOf(data);
+    errno = 0;
+    const QRcodePointer code = encode(payload);
+    if (!code) {
+        setErrorString(failureReason(payload, errno));
         return QImage();
+    }
     return toModuleImage(*code, foreground.rgba(), background.rgba());
 }
 

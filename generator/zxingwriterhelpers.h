@@ -5,6 +5,7 @@
 
 #include <ZXing/BitMatrix.h>
 
+#include <QtCore/QString>
 #include <QtCore/QVariant>
 #include <QtGui/QColor>
 #include <QtGui/QImage>
@@ -25,13 +26,21 @@ ZEBRANT_AUTOTEST_EXPORT QImage bitMatrixToImage(const ZXing::BitMatrix &matrix, 
 
 // Runs one writer call and converts its matrix. The writer reports contents
 // it cannot encode by throwing, mostly std::invalid_argument, but no
-// exception of any kind may leave the library: every one means no symbol.
+// exception of any kind may leave the library: every one means no symbol,
+// and its message, when failure is given, goes there.
 template <typename Encode>
-QImage paintWriterSymbol(Encode &&encode, const QColor &foreground, const QColor &background)
+QImage paintWriterSymbol(Encode &&encode, const QColor &foreground, const QColor &background,
+                         QString *failure = nullptr)
 {
     try {
         return bitMatrixToImage(encode(), foreground, background);
-    } catch (const std::exception &) {
+    } catch (const std::exception &exception) {
+        if (failure)
+            *failure = QString::fromUtf8(exception.what());
+        return QImage();
+    } catch (...) {
+        if (failure)
+            *failure = QStringLiteral("unknown failure");
         return QImage();
     }
 }

@@ -114,17 +114,19 @@ ApplicationWindow {
                             text: {
                                 if (contentField.text.length === 0)
                                     return qsTr("no content")
-                                if (barcode.dimensions === Barcode.NoDimensions)
-                                    return qsTr("not available in this build")
-                                if (barcode.minimumWidth === 0)
-                                    return qsTr("cannot encode this content")
+                                // The element's own reason, such as a wrong check digit.
+                                if (barcode.errorString.length > 0)
+                                    return barcode.errorString
                                 var pixels = qsTr("%1 × %2 px").arg(barcode.implicitWidth).arg(barcode.implicitHeight)
                                 if (barcode.dimensions === Barcode.OneDimension)
                                     return qsTr("%1, %2 modules wide").arg(pixels).arg(barcode.minimumWidth)
                                 return qsTr("%1, %2 × %3 modules").arg(pixels)
                                     .arg(barcode.minimumWidth).arg(barcode.minimumHeight)
                             }
-                            color: "#505050"
+                            objectName: "status" + cell.modelData.type
+                            Layout.maximumWidth: Math.max(barcode.implicitWidth, 240)
+                            wrapMode: Text.Wrap
+                            color: barcode.errorString.length > 0 ? "#a01010" : "#505050"
                         }
                     }
                 }

@@ -110,6 +110,11 @@ qreal BarcodeQuickItem::minimumWidth() const
     return m_barcode ? m_barcode->minimumSize().width() : 0;
 }
 
+QString BarcodeQuickItem::errorString() const
+{
+    return m_errorString;
+}
+
 void BarcodeQuickItem::componentComplete()
 {
     QQuickItem::componentComplete();
@@ -175,6 +180,7 @@ void BarcodeQuickItem::updateBarcode()
     // then, and the picture and the dimensions must say so.
     update();
     Q_EMIT dimensionsChanged();
+    setErrorString(currentErrorString());
 
     // minimumWidth and minimumHeight are announced through the implicit size
     // signals; removing a barcode keeps the implicit size, so announce the
@@ -184,6 +190,27 @@ void BarcodeQuickItem::updateBarcode()
         Q_EMIT implicitWidthChanged();
     if (minimumAfter.height() != minimumBefore.height() && implicitHeight() == implicitBefore.height())
         Q_EMIT implicitHeightChanged();
+}
+
+// Why the element draws nothing. The item never asks for an image smaller
+// than the symbol, so only the data and the type can be the reason.
+QString BarcodeQuickItem::currentErrorString() const
+{
+    if (!m_barcodeType)
+        return QStringLiteral("no barcodeType is set");
+    if (m_barcode)
+        return m_barcode->errorString();
+    if (!hasContent())
+        return QStringLiteral("there is no content to encode");
+    return QStringLiteral("barcodeType %1 names no symbology").arg(int(*m_barcodeType));
+}
+
+void BarcodeQuickItem::setErrorString(const QString &errorString)
+{
+    if (errorString == m_errorString)
+        return;
+    m_errorString = errorString;
+    Q_EMIT errorStringChanged();
 }
 
 } // namespace Zebrant

@@ -25,6 +25,7 @@ class BarcodeQuickItem : public QQuickPaintedItem
     Q_PROPERTY(Dimensions dimensions READ dimensions NOTIFY dimensionsChanged)
     Q_PROPERTY(qreal minimumHeight READ minimumHeight NOTIFY implicitHeightChanged)
     Q_PROPERTY(qreal minimumWidth READ minimumWidth NOTIFY implicitWidthChanged)
+    Q_PROPERTY(QString errorString READ errorString NOTIFY errorStringChanged)
 
 public:
     enum BarcodeType {
@@ -64,6 +65,7 @@ public:
     Dimensions dimensions() const;
     qreal minimumHeight() const;
     qreal minimumWidth() const;
+    QString errorString() const;
 
     void componentComplete() override;
     void paint(QPainter *painter) override;
@@ -74,17 +76,21 @@ Q_SIGNALS:
     void foregroundColorChanged();
     void backgroundColorChanged();
     void dimensionsChanged();
+    void errorStringChanged();
 
 private:
     bool hasContent() const;
     bool updateSymbol();
     void updateBarcode();
+    QString currentErrorString() const;
+    void setErrorString(const QString &errorString);
 
     QVariant m_content;
     std::optional<Barcode> m_barcode;
     QColor m_foregroundColor = Qt::black;
     QColor m_backgroundColor = Qt::white;
     std::optional<Zebrant::BarcodeType> m_barcodeType;
+    QString m_errorString;
 };
 
 } // namespace Zebrant

@@ -177,7 +177,7 @@ EncodeOutcome encodeSymbol(const EncodeJob &job, const EncodeOptions &options)
                                            .arg(QLatin1String(symbology->name)));
 
     if (barcode->minimumSize().isEmpty())
-        return failure(DataError, QStringLiteral("the data cannot be encoded as %1").arg(QLatin1String(symbology->name)));
+        return failure(DataError, barcode->errorString());
 
     // The text below the bars is what the symbol carries as Latin-1, the way
     // the one-dimensional generators read bytes.
