@@ -14,16 +14,36 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 jobs=${ZEBRANT_JOBS:-$(nproc 2>/dev/null || echo 2)}
-generator=()
-if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
 
 install_dependencies() {
     ./scripts/install-deps.sh
 }
 
+# A build folder keeps the generator it was made with (CMake refuses another);
+# a new one gets CMAKE_GENERATOR from the environment, else Ninja when it is
+# installed, else CMake's default. Asked only after the dependencies are in,
+# because install-deps.sh is what brings Ninja to a fresh machine.
+generator_for() { # <dir>
+    local cache=$1/CMakeCache.txt used
+    if [ -f "$cache" ]; then
+        used=$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$cache")
+        if [ -n "$used" ]; then
+            printf '%s\n' "$used"
+            return
+        fi
+    fi
+    if [ -n "${CMAKE_GENERATOR:-}" ]; then
+        printf '%s\n' "$CMAKE_GENERATOR"
+    elif command -v ninja >/dev/null 2>&1; then
+        printf '%s\n' Ninja
+    fi
+}
+
 configure_and_build() { # <dir> [cmake options...]
     local dir=$1; shift
-    cmake -S . -B "$dir" "${generator[@]}" "$@" >/dev/null
+    local generator
+    generator=$(generator_for "$dir")
+    cmake -S . -B "$dir" ${generator:+-G "$generator"} "$@" >/dev/null
     cmake --build "$dir" --parallel "$jobs"
 }
 

@@ -1,4 +1,6 @@
-# cmake -DZEBRANT_BUILD_DIR=... -DCONSUMER_SOURCE_DIR=... -DSCRATCH_DIR=... -P build-consumer.cmake
+# cmake -DZEBRANT_BUILD_DIR=... -DCONSUMER_SOURCE_DIR=... -DSCRATCH_DIR=...
+#       [-DINSTALLED_TOOL=bin/zebrant] [-DINSTALLED_QML_DIR=lib/.../qml] -P build-consumer.cmake
+# The optional paths are relative to the prefix; empty ones skip their checks.
 file(REMOVE_RECURSE "${SCRATCH_DIR}")
 set(prefix "${SCRATCH_DIR}/prefix")
 
@@ -7,6 +9,7 @@ function(run)
     if(NOT status EQUAL 0)
         message(FATAL_ERROR "failed: ${ARGN}\n${out}\n${err}")
     endif()
+    set(run_output "${out}" PARENT_SCOPE)
 endfunction()
 
 run("${CMAKE_COMMAND}" --install "${ZEBRANT_BUILD_DIR}" --prefix "${prefix}")
@@ -16,3 +19,30 @@ run("${CMAKE_COMMAND}" --build "${SCRATCH_DIR}/build")
 foreach(program consumer_cmake consumer_pkgconfig)
     run("${SCRATCH_DIR}/build/${program}")
 endforeach()
+
+# The installed tool finds its libraries relative to itself: no
+# LD_LIBRARY_PATH, no QT_QPA_PLATFORM, no environment at all.
+if(INSTALLED_TOOL)
+    find_program(ENV_PROGRAM env REQUIRED)
+    set(tool "${prefix}/${INSTALLED_TOOL}")
+    set(symbol "${SCRATCH_DIR}/installed.png")
+    run("${ENV_PROGRAM}" -i "${tool}" types)
+    if(NOT run_output MATCHES "(^|\n)qr ")
+        message(FATAL_ERROR "the installed tool lists no qr type:\n${run_output}")
+    endif()
+    run("${ENV_PROGRAM}" -i "${tool}" encode --type qr -o "${symbol}" "from the prefix")
+    run("${ENV_PROGRAM}" -i "${tool}" decode "${symbol}")
+    if(NOT run_output MATCHES "\tqr\tfrom the prefix\t")
+        message(FATAL_ERROR "the installed tool did not read back its own symbol:\n${run_output}")
+    endif()
+endif()
+
+# Both installed QML modules, found once through QQmlEngine::addImportPath
+# and once through QML_IMPORT_PATH.
+if(INSTALLED_QML_DIR)
+    set(qml_dir "${prefix}/${INSTALLED_QML_DIR}")
+    run("${CMAKE_COMMAND}" -E env --unset=QML_IMPORT_PATH
+        "${SCRATCH_DIR}/build/consumer_qmlhost" "${qml_dir}")
+    run("${CMAKE_COMMAND}" -E env "QML_IMPORT_PATH=${qml_dir}"
+        "${SCRATCH_DIR}/build/consumer_qmlhost")
+endif()
