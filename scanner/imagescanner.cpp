@@ -16,9 +16,9 @@ namespace Zebrant {
     The image is read as it is first, and scaled down where it is large. Only
     when that finds nothing does scan() try further: light symbols on a dark
     ground, the places of the picture that show detail one by one, the other
-    binarizer, a stretched contrast, the picture turned by 45 degrees, a quiet
-    zone around a symbol cut out to its edges, and a very small picture
-    enlarged. Each of these reads a bounded number of pixels.
+    binarizer, the picture at half its size, turned by 10 and 20 degrees
+    either way, given a quiet zone around a symbol cut out to its edges, and,
+    when very small, enlarged. Each of these reads a bounded number of pixels.
 
     The image itself is never changed. This function keeps no state and may be
     called from any thread.

@@ -4,7 +4,6 @@
 
 #include <ZXing/ReadBarcode.h>
 
-#include <QtCore/QRect>
 
 #include <algorithm>
 #include <array>
@@ -20,21 +19,17 @@ namespace {
 constexpr ZXing::BarcodeFormats centredDetectorFormats =
     ZXing::BarcodeFormat::DataMatrix | ZXing::BarcodeFormat::Aztec | ZXing::BarcodeFormat::MaxiCode;
 
-// A picture whose darkest and lightest hundredths lie closer than this is
-// stretched to the full range.
-constexpr int lowContrastRange = 128;
-
 // A picture narrower or lower than this is enlarged, to about enlargedSide.
 constexpr int smallPictureSide = 64;
 constexpr int enlargedSide = 192;
 
+// Each of the several turned reads gets half the pixels of another second
+// chance: a symbol that needs turning is a large part of the picture.
+constexpr int turnedPixelLimit = secondChancePixelLimit / 2;
+
 // The quiet zone given to a picture without one, as a share of its longer side.
 constexpr int quietZoneDivisor = 10;
 constexpr int minimumQuietZone = 8;
-
-// The share of the picture's width and height each corner window of the
-// off-centre read takes, in hundredths.
-constexpr int cornerWindowPercent = 60;
 
 bool hasNoFormatOf(const ZXing::DecodeHints &hints, ZXing::BarcodeFormats formats)
 {
@@ -209,34 +204,6 @@ ZXing::Results readDetailedRegions(const ZXing::ImageView &view, const ZXing::De
     return results;
 }
 
-// The centred detectors again, from the middle of each corner of the picture:
-// for a photo whose detail is all joined into one region.
-ZXing::Results readCornerWindows(const ZXing::ImageView &view, const ZXing::DecodeHints &hints)
-{
-    if (hasNoFormatOf(hints, centredDetectorFormats))
-        return {};
-    const ZXing::DecodeHints windowHints = restrictedTo(hints, centredDetectorFormats);
-    const int width = view.width() * cornerWindowPercent / 100;
-    const int height = view.height() * cornerWindowPercent / 100;
-    if (width < smallPictureSide || height < smallPictureSide)
-        return {};
-    const ScaledCopy copy = luminanceOf(view);
-    const ZXing::ImageView scaled = copy.picture.view();
-    const int f = copy.factor;
-    const std::array<QPoint, 4> corners = {QPoint(0, 0), QPoint(view.width() - width, 0),
-                                           QPoint(0, view.height() - height),
-                                           QPoint(view.width() - width, view.height() - height)};
-    for (const QPoint &corner : corners) {
-        ZXing::Results results =
-            readOnce(scaled.cropped(corner.x() / f, corner.y() / f, width / f, height / f), windowHints);
-        if (!results.empty()) {
-            mapPositions(results, [corner, f](ZXing::PointI p) { return f * p + ZXing::PointI(corner.x(), corner.y()); });
-            return results;
-        }
-    }
-    return {};
-}
-
 ZXing::Results readWithOtherBinarizer(const ZXing::ImageView &view, const ZXing::DecodeHints &hints)
 {
     ZXing::DecodeHints otherHints = hints;
@@ -247,46 +214,38 @@ ZXing::Results readWithOtherBinarizer(const ZXing::ImageView &view, const ZXing:
     return readScaled(luminanceOf(view), otherHints);
 }
 
-// A dim or washed-out picture spread over the whole range of luminance.
-ZXing::Results readContrastStretched(const ZXing::ImageView &view, const ZXing::DecodeHints &hints)
-{
-    ScaledCopy copy = luminanceOf(view);
-    const std::array<int, 256> histogram = histogramOf(copy.picture);
-    const int low = percentile(histogram, copy.picture.pixels.size(), 1);
-    const int high = percentile(histogram, copy.picture.pixels.size(), 99);
-    if (high - low >= lowContrastRange || high <= low)
-        return {};
-    std::array<uint8_t, 256> stretched{};
-    for (int level = 0; level < 256; ++level)
-        stretched[size_t(level)] = uint8_t(std::clamp((level - low) * 255 / (high - low), 0, 255));
-    for (uint8_t &pixel : copy.picture.pixels)
-        pixel = stretched[pixel];
-    return readScaled(copy, hints);
-}
-
-// The picture turned by 45 degrees about its centre, scaled to stay within the
-// pixel limit: the centred detectors expect a symbol nearly upright.
-ZXing::Results readRotated45(const ZXing::ImageView &view, const ZXing::DecodeHints &hints)
+// The picture turned by degrees about its centre, scaled to stay within the
+// pixel limit, read for the centred detectors, which expect a symbol nearly upright.
+ZXing::Results readTurned(const ZXing::ImageView &view, const ZXing::DecodeHints &hints, double degrees)
 {
     if (hasNoFormatOf(hints, centredDetectorFormats))
         return {};
-    const ScaledCopy source = luminanceOf(view);
+    const ScaledCopy source = luminanceOf(view, turnedPixelLimit);
     const LuminanceCopy &in = source.picture;
-    const double diagonal = double(in.width + in.height) / std::sqrt(2.0);
-    const double scale = std::min(1.0, std::sqrt(double(secondChancePixelLimit)) / diagonal);
+    const double cosine = std::cos(degrees * M_PI / 180);
+    const double sine = std::sin(degrees * M_PI / 180);
+    const double turnedWidth = in.width * std::abs(cosine) + in.height * std::abs(sine);
+    const double turnedHeight = in.width * std::abs(sine) + in.height * std::abs(cosine);
+    const double scale = std::min(1.0, std::sqrt(double(turnedPixelLimit) / (turnedWidth * turnedHeight)));
     LuminanceCopy out;
-    out.width = out.height = qMax(1, int(diagonal * scale));
+    out.width = qMax(1, int(turnedWidth * scale));
+    out.height = qMax(1, int(turnedHeight * scale));
     out.pixels.assign(size_t(out.width) * size_t(out.height), lightGround(in));
-    const double c = std::cos(M_PI / 4) / scale;
+    // From a point of the turned picture to the point of the picture it shows.
     const double inCentreX = in.width / 2.0;
     const double inCentreY = in.height / 2.0;
-    const double outCentre = out.width / 2.0;
+    const double outCentreX = out.width / 2.0;
+    const double outCentreY = out.height / 2.0;
+    const auto source_ = [=](double x, double y) {
+        const double dx = (x - outCentreX) / scale;
+        const double dy = (y - outCentreY) / scale;
+        return std::pair<double, double>(cosine * dx + sine * dy + inCentreX, cosine * dy - sine * dx + inCentreY);
+    };
     for (int y = 0; y < out.height; ++y) {
         for (int x = 0; x < out.width; ++x) {
-            const double dx = x + 0.5 - outCentre;
-            const double dy = y + 0.5 - outCentre;
-            const double sx = c * (dx + dy) + inCentreX - 0.5;
-            const double sy = c * (dy - dx) + inCentreY - 0.5;
+            auto [sx, sy] = source_(x + 0.5, y + 0.5);
+            sx -= 0.5;
+            sy -= 0.5;
             if (sx < 0 || sy < 0 || sx >= in.width - 1 || sy >= in.height - 1)
                 continue;
             const int x0 = int(sx);
@@ -301,12 +260,29 @@ ZXing::Results readRotated45(const ZXing::ImageView &view, const ZXing::DecodeHi
     }
     ZXing::Results results = readOnce(out.view(), restrictedTo(hints, centredDetectorFormats));
     mapPositions(results, [&](ZXing::PointI p) {
-        const double dx = p.x - outCentre;
-        const double dy = p.y - outCentre;
-        return ZXing::PointI(int(std::lround((c * (dx + dy) + inCentreX) * source.factor)),
-                             int(std::lround((c * (dy - dx) + inCentreY) * source.factor)));
+        const auto [x, y] = source_(p.x, p.y);
+        return ZXing::PointI(int(std::lround(x * source.factor)), int(std::lround(y * source.factor)));
     });
     return results;
+}
+
+// Half the size, each pixel the mean of four: blur and noise fade, and the
+// modules of a large symbol come nearer the size the detectors expect.
+ZXing::Results readHalved(const ZXing::ImageView &view, const ZXing::DecodeHints &hints)
+{
+    if (qMin(view.width(), view.height()) < 2 * smallPictureSide)
+        return {};
+    return readScaled(luminanceOf(view, qint64(view.width()) * view.height() / 4), hints);
+}
+
+ZXing::Results readHalvedWithOtherBinarizer(const ZXing::ImageView &view, const ZXing::DecodeHints &hints)
+{
+    if (qMin(view.width(), view.height()) < 2 * smallPictureSide)
+        return {};
+    ZXing::DecodeHints otherHints = hints;
+    otherHints.setBinarizer(hints.binarizer() == ZXing::Binarizer::LocalAverage ? ZXing::Binarizer::GlobalHistogram
+                                                                                 : ZXing::Binarizer::LocalAverage);
+    return readScaled(luminanceOf(view, qint64(view.width()) * view.height() / 4), otherHints);
 }
 
 // A symbol cut out to its edges, given the light margin its detector looks for.
@@ -367,10 +343,13 @@ const std::vector<ReadStrategy> &readStrategies()
         {"plain", readPlain},
         {"inverted", readInverted},
         {"regions", readDetailedRegions},
-        {"corners", readCornerWindows},
         {"binarizer", readWithOtherBinarizer},
-        {"contrast", readContrastStretched},
-        {"rotated45", readRotated45},
+        {"halved", readHalved},
+        {"halvedbinarizer", readHalvedWithOtherBinarizer},
+        {"turned10", [](const ZXing::ImageView &v, const ZXing::DecodeHints &h) { return readTurned(v, h, 10); }},
+        {"turned-10", [](const ZXing::ImageView &v, const ZXing::DecodeHints &h) { return readTurned(v, h, -10); }},
+        {"turned20", [](const ZXing::ImageView &v, const ZXing::DecodeHints &h) { return readTurned(v, h, 20); }},
+        {"turned-20", [](const ZXing::ImageView &v, const ZXing::DecodeHints &h) { return readTurned(v, h, -20); }},
         {"quietzone", readWithQuietZone},
         {"enlarged", readEnlarged},
     };

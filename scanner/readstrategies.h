@@ -4,16 +4,17 @@
 // Ways of reading one picture with the zxing-cpp 1.4 reader. The first is the
 // plain read; the others are second chances for a picture in which the plain
 // read found nothing: each reads a changed copy of the picture (inverted,
-// contrast-stretched, turned by 45 degrees, given a quiet zone, enlarged) or
-// reads it differently (the other binarizer, region by region), as real
-// pictures show to pay.
+// halved, turned a little, given a quiet zone, enlarged) or reads it
+// differently (the other binarizer, region by region). Only those that found
+// more in real pictures without misreading any are kept; the corpus report
+// (bench/corpus_report.cpp, --strategies) measures each.
 //
 // A still image tries them in order until one finds something
 // (readWithSecondChances); a video frame may take one strategy per frame in
 // turn. Every strategy takes the reader's view of the picture and the decode
 // hints and returns what it found, with positions in the view's own
 // coordinates; one that does not apply to the picture (enlarging a large one,
-// stretching one of full contrast) returns nothing without reading. The
+// halving a small one) returns nothing without reading. The
 // pixels a strategy reads are bounded (secondChancePixelLimit), so that a
 // second chance costs about one plain read of a picture of that size at most.
 

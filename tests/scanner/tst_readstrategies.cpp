@@ -36,8 +36,8 @@ void addRealPictureRows()
 
     QTest::newRow("tiny Data Matrix enlarged") << "enlarged" << "datamatrix-tiny.png" << 0
                                                << Format::BarcodeFormats(Format::DataMatrix) << "c++";
-    QTest::newRow("tilted Data Matrix turned by 45 degrees")
-        << "rotated45" << "datamatrix-tilted.png" << 90 << Format::BarcodeFormats(Format::DataMatrix)
+    QTest::newRow("tilted Data Matrix halved")
+        << "halved" << "datamatrix-tilted.png" << 90 << Format::BarcodeFormats(Format::DataMatrix)
         << "W004245700121";
     QTest::newRow("PDF417 under uneven light, other binarizer")
         << "binarizer" << "pdf417-uneven-light.png" << 0 << Format::BarcodeFormats(Format::PDF417)
