@@ -6,6 +6,8 @@
 #   ./run.sh tsan        the threaded tests built with ThreadSanitizer (build-tsan/)
 #   ./run.sh fuzz [SECONDS]   run every libFuzzer target for SECONDS each
 #   ./run.sh bench       build in release mode and print the benchmark table
+#   ./run.sh docs        the reference documentation with Doxygen, build-docs/html/index.html;
+#                        any warning (an undocumented public name) fails it
 #   ./run.sh corpus [DIR] build in release mode and print what scanning finds in DIR's
 #                        real pictures (default ../shared/corpus/samples); ZEBRANT_JOBS
 #                        folders are read at once
@@ -104,8 +106,15 @@ corpus)
     configure_and_build build-bench -DCMAKE_BUILD_TYPE=Release -DZEBRANT_BUILD_BENCHMARKS=ON -DZEBRANT_BUILD_TESTS=OFF -DZEBRANT_BUILD_EXAMPLES=OFF
     QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} ./build-bench/bench/corpus_report --jobs "$jobs" "$samples"
     ;;
+docs)
+    install_dependencies
+    cmake -S . -B build-docs "${generator[@]}" -DZEBRANT_BUILD_DOCS=ON -DZEBRANT_BUILD_TESTS=OFF \
+        -DZEBRANT_BUILD_EXAMPLES=OFF -DZEBRANT_BUILD_TOOLS=OFF >/dev/null
+    cmake --build build-docs --target docs
+    echo "Reference documentation: build-docs/html/index.html"
+    ;;
 *)
-    echo "usage: $0 {demo|test|sanitize|tsan|fuzz [SECONDS]|bench|corpus [DIR]}" >&2
+    echo "usage: $0 {demo|test|sanitize|tsan|fuzz [SECONDS]|bench|corpus [DIR]|docs}" >&2
     exit 2
     ;;
 esac

@@ -83,6 +83,109 @@ QString imageTooLargeReason(const QSizeF &size, const QSize &symbol, int xFactor
 
 } // namespace
 
+/*!
+    \namespace Zebrant
+    \brief Everything public of the Zebrant libraries: Barcode and MeCard for
+    drawing and reading contact texts, Format, ScanResult, ImageScanner and
+    VideoScanner for scanning.
+
+    Mixing threads: a Barcode or MeCard is used by one thread at a time, while
+    different objects may live in different threads. The generation library
+    starts no threads and takes no locks.
+*/
+
+/*!
+    \enum BarcodeType
+    \brief The symbologies Barcode::create() can draw.
+
+    The values are stable and are the same as those of the QML element's
+    \c Barcode.BarcodeType enumeration. The README's "Choosing a symbology"
+    table says what each holds and where it is used.
+*/
+
+/*!
+    \var Zebrant::QRCode
+    QR Code (ISO/IEC 18004), drawn by libqrencode at the highest error
+    correction level that holds the data: up to 7089 digits, 4296 upper-case
+    characters or 2953 bytes.
+*/
+
+/*!
+    \var Zebrant::DataMatrix
+    Data Matrix ECC 200 (ISO/IEC 16022), drawn by libdmtx in its square sizes:
+    up to 1200 characters of text, at most 1558 codewords.
+*/
+
+/*!
+    \var Zebrant::Aztec
+    Aztec Code (ISO/IEC 24778), compact or full-range, with 23 % or more for
+    error correction: up to 15375 data bits.
+*/
+
+/*!
+    \var Zebrant::Code39
+    Code 39 (ISO/IEC 16388): digits, capital letters, space and - . $ / + %;
+    lower case is drawn as capitals, other characters are left out.
+*/
+
+/*!
+    \var Zebrant::Code93
+    Full-ASCII Code 93 with its two check characters: every byte from 0 to 127.
+*/
+
+/*!
+    \var Zebrant::Code128
+    Code 128 (ISO/IEC 15417), code sets A, B and C chosen for the shortest
+    symbol: every byte from 0 to 127, digit pairs in half the width.
+*/
+
+/*!
+    \var Zebrant::PDF417
+    PDF417 (ISO/IEC 15438), drawn by the ZXing writer at error correction
+    level 2: up to 30 rows of 30 columns.
+*/
+
+/*!
+    \var Zebrant::EAN13
+    EAN-13 (ISO/IEC 15420): 12 digits and a check digit, or 13 digits whose last
+    is the right check digit.
+*/
+
+/*!
+    \class Zebrant::Barcode
+    \brief A barcode symbol of one symbology, drawn from text or bytes at any size.
+
+    Make one with create(), give it data with setData() and ask for a picture
+    with toImage():
+
+    \code
+    std::optional<Zebrant::Barcode> barcode = Zebrant::Barcode::create(Zebrant::QRCode);
+    barcode->setData(QStringLiteral("https://example.org"));
+    const QImage image = barcode->toImage(QSizeF(300, 300));
+    if (image.isNull())
+        qWarning() << barcode->errorString();
+    \endcode
+
+    The symbol is drawn once at one pixel per module, quiet zone included, and
+    cached; toImage() scales that picture by whole-number factors, so modules
+    stay sharp at every size. Setting new data or new colours drops the cache.
+
+    A failure is a value: create() gives an empty \c std::optional for a type
+    that names no symbology, toImage() a null QImage when no symbol can be made,
+    and errorString() then says why. No exception leaves the class.
+
+    Barcode is move-only. It is used by one thread at a time; even its const
+    queries may fill the cache. Different Barcode objects may be used in
+    different threads at once.
+
+    \sa BarcodeType, errorString()
+*/
+
+/*!
+    Returns a barcode that draws symbols of \a type, without data yet, in
+    black on white; or an empty \c std::optional when \a type names no
+    symbology (a number outside the enumeration).
+*/
 std::optional<Barcode> Barcode::create(BarcodeType type)
 {
     std::unique_ptr<AbstractBarcodePrivate> generator = makeGenerator(type);
@@ -92,13 +195,52 @@ std::optional<Barcode> Barcode::create(BarcodeType type)
     return Barcode(std::move(generator));
 }
 
+/*!
+    \enum Barcode::Dimensions
+    \brief How a symbol extends, which decides how toImage() scales it.
+
+*/
+
+/*!
+    \var Zebrant::Barcode::NoDimensions
+    No symbol: a barcode that was moved from.
+*/
+
+/*!
+    \var Zebrant::Barcode::OneDimension
+    A linear symbol (Code 39, Code 93, Code 128, EAN-13): one row of modules,
+    stretched to any height; width and height scale independently.
+*/
+
+/*!
+    \var Zebrant::Barcode::TwoDimensions
+    A matrix or stacked symbol (QR Code, Data Matrix, Aztec, PDF417): both axes
+    scale by the same factor, so modules stay square.
+*/
+
+/*!
+    Makes a barcode that draws with \a generator.
+
+    The generator classes are internal to the library; applications use
+    create(). This constructor exists so that create() and the library's own
+    tests can hand a generator over.
+*/
 Barcode::Barcode(std::unique_ptr<AbstractBarcodePrivate> &&generator)
     : d(std::move(generator))
 {
 }
 
+/*!
+    Moves the generator, data, colours and cached symbol of \a other into a new
+    barcode. \a other is left without a symbology: its queries answer like a
+    barcode without a symbol and its setters do nothing.
+*/
 Barcode::Barcode(Barcode &&other) noexcept = default;
 
+/*!
+    Moves \a other into this barcode, dropping what this one held, and returns
+    a reference to it. \a other is left as after the move constructor.
+*/
 Barcode &Barcode::operator=(Barcode &&other) noexcept
 {
     if (this != &other)
@@ -106,21 +248,38 @@ Barcode &Barcode::operator=(Barcode &&other) noexcept
     return *this;
 }
 
+/*!
+    Destroys the barcode and its cached symbol.
+*/
 Barcode::~Barcode() = default;
 
 // A moved-from Barcode holds no generator. Its queries answer like a barcode
 // without a symbol (format() reports QRCode) and its setters do nothing.
 
+/*!
+    Returns the symbology this barcode draws, the type given to create().
+    A barcode that was moved from reports QRCode.
+*/
 BarcodeType Barcode::format() const
 {
     return d ? d->format : BarcodeType::QRCode;
 }
 
+/*!
+    Returns whether the symbology is linear or two-dimensional, or
+    NoDimensions for a barcode that was moved from.
+*/
 Barcode::Dimensions Barcode::dimensions() const
 {
     return d ? d->dimensions : NoDimensions;
 }
 
+/*!
+    Returns the text last given to setData(const QString &), or an empty
+    string when the data were given as bytes or not at all.
+
+    \sa byteArrayData()
+*/
 QString Barcode::data() const
 {
     if (!d || d->data.typeId() != QMetaType::QString)
@@ -128,6 +287,12 @@ QString Barcode::data() const
     return d->data.toString();
 }
 
+/*!
+    Returns the bytes last given to setData(const QByteArray &), or an empty
+    array when the data were given as text or not at all.
+
+    \sa data()
+*/
 QByteArray Barcode::byteArrayData() const
 {
     if (!d || d->data.typeId() != QMetaType::QByteArray)
@@ -135,6 +300,14 @@ QByteArray Barcode::byteArrayData() const
     return d->data.toByteArray();
 }
 
+/*!
+    Sets the text to encode to \a data and drops the cached symbol.
+
+    Each symbology reads text its own way: QR Code and Data Matrix encode it as
+    UTF-8 with surrounding white space trimmed, PDF417 as Latin-1 or, beyond
+    that, UTF-8 behind an ECI; the linear symbologies and Aztec take it as
+    Latin-1 and leave out characters they cannot carry.
+*/
 void Barcode::setData(const QString &data)
 {
     if (!d)
@@ -143,6 +316,13 @@ void Barcode::setData(const QString &data)
     d->moduleImage = QImage();
 }
 
+/*!
+    Sets the bytes to encode to \a data and drops the cached symbol.
+
+    The bytes go into the symbol as they are, where the symbology can carry
+    them (QR Code, Aztec, PDF417 and Code 128 take any byte; Data Matrix reads
+    them as UTF-8 text).
+*/
 void Barcode::setData(const QByteArray &data)
 {
     if (!d)
@@ -151,11 +331,21 @@ void Barcode::setData(const QByteArray &data)
     d->moduleImage = QImage();
 }
 
+/*!
+    Returns the colour of the dark modules (the bars); black by default.
+*/
 QColor Barcode::foregroundColor() const
 {
     return d ? d->foreground : QColor();
 }
 
+/*!
+    Sets the colour of the dark modules to \a color and, when it differs from
+    the current one, drops the cached symbol.
+
+    Most generators keep the colour's alpha; the linear Code 128 and the
+    symbols drawn by the ZXing writer (PDF417, EAN-13) paint bars opaque.
+*/
 void Barcode::setForegroundColor(const QColor &color)
 {
     if (!d || d->foreground == color)
@@ -164,11 +354,22 @@ void Barcode::setForegroundColor(const QColor &color)
     d->moduleImage = QImage();
 }
 
+/*!
+    Returns the colour of the light modules and the quiet zone; white by
+    default.
+*/
 QColor Barcode::backgroundColor() const
 {
     return d ? d->background : QColor();
 }
 
+/*!
+    Sets the colour of the light modules and the quiet zone to \a color and,
+    when it differs from the current one, drops the cached symbol.
+
+    A scanner needs a strong contrast between the two colours, dark on light
+    for most readers.
+*/
 void Barcode::setBackgroundColor(const QColor &color)
 {
     if (!d || d->background == color)
@@ -177,6 +378,20 @@ void Barcode::setBackgroundColor(const QColor &color)
     d->moduleImage = QImage();
 }
 
+/*!
+    Returns the symbol drawn as large as fits in \a size, in pixels.
+
+    Every module becomes a block of whole pixels: a two-dimensional symbol is
+    scaled by the same factor on both axes, the largest that fits; a linear
+    symbol is scaled on each axis by the largest factor that fits, so its bars
+    stretch to the height asked for. The image is therefore at most \a size and
+    often smaller; centre it where it is drawn. The quiet zone is part of it.
+
+    Returns a null image, and sets errorString(), when there are no data, when
+    the symbology cannot carry the data, when \a size is smaller than
+    minimumSize() or not a number, or when the image would have more than
+    8192 × 8192 pixels. A successful call clears errorString().
+*/
 // A size that is not a number, or one that would make the result larger than
 // maximumImagePixels (a huge or infinite size), gives a null image: nothing
 // is allocated for it.
@@ -206,6 +421,12 @@ QImage Barcode::toImage(const QSizeF &size)
     return image;
 }
 
+/*!
+    Returns the size of the symbol at one pixel per module, quiet zone
+    included: the smallest size toImage() accepts. A linear symbol is one pixel
+    high. Returns an empty size when no symbol can be made (errorString() says
+    why).
+*/
 QSizeF Barcode::minimumSize() const
 {
     if (!d)
@@ -214,6 +435,15 @@ QSizeF Barcode::minimumSize() const
     return QSizeF(d->moduleImage.size());
 }
 
+/*!
+    Returns a size, in device-independent pixels, at which the symbol is easy
+    to read on a screen of \a devicePixelRatio.
+
+    Two-dimensional symbols get 4 pixels per module below a ratio of 2 and 2
+    pixels per module from 2 up (PDF417 2 and 1); linear symbols twice or once
+    the module width and at least 50 pixels of height. Returns an empty size
+    when no symbol can be made.
+*/
 QSizeF Barcode::preferredSize(qreal devicePixelRatio) const
 {
     if (!d)
@@ -222,6 +452,19 @@ QSizeF Barcode::preferredSize(qreal devicePixelRatio) const
     return d->preferredSize(devicePixelRatio);
 }
 
+/*!
+    Returns why no symbol can be made of the current data, or why the last
+    toImage() call gave a null image; an empty string when the symbol can be
+    made and the last toImage() succeeded.
+
+    The text names the symbology, what in the data it cannot carry and the
+    limit passed, for example "EAN-13 takes 12 or 13 digits, got 11",
+    "EAN-13 check digit 2 is wrong, expected 1" or "2954 bytes do not fit the
+    largest QR Code symbol at level L (2953 bytes at most)". It is meant for
+    people, in English, and may change between versions; do not parse it.
+
+    Like minimumSize(), it encodes the data when nothing is cached yet.
+*/
 QString Barcode::errorString() const
 {
     if (!d)

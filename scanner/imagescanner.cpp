@@ -7,6 +7,29 @@
 namespace Zebrant {
 
 /*!
+    \class Zebrant::ImageScanner
+    \brief Reads barcodes in still images.
+
+    ImageScanner is a namespace of two static functions: scan() finds one
+    barcode, scanAll() every barcode in a QImage. Both run in the caller's
+    thread, keep no state and may be called from several threads at once.
+
+    \code
+    const Zebrant::ScanResult found = Zebrant::ImageScanner::scan(QImage(path));
+    if (found.hasText())
+        qDebug() << found.text() << found.boundingRect();
+    \endcode
+
+    Nothing found, a null image or an unreadable one all give an empty
+    ScanResult (or an empty list); nothing throws.
+*/
+
+/*!
+    \fn Zebrant::ImageScanner::ImageScanner()
+    Deleted: ImageScanner has static functions only.
+*/
+
+/*!
     \fn ScanResult ImageScanner::scan(const QImage &image, Format::BarcodeFormats formats)
 
     Returns the barcode found in \a image, restricted to \a formats (an empty

@@ -44,23 +44,99 @@ ScanResult ScanResultPrivate::fromZXingResult(const ZXing::Result &result, const
     return scanResult;
 }
 
+/*!
+    \class Zebrant::ScanResult
+    \brief The outcome of one scan: the content found, its format and where it
+    is in the image; or nothing.
+
+    A ScanResult is an immutable value. Copies share one record with an atomic
+    reference count, so results are cheap to copy and may be passed between
+    threads freely. It is a Q_GADGET, so QML reads its properties (the
+    VideoScanner element's \c result).
+
+    An empty result (hasContent() false, format() NoFormat) stands for an image
+    that could not be read, an invalid frame or no barcode found: scanning
+    reports failure this way, never by throwing.
+
+    Content that the reader decoded as text is a QString (hasText()); binary
+    content, and content in a character set the reader cannot convert, keeps
+    its exact bytes as a QByteArray (hasBinaryData()).
+*/
+
+/*!
+    \property Zebrant::ScanResult::hasContent
+    \brief Whether a barcode was found. Read with hasContent().
+*/
+
+/*!
+    \property Zebrant::ScanResult::content
+    \brief The content found: a QString for text, a QByteArray for bytes, a
+    null QVariant for nothing. Read with content().
+*/
+
+/*!
+    \property Zebrant::ScanResult::hasText
+    \brief Whether the content is text. Read with hasText().
+*/
+
+/*!
+    \property Zebrant::ScanResult::text
+    \brief The content as text, empty unless hasText. Read with text().
+*/
+
+/*!
+    \property Zebrant::ScanResult::hasBinaryData
+    \brief Whether the content is bytes. Read with hasBinaryData().
+*/
+
+/*!
+    \property Zebrant::ScanResult::binaryData
+    \brief The content as bytes, empty unless hasBinaryData. Read with
+    binaryData().
+*/
+
+/*!
+    \property Zebrant::ScanResult::format
+    \brief The format of the barcode found, NoFormat for none. Read with
+    format().
+*/
+
+/*!
+    \property Zebrant::ScanResult::boundingRect
+    \brief The smallest upright rectangle around the barcode's corners, in the
+    pixel coordinates of the scanned image or frame. Read with boundingRect().
+*/
+
+/*!
+    Makes an empty result: no content, NoFormat, a null rectangle.
+*/
 ScanResult::ScanResult()
     : d(new ScanResultPrivate)
 {
 }
 
+/*!
+    Makes a copy of \a other that shares its record.
+*/
 ScanResult::ScanResult(const ScanResult &other)
     : d(other.d)
 {
     d->ref.ref();
 }
 
+/*!
+    Releases this copy's share of the record.
+*/
 ScanResult::~ScanResult()
 {
     if (!d->ref.deref())
         delete d;
 }
 
+/*!
+    Makes this result share the record of \a other and returns a reference to
+    it.
+*/
 ScanResult &ScanResult::operator=(const ScanResult &other)
 {
     if (d == other.d)
@@ -72,6 +148,18 @@ ScanResult &ScanResult::operator=(const ScanResult &other)
     return *this;
 }
 
+/*!
+    \fn bool Zebrant::ScanResult::operator!=(const ScanResult &other) const
+    Returns true when this result and \a other differ in content, bounding
+    rectangle or format.
+*/
+
+/*!
+    Returns true when this result and \a other have equal content, bounding
+    rectangle and format.
+
+    The same code seen at another place is a different result.
+*/
 bool ScanResult::operator==(const ScanResult &other) const
 {
     return d->content == other.d->content
@@ -79,41 +167,70 @@ bool ScanResult::operator==(const ScanResult &other) const
         && d->format == other.d->format;
 }
 
+/*!
+    Returns whether a barcode was found.
+*/
 bool ScanResult::hasContent() const
 {
     return !d->content.isNull();
 }
 
+/*!
+    Returns the content found: a QString for text, a QByteArray for bytes, or a
+    null QVariant when nothing was found.
+*/
 QVariant ScanResult::content() const
 {
     return d->content;
 }
 
+/*!
+    Returns whether the content is text.
+*/
 bool ScanResult::hasText() const
 {
     return d->content.metaType() == QMetaType::fromType<QString>();
 }
 
+/*!
+    Returns the content as text, or an empty string when it is bytes or
+    nothing was found.
+*/
 QString ScanResult::text() const
 {
     return hasText() ? d->content.toString() : QString();
 }
 
+/*!
+    Returns whether the content is bytes.
+*/
 bool ScanResult::hasBinaryData() const
 {
     return d->content.metaType() == QMetaType::fromType<QByteArray>();
 }
 
+/*!
+    Returns the content as bytes, or an empty array when it is text or nothing
+    was found.
+*/
 QByteArray ScanResult::binaryData() const
 {
     return hasBinaryData() ? d->content.toByteArray() : QByteArray();
 }
 
+/*!
+    Returns the format of the barcode found, or NoFormat when nothing was found.
+*/
 Format::BarcodeFormat ScanResult::format() const
 {
     return d->format;
 }
 
+/*!
+    Returns the smallest upright rectangle that holds the barcode's four
+    corners, in the pixel coordinates of the image (for a video frame, with the
+    frame's top row at y = 0), or a null rectangle when nothing was found.
+*/
 QRect ScanResult::boundingRect() const
 {
     return d->boundingRect;

@@ -15,6 +15,7 @@ packages=(
     fonts-dejavu-core ffmpeg poppler-utils
     clang-14 libclang-rt-14-dev
     libbenchmark-dev libzint-dev python3
+    doxygen
 )
 
 missing=()

@@ -20,18 +20,185 @@ qreal primaryScreenPixelRatio()
 
 } // namespace
 
+/*!
+    \class Zebrant::BarcodeQuickItem
+    \brief The \c Barcode element of the QML module velmar.zebrant: a barcode
+    symbol drawn from its content.
+
+    \code
+    import velmar.zebrant
+
+    Barcode {
+        barcodeType: Barcode.QRCode
+        content: "https://example.org"
+        width: implicitWidth
+        height: implicitHeight
+    }
+    \endcode
+
+    The element draws its symbol through Zebrant::Barcode once the component is
+    complete and again whenever content, barcodeType or a colour changes. Its
+    implicit size is the library's preferred size at the primary screen's
+    device pixel ratio; given another size, it draws the symbol as large as
+    fits at whole pixels per module, centred, and never smaller than
+    minimumWidth × minimumHeight.
+
+    When nothing can be drawn (no type, no content, content the symbology
+    cannot carry) the element stays blank and errorString says why.
+
+    Like every Qt Quick item it lives in the GUI thread.
+*/
+
+/*!
+    \enum BarcodeQuickItem::BarcodeType
+    \brief The symbologies, as \c Barcode.QRCode and so on in QML; the values of
+    Zebrant::BarcodeType.
+*/
+
+/*!
+    \var Zebrant::BarcodeQuickItem::QRCode
+    QR Code, Zebrant::QRCode.
+*/
+
+/*!
+    \var Zebrant::BarcodeQuickItem::DataMatrix
+    Data Matrix, Zebrant::DataMatrix.
+*/
+
+/*!
+    \var Zebrant::BarcodeQuickItem::Aztec
+    Aztec Code, Zebrant::Aztec.
+*/
+
+/*!
+    \var Zebrant::BarcodeQuickItem::Code39
+    Code 39, Zebrant::Code39.
+*/
+
+/*!
+    \var Zebrant::BarcodeQuickItem::Code93
+    Code 93, Zebrant::Code93.
+*/
+
+/*!
+    \var Zebrant::BarcodeQuickItem::Code128
+    Code 128, Zebrant::Code128.
+*/
+
+/*!
+    \var Zebrant::BarcodeQuickItem::PDF417
+    PDF417, Zebrant::PDF417.
+*/
+
+/*!
+    \var Zebrant::BarcodeQuickItem::EAN13
+    EAN-13, Zebrant::EAN13.
+*/
+
+/*!
+    \enum BarcodeQuickItem::Dimensions
+    \brief What dimensions reports, as \c Barcode.OneDimension and so on in QML;
+    the values of Zebrant::Barcode::Dimensions.
+*/
+
+/*!
+    \var Zebrant::BarcodeQuickItem::NoDimensions
+    No symbol is drawn.
+*/
+
+/*!
+    \var Zebrant::BarcodeQuickItem::OneDimension
+    A linear symbol is drawn.
+*/
+
+/*!
+    \var Zebrant::BarcodeQuickItem::TwoDimensions
+    A two-dimensional symbol is drawn.
+*/
+
+/*!
+    \property Zebrant::BarcodeQuickItem::content
+    \brief What the symbol encodes: a string, or bytes (an \c ArrayBuffer).
+
+    Any other value, and an empty string, draws nothing. Setting the same value
+    again changes nothing.
+*/
+
+/*!
+    \property Zebrant::BarcodeQuickItem::barcodeType
+    \brief The symbology, a BarcodeType value; \c undefined (the default) draws
+    nothing.
+
+    A number that names no symbology is kept as given but draws nothing, and
+    errorString says so.
+*/
+
+/*!
+    \property Zebrant::BarcodeQuickItem::foregroundColor
+    \brief The colour of the bars and dark modules; black by default.
+*/
+
+/*!
+    \property Zebrant::BarcodeQuickItem::backgroundColor
+    \brief The colour of the spaces, light modules and quiet zone; white by
+    default.
+*/
+
+/*!
+    \property Zebrant::BarcodeQuickItem::dimensions
+    \brief Whether the drawn symbol is linear or two-dimensional, NoDimensions
+    when nothing is drawn. Read-only.
+*/
+
+/*!
+    \property Zebrant::BarcodeQuickItem::minimumWidth
+    \brief The symbol's width at one pixel per module, quiet zone included; 0
+    when nothing is drawn. Read-only; announced with implicitWidthChanged().
+*/
+
+/*!
+    \property Zebrant::BarcodeQuickItem::minimumHeight
+    \brief The symbol's height at one pixel per module (1 for a linear
+    symbol); 0 when nothing is drawn. Read-only; announced with
+    implicitHeightChanged().
+*/
+
+/*!
+    \property Zebrant::BarcodeQuickItem::errorString
+    \brief Why nothing is drawn, in English for people; empty while a symbol
+    is drawn. Read-only.
+
+    For content the symbology cannot carry it is Zebrant::Barcode::errorString(),
+    for example "EAN-13 check digit 2 is wrong, expected 1". Without a type it
+    is "no barcodeType is set", without content "there is no content to
+    encode". errorStringChanged() announces a change.
+*/
+
+/*!
+    Makes an empty Barcode element, a child of \a parent: no type, no content.
+*/
 BarcodeQuickItem::BarcodeQuickItem(QQuickItem *parent)
     : QQuickPaintedItem(parent)
 {
 }
 
+/*!
+    Destroys the element and its symbol.
+*/
 BarcodeQuickItem::~BarcodeQuickItem() = default;
 
+/*!
+    Returns the content as QML set it.
+*/
 QVariant BarcodeQuickItem::content() const
 {
     return m_content;
 }
 
+/*!
+    Sets the content to \a content, emits contentChanged() and redraws, unless
+    it is the content already set.
+*/
 void BarcodeQuickItem::setContent(const QVariant &content)
 {
     if (content == m_content)
@@ -41,6 +208,9 @@ void BarcodeQuickItem::setContent(const QVariant &content)
     updateBarcode();
 }
 
+/*!
+    Returns the type as a number, or \c undefined when none is set.
+*/
 QJSValue BarcodeQuickItem::barcodeType() const
 {
     if (!m_barcodeType)
@@ -48,6 +218,10 @@ QJSValue BarcodeQuickItem::barcodeType() const
     return QJSValue(int(*m_barcodeType));
 }
 
+/*!
+    Sets the symbology to \a type, a number, or clears it for any other value;
+    emits barcodeTypeChanged() and redraws when that changes the type.
+*/
 void BarcodeQuickItem::setBarcodeType(const QJSValue &type)
 {
     if (type.isNumber()) {
@@ -67,11 +241,18 @@ void BarcodeQuickItem::setBarcodeType(const QJSValue &type)
     updateBarcode();
 }
 
+/*!
+    Returns the colour of the bars.
+*/
 QColor BarcodeQuickItem::foregroundColor() const
 {
     return m_foregroundColor;
 }
 
+/*!
+    Sets the colour of the bars to \a color, emits foregroundColorChanged()
+    and redraws, unless it is the colour already set.
+*/
 void BarcodeQuickItem::setForegroundColor(const QColor &color)
 {
     if (color == m_foregroundColor)
@@ -81,11 +262,18 @@ void BarcodeQuickItem::setForegroundColor(const QColor &color)
     updateBarcode();
 }
 
+/*!
+    Returns the colour of the spaces.
+*/
 QColor BarcodeQuickItem::backgroundColor() const
 {
     return m_backgroundColor;
 }
 
+/*!
+    Sets the colour of the spaces to \a color, emits backgroundColorChanged()
+    and redraws, unless it is the colour already set.
+*/
 void BarcodeQuickItem::setBackgroundColor(const QColor &color)
 {
     if (color == m_backgroundColor)
@@ -95,32 +283,83 @@ void BarcodeQuickItem::setBackgroundColor(const QColor &color)
     updateBarcode();
 }
 
+/*!
+    Returns whether the drawn symbol is linear or two-dimensional.
+*/
 BarcodeQuickItem::Dimensions BarcodeQuickItem::dimensions() const
 {
     return m_barcode ? Dimensions(m_barcode->dimensions()) : NoDimensions;
 }
 
+/*!
+    Returns the symbol's height at one pixel per module, or 0.
+*/
 qreal BarcodeQuickItem::minimumHeight() const
 {
     return m_barcode ? m_barcode->minimumSize().height() : 0;
 }
 
+/*!
+    Returns the symbol's width at one pixel per module, or 0.
+*/
 qreal BarcodeQuickItem::minimumWidth() const
 {
     return m_barcode ? m_barcode->minimumSize().width() : 0;
 }
 
+/*!
+    Returns why nothing is drawn, or an empty string.
+*/
 QString BarcodeQuickItem::errorString() const
 {
     return m_errorString;
 }
 
+/*!
+    Draws the symbol for the first time, once QML has set every property.
+    Reimplemented from QQuickItem.
+*/
 void BarcodeQuickItem::componentComplete()
 {
     QQuickItem::componentComplete();
     updateBarcode();
 }
 
+/*!
+    \fn void Zebrant::BarcodeQuickItem::contentChanged()
+    Emitted when content changes.
+*/
+
+/*!
+    \fn void Zebrant::BarcodeQuickItem::barcodeTypeChanged()
+    Emitted when barcodeType changes.
+*/
+
+/*!
+    \fn void Zebrant::BarcodeQuickItem::foregroundColorChanged()
+    Emitted when foregroundColor changes.
+*/
+
+/*!
+    \fn void Zebrant::BarcodeQuickItem::backgroundColorChanged()
+    Emitted when backgroundColor changes.
+*/
+
+/*!
+    \fn void Zebrant::BarcodeQuickItem::dimensionsChanged()
+    Emitted whenever the symbol is redrawn, and so whenever dimensions may have
+    changed.
+*/
+
+/*!
+    \fn void Zebrant::BarcodeQuickItem::errorStringChanged()
+    Emitted when errorString changes.
+*/
+
+/*!
+    Draws the symbol centred with \a painter, scaled by whole numbers without
+    smoothing. Called by Qt Quick; reimplemented from QQuickPaintedItem.
+*/
 void BarcodeQuickItem::paint(QPainter *painter)
 {
     if (!m_barcode)

@@ -10,8 +10,28 @@
 // The scanning library knows nothing of QML. These declarations expose its
 // types to QML as they are, so that the library needs no QML dependency.
 
-// The scanner element. QML_ELEMENT comes first, so the named element below,
-// the last one, decides the QML name.
+/*!
+    \struct VideoScannerForeign
+    \brief The \c VideoScanner element of the QML module
+    velmar.zebrant.scanner: Zebrant::VideoScanner as it is.
+
+    \code
+    import QtMultimedia
+    import velmar.zebrant.scanner
+
+    VideoScanner {
+        videoSink: videoOutput.videoSink
+        formats: Format.QRCode | Format.EAN13
+        onResultContentChanged: (result) => console.log(result.text)
+    }
+    \endcode
+
+    Its properties (\c result, \c formats, \c videoSink) and signals are
+    those of Zebrant::VideoScanner; \c result is a Zebrant::ScanResult with
+    \c hasContent, \c text, \c format, \c boundingRect and the rest.
+*/
+// QML_ELEMENT comes first, so the named element below, the last one,
+// decides the QML name.
 struct VideoScannerForeign
 {
     Q_GADGET
@@ -20,6 +40,11 @@ struct VideoScannerForeign
     QML_FOREIGN(Zebrant::VideoScanner)
 };
 
+/*!
+    \namespace FormatForeign
+    \brief The \c Format enumeration of the QML module velmar.zebrant.scanner:
+    Zebrant::Format as it is, as \c Format.QRCode, \c Format.EAN13 and so on.
+*/
 // The formats, as a namespace of enumerators that nothing can instantiate.
 // The registrar registers a namespace only when it is declared by one.
 // Qt 6.4's QML_FOREIGN_NAMESPACE leaves out the namespace marker, which
