@@ -14,7 +14,8 @@ packages=(
     libzxing-dev libqrencode-dev libdmtx-dev
     fonts-dejavu-core ffmpeg poppler-utils
     clang-14 libclang-rt-14-dev
-    libbenchmark-dev libzint-dev python3
+    libbenchmark-dev libzint-dev zint python3
+    qt6-image-formats-plugins
     doxygen
 )
 

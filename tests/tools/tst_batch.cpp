@@ -28,6 +28,17 @@ QStringList errorLines(const ToolRun &run)
     return QString::fromLocal8Bit(run.err).split(u'\n', Qt::SkipEmptyParts);
 }
 
+// The lines that say what a symbol holds instead of its content, and the others.
+QStringList warningLines(const QStringList &lines, bool warnings)
+{
+    QStringList chosen;
+    for (const QString &line : lines) {
+        if (line.contains(QLatin1String(": warning: ")) == warnings)
+            chosen << line;
+    }
+    return chosen;
+}
+
 } // namespace
 
 class tst_Batch : public QObject
@@ -51,6 +62,7 @@ void tst_Batch::goodAndBadLines_data()
     QTest::addColumn<QStringList>("written");   // file=decoded text (Code 39 drops what it cannot carry)
     QTest::addColumn<QStringList>("failures");  // each one line on standard error
     QTest::addColumn<QStringList>("absent");
+    QTest::addColumn<QStringList>("warnings");  // what symbols hold when it is not their content
 
     QTest::newRow("tab-separated")
             << QByteArray("# labels for shelf 4\n"
@@ -68,7 +80,9 @@ void tst_Batch::goodAndBadLines_data()
                            "batch.txt:6: expected type<TAB>content<TAB>output",
                            "batch.txt:8: shelf-a.png is also written by line 2",
                            "batch.txt:9: standard output cannot take the symbols of a batch"}
-            << QStringList{"nope.png", "empty.png"};
+            << QStringList{"nope.png", "empty.png"}
+            << QStringList{"batch.txt:10: warning: the code39 symbol holds \"TABINSIDE\" "
+                           "(1 character Code 39 cannot carry dropped)"};
     // Quoted fields may hold commas, quotes and line breaks; a record is
     // reported by the line it starts on.
     QTest::newRow("csv with a header")
@@ -82,7 +96,12 @@ void tst_Batch::goodAndBadLines_data()
                           "f.svg,code39,F 6\n")
             << QStringList{"a.png=A1", "b.png=SAY B", "c.png=TWOLINES", "f.svg=F 6"}
             << QStringList{"batch.txt:6: unknown type 'nope'", "batch.txt:7: expected 3 fields, found 2"}
-            << QStringList{"d.png", "e.png"};
+            << QStringList{"d.png", "e.png"}
+            << QStringList{"batch.txt:2: warning: the code39 symbol holds \"A1\" (1 character Code 39 cannot carry dropped)",
+                           "batch.txt:3: warning: the code39 symbol holds \"SAY B\" "
+                           "(2 characters Code 39 cannot carry dropped)",
+                           "batch.txt:4: warning: the code39 symbol holds \"TWOLINES\" "
+                           "(1 character Code 39 cannot carry dropped)"};
 }
 
 void tst_Batch::goodAndBadLines()
@@ -91,13 +110,18 @@ void tst_Batch::goodAndBadLines()
     QFETCH(QStringList, written);
     QFETCH(QStringList, failures);
     QFETCH(QStringList, absent);
+    QFETCH(QStringList, warnings);
 
     QTemporaryDir dir;
     const ToolRun run = runBatch(dir.path(), batch);
     QCOMPARE(run.status, 1);
     QVERIFY(run.out.isEmpty());
 
-    const QStringList lines = errorLines(run);
+    const QStringList warned = warningLines(errorLines(run), true);
+    QCOMPARE(warned.size(), warnings.size());
+    for (int i = 0; i < warnings.size(); ++i)
+        QCOMPARE(warned.at(i), QLatin1String("zebrant: encode: ") + warnings.at(i));
+    const QStringList lines = warningLines(errorLines(run), false);
     QCOMPARE(lines.size(), failures.size() + 1);
     for (int i = 0; i < failures.size(); ++i)
         QCOMPARE(lines.at(i), QLatin1String("zebrant: encode: ") + failures.at(i));

@@ -297,7 +297,7 @@ void tst_DecodeCommand::failures_data()
         << args({"--formats", ",", "qr.png"}) << 2 << args({"decode: --formats needs at least one format name"})
         << 0;
     QTest::newRow("format list missing")
-        << args({"--formats"}) << 2 << args({"decode: --formats needs a list of formats"}) << 0;
+        << args({"--formats"}) << 2 << args({"decode: missing value after '--formats'"}) << 0;
     QTest::newRow("unknown option")
         << args({"--fast", "qr.png"}) << 2 << args({"decode: unknown option '--fast'"}) << 0;
     QTest::newRow("no files") << args({"--json"}) << 2 << args({"decode: no image files given"}) << 0;
@@ -539,7 +539,7 @@ void tst_DecodeCommand::help()
     QVERIFY(result.out.value(0).startsWith(QLatin1String("usage: zebrant decode")));
     const QString help = result.out.join(QLatin1Char('\n'));
     QVERIFY(help.contains(QLatin1String("qr")));
-    QVERIFY(help.contains(QLatin1String("\n  --all ")));
+    QVERIFY(help.contains(QLatin1String("\n  -a, --all ")));
     QVERIFY(help.contains(QLatin1String("MECARD")));
     QCOMPARE(result.messages, QStringList());
 }

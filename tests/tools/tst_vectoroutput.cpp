@@ -289,7 +289,8 @@ void tst_VectorOutput::translucentColours()
 
 void tst_VectorOutput::wellFormedWithAnyText()
 {
-    // Markup characters and control bytes end up in the text below the bars.
+    // Markup characters and control bytes end up in the text below the bars
+    // (Code 128 carries every one of them).
     const QString bytesFile = m_dir.filePath(QStringLiteral("markup.bin"));
     QFile bytes(bytesFile);
     QVERIFY(bytes.open(QIODevice::WriteOnly));
@@ -297,7 +298,7 @@ void tst_VectorOutput::wellFormedWithAnyText()
     bytes.close();
 
     const QString path = m_dir.filePath(QStringLiteral("markup.svg"));
-    const ToolRun run = runEncode({"--type", "code39", "--text-below", "--bytes", bytesFile, "-o", path});
+    const ToolRun run = runEncode({"--type", "code128", "--text-below", "--bytes", bytesFile, "-o", path});
     QVERIFY2(run.status == 0, run.err.constData());
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));

@@ -1,7 +1,6 @@
-#include "commands.h"
-
-#include <QtCore/QCoreApplication>
-#include <QtGui/QGuiApplication>
+#include "cli/application.h"
+#include "commands/commands.h"
+#include "output/standardoutput.h"
 
 #include <cstdio>
 
@@ -11,14 +10,14 @@ namespace ZebrantTool {
 
 int fail(ExitStatus status, const QString &message)
 {
-    std::fprintf(stderr, "zebrant: %s\n", qPrintable(message));
+    std::fprintf(stderr, "zebrant: %s\n", message.toLocal8Bit().constData());
     return status;
 }
 
-void printLine(const QString &line)
+void warn(const QString &where, const QString &message)
 {
-    std::fputs(line.toLocal8Bit().constData(), stdout);
-    std::fputc('\n', stdout);
+    std::fprintf(stderr, "zebrant: %s: warning: %s\n", where.toLocal8Bit().constData(),
+                 message.toLocal8Bit().constData());
 }
 
 } // namespace ZebrantTool
@@ -29,32 +28,38 @@ constexpr const char usage[] =
     "usage: zebrant <command> [options]\n"
     "\n"
     "commands:\n"
-    "  encode --type NAME [options] TEXT   write a barcode image, SVG or PDF\n"
-    "  encode [options] --batch FILE       write every barcode a batch file lists\n"
-    "  decode [--formats LIST] [--json] [--all] FILE...   read barcodes from images\n"
-    "  types                               list the symbologies\n"
-    "  demo DIR                            write a sample of every symbology and a gallery\n"
-    "  mecard TEXT                         print a MECARD text as JSON\n"
+    "  encode -t NAME [options] TEXT    write a barcode image, SVG or PDF ('-' for\n"
+    "                                   TEXT reads it from standard input)\n"
+    "  encode [options] --batch FILE    write every barcode a batch file lists\n"
+    "  decode [options] FILE...         read barcodes from images\n"
+    "  types                            list the symbologies\n"
+    "  formats                          list the image formats encode can write\n"
+    "  demo DIR                         write a sample of every symbology and a gallery\n"
+    "  mecard TEXT                      print a MECARD text as JSON\n"
+    "\n"
+    "options:\n"
+    "  -h, --help                       show this help\n"
+    "  -V, --version                    show the version\n"
     "\n"
     "Run 'zebrant <command> --help' for the options of a command, 'man zebrant' for\n"
     "all of them.\n"
     "\n"
-    "exit status: 0 success, 1 data that cannot be encoded or nothing found,\n"
-    "2 bad arguments or unreadable input.\n";
+    "exit status: 0 success, 1 data that cannot be encoded or no code found,\n"
+    "2 bad arguments, unreadable input or output that cannot be written.\n";
 
 struct Command
 {
     const char *name;
     int (*run)(const QStringList &);
-    bool needsFonts; // draws text, so it needs a (headless) GUI application
 };
 
 constexpr Command commands[] = {
-    {"encode", encodeCommand, true},
-    {"decode", decodeCommand, false},
-    {"types", typesCommand, false},
-    {"demo", demoCommand, true},
-    {"mecard", mecardCommand, false},
+    {"encode", encodeCommand},
+    {"decode", decodeCommand},
+    {"types", typesCommand},
+    {"formats", formatsCommand},
+    {"demo", demoCommand},
+    {"mecard", mecardCommand},
 };
 
 const Command *findCommand(const QString &name)
@@ -66,32 +71,23 @@ const Command *findCommand(const QString &name)
     return nullptr;
 }
 
-QtMessageHandler previousMessageHandler = nullptr;
-
-// Starting the GUI application complains when XDG_RUNTIME_DIR is unset, as it
-// is under cron and in containers. The tool never uses that folder, and the
-// complaint would bury its own messages on standard error.
-void withoutRuntimeDirWarning(QtMsgType type, const QMessageLogContext &context, const QString &message)
+// The arguments after the command's name. Read before any application
+// object exists, so that the command can choose which one it needs.
+QStringList commandArguments(int argc, char *argv[])
 {
-    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
-        return;
-    if (previousMessageHandler)
-        previousMessageHandler(type, context, message);
+    QStringList arguments;
+    for (int i = 2; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
 }
 
-int runCommand(const Command &command, int argc, char *argv[])
+int finish(int status)
 {
-    if (!command.needsFonts) {
-        QCoreApplication app(argc, argv);
-        return command.run(QCoreApplication::arguments().mid(2));
-    }
-    // The tool never shows a window; it only needs fonts.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    previousMessageHandler = qInstallMessageHandler(withoutRuntimeDirWarning);
-    QGuiApplication app(argc, argv);
-    qInstallMessageHandler(previousMessageHandler);
-    return command.run(QCoreApplication::arguments().mid(2));
+    const QString error = finishStandardOutput();
+    stopApplication();
+    if (error.isEmpty())
+        return status;
+    return fail(UsageError, error);
 }
 
 } // namespace
@@ -104,11 +100,18 @@ int main(int argc, char *argv[])
         return UsageError;
     }
     if (name == QLatin1String("--help") || name == QLatin1String("-h") || name == QLatin1String("help")) {
-        std::fputs(usage, stdout);
-        return Success;
+        writeStandardOutput(usage);
+        return finish(Success);
     }
-    if (const Command *command = findCommand(name))
-        return runCommand(*command, argc, argv);
-    std::fputs(usage, stderr);
-    return fail(UsageError, QStringLiteral("unknown command '%1'").arg(name));
+    if (name == QLatin1String("--version") || name == QLatin1String("-V")) {
+        printLine(QStringLiteral("zebrant " ZEBRANT_VERSION));
+        return finish(Success);
+    }
+    const Command *command = findCommand(name);
+    if (!command) {
+        std::fputs(usage, stderr);
+        return fail(UsageError, QStringLiteral("unknown command '%1'").arg(name));
+    }
+    setApplicationArguments(argc, argv);
+    return finish(command->run(commandArguments(argc, argv)));
 }

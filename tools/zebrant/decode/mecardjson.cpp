@@ -1,4 +1,4 @@
-#include "mecardjson.h"
+#include "decode/mecardjson.h"
 
 #include <Zebrant/mecard.h>
 

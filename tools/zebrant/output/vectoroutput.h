@@ -1,7 +1,7 @@
 #ifndef ZEBRANT_TOOL_VECTOROUTPUT_H
 #define ZEBRANT_TOOL_VECTOROUTPUT_H
 
-#include "symbollayout.h"
+#include "layout/symbollayout.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
@@ -13,8 +13,8 @@ namespace ZebrantTool {
 // dark modules, in the layout's physical unit.
 QByteArray svgDocument(const SymbolLayout &layout);
 
-// Write the symbol as SVG or as a one-page PDF of exactly its size. Like
-// writeImage, a failure leaves no file behind. Return an error message, or
+// Write the symbol as SVG or as a one-page PDF of exactly its size, through
+// writeOutput: a failure leaves any old file as it was. Return an error message, or
 // an empty string on success.
 QString writeSvg(const SymbolLayout &layout, const QString &path);
 QString writePdf(const SymbolLayout &layout, const QString &path);

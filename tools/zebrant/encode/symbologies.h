@@ -15,9 +15,13 @@ struct Symbology
     Zebrant::BarcodeType type;
     const char *sample;         // content the demo encodes
     const char *sampleDecoded;  // what a reader returns for it (EAN-13 adds its check digit)
+    qsizetype maximumInput;     // characters or bytes the largest symbol can hold at best
 };
 
 extern const Symbology symbologies[8];
+
+// The most any symbology can hold: input beyond it is refused unread.
+qsizetype largestInput();
 
 std::optional<Symbology> symbologyByName(const QString &name);
 bool isAvailable(Zebrant::BarcodeType type);

@@ -1,4 +1,4 @@
-#include "formatnames.h"
+#include "decode/formatnames.h"
 
 #include <QtCore/QMetaEnum>
 

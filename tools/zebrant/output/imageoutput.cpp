@@ -1,13 +1,16 @@
-#include "imageoutput.h"
+#include "output/imageoutput.h"
 
-#include <QtCore/QFile>
+#include "output/outputfile.h"
+
+#include <QtCore/QBuffer>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSaveFile>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QImageWriter>
 #include <QtGui/QPainter>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace ZebrantTool {
 
@@ -19,35 +22,36 @@ QByteArray formatForPath(const QString &path)
     return suffix.isEmpty() ? QByteArray("png") : suffix;
 }
 
+// Formats Qt writes without a plug-in.
+constexpr const char *builtInFormats[] = {"png", "bmp", "ppm", "pbm", "pgm", "xbm", "xpm"};
+
 } // namespace
+
+bool isBuiltInImageFormat(const QString &path)
+{
+    if (path == QLatin1String("-"))
+        return true;
+    const QByteArray format = formatForPath(path);
+    return std::any_of(std::begin(builtInFormats), std::end(builtInFormats),
+                       [&format](const char *name) { return format == name; });
+}
 
 QString writeImage(const QImage &image, const QString &path)
 {
-    if (path == QLatin1String("-")) {
-        QFile out;
-        if (!out.open(stdout, QIODevice::WriteOnly))
-            return QStringLiteral("cannot open standard output");
-        QImageWriter writer(&out, "png");
-        if (!writer.write(image))
-            return QStringLiteral("cannot write to standard output: %1").arg(writer.errorString());
-        return QString();
-    }
+    const QByteArray format = path == QLatin1String("-") ? QByteArray("png") : formatForPath(path);
+    if (!isBuiltInImageFormat(path) && !QImageWriter::supportedImageFormats().contains(format))
+        return QStringLiteral("unsupported image format '%1' for %2 (see 'zebrant formats')")
+                .arg(QString::fromLatin1(format), path);
 
-    const QByteArray format = formatForPath(path);
-    if (!QImageWriter::supportedImageFormats().contains(format))
-        return QStringLiteral("unsupported image format '%1' for %2").arg(QString::fromLatin1(format), path);
-
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
-    QImageWriter writer(&file, format);
-    if (!writer.write(image)) {
-        file.cancelWriting();
-        return QStringLiteral("cannot write %1: %2").arg(path, writer.errorString());
-    }
-    if (!file.commit())
-        return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
-    return QString();
+    // Encoded in memory first: the output layer then writes it and checks
+    // every step.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (!writer.write(image))
+        return QStringLiteral("cannot write %1: %2")
+                .arg(path == QLatin1String("-") ? QStringLiteral("standard output") : path, writer.errorString());
+    return writeOutput(path, buffer.data());
 }
 
 QImage withTextBelow(const QImage &symbol, const TextBelow &text, const QColor &foreground,

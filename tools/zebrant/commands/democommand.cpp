@@ -1,9 +1,12 @@
-#include "commands.h"
-#include "imageoutput.h"
+#include "cli/application.h"
+#include "cli/commandline.h"
+#include "commands/commands.h"
+#include "encode/symbologies.h"
+#include "output/imageoutput.h"
+#include "output/standardoutput.h"
 #ifdef ZEBRANT_TOOL_HAS_QML
-#include "qmlgallery.h"
+#include "commands/qmlgallery.h"
 #endif
-#include "symbologies.h"
 
 #ifdef ZEBRANT_TOOL_HAS_SCANNER
 #include <Zebrant/imagescanner.h>
@@ -103,26 +106,33 @@ int printRoundTripTable(const std::vector<DemoSymbol> &symbols)
 
 } // namespace
 
+const CommandInfo demoInfo{
+    "demo",
+    "usage: zebrant demo DIR",
+    "Encodes a sample in every available symbology to DIR/NAME.png, writes\n"
+    "DIR/gallery.png, a contact sheet of all of them, and DIR/gallery-qml.png, the\n"
+    "QML gallery drawn offscreen; then reads every file\n"
+    "back and prints a table: symbology, content, decoded content, ok or FAIL.",
+    "exit status: 0 all written and read back, 1 a sample failed or did not read back,\n"
+    "2 bad arguments or unwritable DIR.",
+};
+
 int demoCommand(const QStringList &arguments)
 {
-    if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
-        printLine(QStringLiteral("usage: zebrant demo DIR\n"
-                                 "\n"
-                                 "Encodes a sample in every available symbology to DIR/NAME.png, writes\n"
-                                 "DIR/gallery.png, a contact sheet of all of them, and DIR/gallery-qml.png, the\n"
-                                 "QML gallery drawn offscreen; then reads every file\n"
-                                 "back and prints a table: symbology, content, decoded content, ok or FAIL.\n"
-                                 "\n"
-                                 "options:\n"
-                                 "  -h, --help  show this help\n"
-                                 "\n"
-                                 "exit status: 0 all written and read back, 1 a sample failed or did not read back,\n"
-                                 "2 bad arguments or unwritable DIR."));
+    const std::vector<OptionInfo> infos;
+    const std::optional<ParsedArguments> parsed = parseArguments(demoInfo, infos, arguments);
+    if (!parsed)
+        return UsageError;
+    if (parsed->help) {
+        writeStandardOutput(helpText(demoInfo, infos).toLocal8Bit());
         return Success;
     }
-    if (arguments.size() != 1)
+    if (parsed->positional.size() != 1)
         return fail(UsageError, QStringLiteral("demo: expected one DIR argument"));
-    const QDir dir(arguments.first());
+    ApplicationNeeds needs;
+    needs.fonts = true;
+    startApplication(needs);
+    const QDir dir(parsed->positional.first());
     if (!QDir().mkpath(dir.path()))
         return fail(UsageError, QStringLiteral("demo: cannot create %1").arg(dir.path()));
 

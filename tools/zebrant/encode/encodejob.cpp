@@ -1,8 +1,10 @@
-#include "encodejob.h"
+#include "encode/encodejob.h"
 
-#include "imageoutput.h"
-#include "symbologies.h"
-#include "vectoroutput.h"
+#include "encode/heldcontent.h"
+#include "encode/symbologies.h"
+#include "output/escaping.h"
+#include "output/imageoutput.h"
+#include "output/vectoroutput.h"
 
 #include <QtCore/QFileInfo>
 
@@ -12,27 +14,26 @@ namespace ZebrantTool {
 
 namespace {
 
-enum class OutputKind { Raster, Svg, Pdf };
-
 // Bar height of a one-dimensional symbol sized by --module-size: the height
 // the preferred raster size gives it (50 pixels at 2 pixels per module).
 constexpr qreal linearHeightModules = 25;
 
+// Modules below 10 micrometres vanish: no printer resolves them, and vector
+// files keep four decimals.
+constexpr qreal smallestModuleMillimetres = 0.01;
+// A PDF page is at most 14400 units (200 inches) on a side (ISO 32000-1,
+// Annex C.2).
+constexpr qreal largestPdfPoints = 14400;
+// Renderers place SVG coordinates as single-precision floats, which hold
+// whole numbers exactly up to 2^24.
+constexpr qreal largestSvgUnits = 16777216;
+constexpr qreal millimetresPerInch = 25.4;
+constexpr qreal pixelsPerInch = 96;
+constexpr qreal pointsPerInch = 72;
+
 EncodeOutcome failure(ExitStatus status, const QString &message)
 {
     return {status, message};
-}
-
-OutputKind outputKind(const QString &path)
-{
-    if (path == QLatin1String("-"))
-        return OutputKind::Raster;
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("svg"))
-        return OutputKind::Svg;
-    if (suffix == QLatin1String("pdf"))
-        return OutputKind::Pdf;
-    return OutputKind::Raster;
 }
 
 // --scale N gives every module N pixels; one-dimensional symbols also get a
@@ -93,8 +94,12 @@ EncodeOutcome writeRaster(Zebrant::Barcode &barcode, const QString &text, const 
         return failure(UsageError, QStringLiteral("--module-size and sizes in millimetres need an .svg or .pdf output"));
     const QSizeF size = pixelSize(barcode, options);
     QImage image = barcode.toImage(size);
+    const QSizeF minimum = barcode.minimumSize();
+    if (image.isNull() && (size.width() < minimum.width() || size.height() < minimum.height()))
+        return failure(DataError, sizeTooSmall(size, minimum));
     if (image.isNull())
-        return failure(DataError, sizeTooSmall(size, barcode.minimumSize()));
+        return failure(DataError, QStringLiteral("an image of %1x%2 pixels is too large to draw")
+                                          .arg(size.width()).arg(size.height()));
     if (options.textBelow) {
         const qreal moduleWidth = image.width() / barcode.minimumSize().width();
         image = withTextBelow(image, layoutTextBelow(text, moduleWidth, image.width(), true),
@@ -104,6 +109,31 @@ EncodeOutcome writeRaster(Zebrant::Barcode &barcode, const QString &text, const 
     if (!error.isEmpty())
         return failure(UsageError, error);
     return {};
+}
+
+// A vector file must keep every module visible and fit what its format
+// can describe.
+QString checkVectorSize(const SymbolLayout &layout, OutputKind kind)
+{
+    const qreal toMillimetres = layout.unit == LengthUnit::Millimetre ? 1 : millimetresPerInch / pixelsPerInch;
+    const qreal smallest = std::min(layout.moduleWidth, layout.moduleHeight) * toMillimetres;
+    if (!(smallest >= smallestModuleMillimetres))
+        return QStringLiteral("modules of %1 mm would vanish (%2 mm at least)")
+                .arg(smallest).arg(smallestModuleMillimetres);
+    const QSizeF size = layout.size();
+    const qreal side = std::max(size.width(), size.height());
+    if (kind == OutputKind::Pdf) {
+        const qreal points = side * toMillimetres / millimetresPerInch * pointsPerInch;
+        if (!(points <= largestPdfPoints))
+            return QStringLiteral("a PDF page of %1 mm is larger than PDF allows (%2 mm, 200 inches)")
+                    .arg(side * toMillimetres, 0, 'g', 6).arg(largestPdfPoints / pointsPerInch * millimetresPerInch);
+    } else if (!(side <= largestSvgUnits)) {
+        return QStringLiteral("an SVG of %1 %2 is larger than renderers can place exactly (%3 at most)")
+                .arg(side, 0, 'g', 6)
+                .arg(layout.unit == LengthUnit::Millimetre ? QStringLiteral("mm") : QStringLiteral("pixels"))
+                .arg(largestSvgUnits, 0, 'f', 0);
+    }
+    return QString();
 }
 
 EncodeOutcome writeVector(Zebrant::Barcode &barcode, const QString &text, const EncodeOptions &options,
@@ -133,6 +163,9 @@ EncodeOutcome writeVector(Zebrant::Barcode &barcode, const QString &text, const 
     layout.moduleHeight = modules.height();
     if (options.textBelow)
         layout.textBelow = layoutTextBelow(text, layout.moduleWidth, layout.symbolSize().width(), false);
+    const QString unrepresentable = checkVectorSize(layout, kind);
+    if (!unrepresentable.isEmpty())
+        return failure(DataError, unrepresentable);
 
     const QString error = kind == OutputKind::Svg ? writeSvg(layout, output) : writePdf(layout, output);
     if (!error.isEmpty())
@@ -140,7 +173,43 @@ EncodeOutcome writeVector(Zebrant::Barcode &barcode, const QString &text, const 
     return {};
 }
 
+// Why the input cannot be handed to the generator, or an empty string.
+QString inputProblem(const EncodeJob &job, const Symbology &symbology)
+{
+    if (job.isBytes ? job.bytes.isEmpty() : job.text.isEmpty())
+        return QStringLiteral("empty data");
+    const qsizetype length = job.isBytes ? job.bytes.size() : job.text.size();
+    if (length > symbology.maximumInput)
+        return QStringLiteral("%1 %2 do not fit the largest %3 symbol (%4 at most)")
+                .arg(length)
+                .arg(job.isBytes ? QStringLiteral("bytes") : QStringLiteral("characters"))
+                .arg(QLatin1String(symbology.name))
+                .arg(symbology.maximumInput);
+    return QString();
+}
+
+QString outputProblem(const QString &output)
+{
+    if (output.isEmpty())
+        return QStringLiteral("no output file");
+    if (output.contains(QChar(0)))
+        return QStringLiteral("the output name '%1' holds a NUL character").arg(escapedText(output));
+    return QString();
+}
+
 } // namespace
+
+OutputKind outputKind(const QString &path)
+{
+    if (path == QLatin1String("-"))
+        return OutputKind::Raster;
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("svg"))
+        return OutputKind::Svg;
+    if (suffix == QLatin1String("pdf"))
+        return OutputKind::Pdf;
+    return OutputKind::Raster;
+}
 
 EncodeOutcome checkType(const QString &type)
 {
@@ -159,11 +228,26 @@ EncodeOutcome encodeSymbol(const EncodeJob &job, const EncodeOptions &options)
     if (typeCheck.status != Success)
         return typeCheck;
     const std::optional<Symbology> symbology = symbologyByName(job.type);
+    const QString badInput = inputProblem(job, *symbology);
+    if (!badInput.isEmpty())
+        return failure(badInput == QLatin1String("empty data") ? UsageError : DataError, badInput);
+    const QString badOutput = outputProblem(job.output);
+    if (!badOutput.isEmpty())
+        return failure(UsageError, badOutput);
+
+    const HeldContent held = job.isBytes ? heldContent(symbology->type, job.bytes)
+                                         : heldContent(symbology->type, job.text);
+    const QString name = QLatin1String(symbology->name);
+    if (held.isEmpty())
+        return failure(DataError, QStringLiteral("nothing of the input is left in a %1 symbol (%2)")
+                                          .arg(name, held.changes.join(QStringLiteral(", "))));
+    QString warning;
+    if (!held.changes.isEmpty())
+        warning = QStringLiteral("the %1 symbol holds \"%2\" (%3)")
+                          .arg(name, held.isBytes ? escapedBytes(held.bytes) : escapedText(held.text),
+                               held.changes.join(QStringLiteral(", ")));
+
     std::optional<Zebrant::Barcode> barcode = Zebrant::Barcode::create(symbology->type);
-    if (job.isBytes ? job.bytes.isEmpty() : job.text.isEmpty())
-        return failure(UsageError, QStringLiteral("empty data"));
-    if (job.output.isEmpty())
-        return failure(UsageError, QStringLiteral("no output file"));
     if (job.isBytes)
         barcode->setData(job.bytes);
     else
@@ -181,11 +265,12 @@ EncodeOutcome encodeSymbol(const EncodeJob &job, const EncodeOptions &options)
 
     // The text below the bars is what the symbol carries as Latin-1, the way
     // the one-dimensional generators read bytes.
-    const QString text = job.isBytes ? QString::fromLatin1(job.bytes) : job.text;
+    const QString text = held.isBytes ? QString::fromLatin1(held.bytes) : held.text;
     const OutputKind kind = outputKind(job.output);
-    if (kind == OutputKind::Raster)
-        return writeRaster(*barcode, text, options, job.output);
-    return writeVector(*barcode, text, options, job.output, kind);
+    EncodeOutcome outcome = kind == OutputKind::Raster ? writeRaster(*barcode, text, options, job.output)
+                                                       : writeVector(*barcode, text, options, job.output, kind);
+    outcome.warning = warning;
+    return outcome;
 }
 
 } // namespace ZebrantTool

@@ -1,4 +1,6 @@
-#include "batch.h"
+#include "encode/batch.h"
+
+#include "commands/commands.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -170,6 +172,20 @@ Batch parseTabLines(const QStringList &lines)
     return batch;
 }
 
+// The file an output name ends up writing: symbolic links in its folder,
+// and the name itself when it is a link, resolved (the save follows links).
+QString resolvedPath(const QString &output)
+{
+    const QFileInfo info(output);
+    const QString file = info.canonicalFilePath();
+    if (!file.isEmpty())
+        return file;
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    if (!folder.isEmpty())
+        return folder + QLatin1Char('/') + info.fileName();
+    return QDir::cleanPath(info.absoluteFilePath());
+}
+
 // Two entries writing one file would race, and one symbol would be lost.
 void rejectSharedOutputs(std::vector<BatchEntry> &entries)
 {
@@ -181,7 +197,11 @@ void rejectSharedOutputs(std::vector<BatchEntry> &entries)
             entry.error = QStringLiteral("standard output cannot take the symbols of a batch");
             continue;
         }
-        const QString path = QDir::cleanPath(QFileInfo(entry.job.output).absoluteFilePath());
+        if (entry.job.output.contains(QChar(0))) {
+            entry.error = QStringLiteral("the output name holds a NUL character");
+            continue;
+        }
+        const QString path = resolvedPath(entry.job.output);
         const auto found = firstWriter.constFind(path);
         if (found != firstWriter.constEnd())
             entry.error = QStringLiteral("%1 is also written by line %2").arg(entry.job.output).arg(*found);
@@ -235,9 +255,9 @@ private:
 
 } // namespace
 
-Batch parseBatch(const QString &text)
+Batch parseBatch(const QByteArray &bytes)
 {
-    QString content = text;
+    QString content = QString::fromUtf8(bytes);
     if (content.startsWith(QChar(QChar::ByteOrderMark)))
         content.remove(0, 1);
     QStringList lines = content.split(u'\n');
@@ -269,7 +289,7 @@ int runBatch(const Batch &batch, const EncodeOptions &options, const QString &so
             for (size_t index = next++; index < entries.size(); index = next++) {
                 const BatchEntry &entry = entries[index];
                 outcomes[index] = entry.error.isEmpty() ? encodeSymbol(entry.job, options)
-                                                        : EncodeOutcome{UsageError, entry.error};
+                                                        : EncodeOutcome{UsageError, entry.error, QString()};
                 ++done;
             }
         });
@@ -281,6 +301,8 @@ int runBatch(const Batch &batch, const EncodeOptions &options, const QString &so
 
     size_t failures = 0;
     for (size_t i = 0; i < entries.size(); ++i) {
+        if (!outcomes[i].warning.isEmpty())
+            warn(QStringLiteral("encode: %1:%2").arg(sourceName).arg(entries[i].line), outcomes[i].warning);
         if (outcomes[i].status == Success)
             continue;
         ++failures;

@@ -1,6 +1,10 @@
-#include "commands.h"
-#include "formatnames.h"
-#include "mecardjson.h"
+#include "cli/application.h"
+#include "cli/boundedinput.h"
+#include "cli/commandline.h"
+#include "commands/commands.h"
+#include "decode/formatnames.h"
+#include "decode/mecardjson.h"
+#include "output/standardoutput.h"
 
 #include <Zebrant/imagescanner.h>
 
@@ -14,6 +18,7 @@
 #include <QtCore/QThreadPool>
 #include <QtGui/QImageReader>
 
+#include <algorithm>
 #include <cstdio>
 #include <future>
 #include <memory>
@@ -24,25 +29,16 @@ namespace ZebrantTool {
 
 namespace {
 
-constexpr const char decodeUsage[] =
-    "usage: zebrant decode [--formats LIST] [--all] [--json] FILE...\n"
-    "\n"
+const CommandInfo decodeInfo{
+    "decode",
+    "usage: zebrant decode [options] FILE...",
     "Reads one barcode from each image file ('-' reads standard input) and prints\n"
     "one line per file, in the order given:\n"
     "  FILE<tab>FORMAT<tab>CONTENT<tab>X,Y WIDTHxHEIGHT\n"
-    "Text is printed as it is, binary content as hexadecimal digits.\n"
-    "\n"
-    "options:\n"
-    "  --formats LIST   comma-separated formats to look for (default: all):\n"
-    "%s"
-    "  --all            every barcode of each file, one line each\n"
-    "  --json           one JSON object per file instead; with --all, its\n"
-    "                   \"barcodes\" array lists them. A MECARD contact text adds\n"
-    "                   its fields under \"mecard\" (see 'zebrant mecard --help')\n"
-    "  -h, --help       show this help\n"
-    "\n"
-    "exit status: 0 every file held a barcode, 1 a file held none,\n"
-    "             2 bad arguments or an unreadable or unsupported file\n";
+    "Text is printed as it is, binary content as hexadecimal digits.",
+    "exit status: 0 every file held a barcode, 1 no code found in a file,\n"
+    "             2 bad arguments or an unreadable or unsupported file",
+};
 
 struct DecodeOptions
 {
@@ -61,10 +57,10 @@ struct Outcome
     QString error;
 };
 
-// The format names, indented under their option and wrapped to the terminal's usual width.
-QString formatNameLines()
+// The format names, wrapped to the terminal's usual width.
+QString formatList()
 {
-    const QString indent(19, QLatin1Char(' '));
+    const QString indent(2, QLatin1Char(' '));
     QString lines;
     QString line = indent;
     for (const QString &name : formatNames()) {
@@ -76,67 +72,69 @@ QString formatNameLines()
         line += name + QStringLiteral(", ");
     }
     line.chop(2);
-    return lines + line + QLatin1Char('\n');
+    return QStringLiteral("formats:\n") + lines + line + QLatin1Char('\n');
 }
 
-void printUsage(FILE *stream)
+// An image file at the limit of Qt's image allocation still has room for
+// its headers; a bigger one could not be decoded anyway.
+qint64 largestImageFile()
 {
-    std::fprintf(stream, decodeUsage, qPrintable(formatNameLines()));
+    constexpr qint64 headerRoom = 1024 * 1024;
+    const qint64 limit = QImageReader::allocationLimit();
+    return (limit > 0 ? limit : 256) * 1024 * 1024 + headerRoom;
 }
 
-// Returns the failing exit status when the arguments cannot be used.
-std::optional<int> parseFormats(const QString &list, Zebrant::Format::BarcodeFormats *formats)
+// SVG is drawn through Qt's font database, which needs a GUI application;
+// the other formats do not, so the cheaper application suffices for them.
+bool looksLikeSvg(const QByteArray &head)
+{
+    if (head.startsWith("\x1f\x8b"))  // gzip: svgz is the only compressed format Qt reads
+        return true;
+    QByteArrayView view(head);
+    if (view.startsWith("\xef\xbb\xbf"))
+        view = view.sliced(3);
+    while (!view.isEmpty() && QChar::isSpace(uchar(view.front())))
+        view = view.sliced(1);
+    return view.startsWith("<");
+}
+
+bool fileLooksLikeSvg(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("svg") || suffix == QLatin1String("svgz"))
+        return true;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return looksLikeSvg(file.read(256));
+}
+
+QString setFormats(DecodeOptions &options, const QString &list)
 {
     for (const QString &entry : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const std::optional<Zebrant::Format::BarcodeFormat> format = formatFromName(entry.trimmed());
-        if (!format) {
-            return fail(UsageError, QStringLiteral("decode: unknown format '%1' (known: %2)")
-                                        .arg(entry.trimmed(), formatNames().join(QStringLiteral(", "))));
-        }
-        *formats |= *format;
+        if (!format)
+            return QStringLiteral("unknown format '%1' (known: %2)")
+                    .arg(entry.trimmed(), formatNames().join(QStringLiteral(", ")));
+        options.formats |= *format;
     }
-    if (!*formats)
-        return fail(UsageError, QStringLiteral("decode: --formats needs at least one format name"));
-    return std::nullopt;
+    if (!options.formats)
+        return QStringLiteral("--formats needs at least one format name");
+    return QString();
 }
 
-std::optional<int> parseArguments(const QStringList &arguments, DecodeOptions *options)
+const std::vector<Option<DecodeOptions>> &decodeOptions()
 {
-    bool optionsEnded = false;
-    for (int i = 0; i < arguments.size(); ++i) {
-        const QString &argument = arguments.at(i);
-        if (optionsEnded || argument == QLatin1String("-") || !argument.startsWith(QLatin1Char('-'))) {
-            options->files << argument;
-        } else if (argument == QLatin1String("--")) {
-            optionsEnded = true;
-        } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
-            printUsage(stdout);
-            return Success;
-        } else if (argument == QLatin1String("--json")) {
-            options->json = true;
-        } else if (argument == QLatin1String("--all")) {
-            options->all = true;
-        } else if (argument == QLatin1String("--formats") || argument.startsWith(QLatin1String("--formats="))) {
-            QString list;
-            if (argument.contains(QLatin1Char('='))) {
-                list = argument.section(QLatin1Char('='), 1);
-            } else if (i + 1 < arguments.size()) {
-                list = arguments.at(++i);
-            } else {
-                return fail(UsageError, QStringLiteral("decode: --formats needs a list of formats"));
-            }
-            if (const std::optional<int> status = parseFormats(list, &options->formats))
-                return status;
-        } else {
-            printUsage(stderr);
-            return fail(UsageError, QStringLiteral("decode: unknown option '%1'").arg(argument));
-        }
-    }
-    if (options->files.isEmpty()) {
-        printUsage(stderr);
-        return fail(UsageError, QStringLiteral("decode: no image files given"));
-    }
-    return std::nullopt;
+    static const std::vector<Option<DecodeOptions>> table{
+        {{'f', "formats", "LIST", "comma-separated formats to look for (default: all)"}, setFormats},
+        {{'a', "all", nullptr, "every barcode of each file, one line each"},
+         [](DecodeOptions &o, const QString &) { o.all = true; return QString(); }},
+        {{'j', "json", nullptr, "one JSON object per file instead; with --all, its\n"
+                                "\"barcodes\" array lists them. A MECARD contact text adds\n"
+                                "its fields under \"mecard\" (see 'zebrant mecard --help')"},
+         [](DecodeOptions &o, const QString &) { o.json = true; return QString(); }},
+    };
+    return table;
 }
 
 // Qt refuses images above its allocation limit; saying so names the reason
@@ -156,6 +154,24 @@ std::optional<QString> allocationLimitExceeded(QImageReader &reader)
         .arg(size.width())
         .arg(size.height())
         .arg(limitMegabytes);
+}
+
+bool isSvg(QImageReader &reader)
+{
+    const QByteArray format = reader.format();
+    return format == "svg" || format == "svgz";
+}
+
+// An SVG has no pixels of its own: it is drawn large enough that modules
+// given in millimetres (a 0.33 mm module is 1.2 pixels at 96 dpi) still
+// span several pixels.
+void enlargeSvg(QImageReader &reader)
+{
+    constexpr int smallestSide = 1600;
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty() || std::max(size.width(), size.height()) >= smallestSide)
+        return;
+    reader.setScaledSize(size.scaled(smallestSide, smallestSide, Qt::KeepAspectRatio));
 }
 
 QString fileProblem(const QString &file)
@@ -206,6 +222,16 @@ Outcome decodeFile(const QString &file, const QByteArray &standardInput, const D
         reader.setDecideFormatFromContent(true);
     }
     reader.setAutoTransform(true);
+    if (isSvg(reader)) {
+        // The tool's own check chose the application; this keeps a file it
+        // did not recognise as SVG from aborting inside the font database.
+        if (!applicationHasFonts()) {
+            outcome.status = UsageError;
+            outcome.error = QStringLiteral("an SVG not recognised as one before reading");
+            return outcome;
+        }
+        enlargeSvg(reader);
+    }
 
     if (const std::optional<QString> tooLarge = allocationLimitExceeded(reader)) {
         outcome.status = UsageError;
@@ -298,27 +324,43 @@ void report(const Outcome &outcome, const DecodeOptions &options)
         for (const Zebrant::ScanResult &result : outcome.results)
             printLine(textLine(outcome.file, result));
     }
-    std::fflush(stdout);
-}
-
-QByteArray readStandardInput()
-{
-    QFile input;
-    if (!input.open(stdin, QIODevice::ReadOnly))
-        return QByteArray();
-    return input.readAll();
+    std::fflush(stdout);  // each file's lines as soon as they are known
 }
 
 } // namespace
 
 int decodeCommand(const QStringList &arguments)
 {
+    const std::vector<Option<DecodeOptions>> &table = decodeOptions();
+    const std::vector<OptionInfo> infos = optionInfos(table);
+    const std::optional<ParsedArguments> parsed = parseArguments(decodeInfo, infos, arguments);
+    if (!parsed)
+        return UsageError;
+    if (parsed->help) {
+        writeStandardOutput(helpText(decodeInfo, infos, formatList()).toLocal8Bit());
+        return Success;
+    }
     DecodeOptions options;
-    if (const std::optional<int> status = parseArguments(arguments, &options))
-        return *status;
+    const QString error = applyOptions(table, *parsed, options);
+    if (!error.isEmpty())
+        return fail(UsageError, QStringLiteral("decode: %1").arg(error));
+    options.files = parsed->positional;
+    if (options.files.isEmpty())
+        return fail(UsageError, QStringLiteral("decode: no image files given (see 'zebrant decode --help')"));
 
-    const QByteArray standardInput =
-        options.files.contains(QStringLiteral("-")) ? readStandardInput() : QByteArray();
+    QByteArray standardInput;
+    if (options.files.contains(QStringLiteral("-"))) {
+        QString readError;
+        const std::optional<QByteArray> bytes = readAtMost(QStringLiteral("-"), largestImageFile(), &readError);
+        if (!bytes)
+            return fail(UsageError, QStringLiteral("decode: %1").arg(readError));
+        standardInput = *bytes;
+    }
+    ApplicationNeeds needs;
+    needs.fonts = std::any_of(options.files.cbegin(), options.files.cend(), [&standardInput](const QString &file) {
+        return file == QLatin1String("-") ? looksLikeSvg(standardInput) : fileLooksLikeSvg(file);
+    });
+    startApplication(needs);
 
     QThreadPool pool;
     pool.setMaxThreadCount(qMax(1, QThread::idealThreadCount()));

@@ -1,7 +1,7 @@
 #ifndef ZEBRANT_TOOL_IMAGEOUTPUT_H
 #define ZEBRANT_TOOL_IMAGEOUTPUT_H
 
-#include "symbollayout.h"
+#include "layout/symbollayout.h"
 
 #include <QtCore/QString>
 #include <QtGui/QColor>
@@ -9,12 +9,14 @@
 
 namespace ZebrantTool {
 
-// Writes image to path ("-" is standard output, as PNG). The image format
-// follows the file's extension, PNG when there is none. A file is written to
-// a temporary name in the target folder and renamed when complete, so a
-// failure never leaves a partial file behind. Returns an error message, or an
+// Writes image to path ("-" is standard output, as PNG) through writeOutput,
+// so a failure leaves any old file as it was. The image format follows the
+// file's extension, PNG when there is none. Returns an error message, or an
 // empty string on success.
 QString writeImage(const QImage &image, const QString &path);
+
+// Whether the format path asks for is one Qt writes without a plug-in.
+bool isBuiltInImageFormat(const QString &path);
 
 // The symbol image with the text band added below it in the background
 // colour; the symbol's own pixels stay as they are.

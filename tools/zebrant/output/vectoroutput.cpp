@@ -1,6 +1,8 @@
-#include "vectoroutput.h"
+#include "output/vectoroutput.h"
 
-#include <QtCore/QSaveFile>
+#include "output/outputfile.h"
+
+#include <QtCore/QBuffer>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPageSize>
 #include <QtGui/QPainter>
@@ -65,13 +67,6 @@ QRectF runRect(const QRect &run, const SymbolLayout &layout)
                   layout.moduleHeight);
 }
 
-QString commit(QSaveFile &file, const QString &path)
-{
-    if (!file.commit())
-        return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
-    return QString();
-}
-
 } // namespace
 
 QByteArray svgDocument(const SymbolLayout &layout)
@@ -104,22 +99,13 @@ QByteArray svgDocument(const SymbolLayout &layout)
 
 QString writeSvg(const SymbolLayout &layout, const QString &path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
-    const QByteArray svg = svgDocument(layout);
-    if (file.write(svg) != svg.size()) {
-        file.cancelWriting();
-        return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
-    }
-    return commit(file, path);
+    return writeOutput(path, svgDocument(layout));
 }
 
 QString writePdf(const SymbolLayout &layout, const QString &path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+    QBuffer file;
+    file.open(QIODevice::WriteOnly);
 
     // QPdfWriter sets the page in whole points. Rounding up and centring
     // the symbol keeps its modules at their exact size; the sliver of extra
@@ -138,10 +124,8 @@ QString writePdf(const SymbolLayout &layout, const QString &path)
     const QSizeF page = pagePoints / toPoints;
     const QPointF offset((page.width() - size.width()) / 2, (page.height() - size.height()) / 2);
     QPainter painter;
-    if (!painter.begin(&writer)) {
-        file.cancelWriting();
+    if (!painter.begin(&writer))
         return QStringLiteral("cannot write %1: cannot start the PDF").arg(path);
-    }
     painter.scale(toDevice, toDevice);
     painter.setPen(Qt::NoPen);
     if (layout.background.alpha() != 0)
@@ -163,11 +147,9 @@ QString writePdf(const SymbolLayout &layout, const QString &path)
                                  (layout.symbolSize().height() + text.baseline) * toDevice),
                          text.text);
     }
-    if (!painter.end()) {
-        file.cancelWriting();
+    if (!painter.end())
         return QStringLiteral("cannot write %1: the PDF is incomplete").arg(path);
-    }
-    return commit(file, path);
+    return writeOutput(path, file.data());
 }
 
 } // namespace ZebrantTool

@@ -1,6 +1,6 @@
-#include "qmlgallery.h"
+#include "commands/qmlgallery.h"
 
-#include "imageoutput.h"
+#include "output/imageoutput.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>

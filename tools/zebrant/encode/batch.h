@@ -1,7 +1,9 @@
 #ifndef ZEBRANT_TOOL_BATCH_H
 #define ZEBRANT_TOOL_BATCH_H
 
-#include "encodejob.h"
+#include "encode/encodejob.h"
+
+#include <QtCore/QByteArray>
 
 #include <QtCore/QString>
 
@@ -23,11 +25,17 @@ struct Batch
     QString error;  // set when the file as a whole is not a batch
 };
 
-// Reads lines of type<TAB>content<TAB>output (blank lines and lines starting
+// A batch file is read whole before any symbol is made; more than this is
+// refused rather than read without end (64 MiB is over 10000 of the largest
+// symbols).
+constexpr qint64 maximumBatchBytes = qint64(64) * 1024 * 1024;
+
+// Reads UTF-8 lines of type<TAB>content<TAB>output (blank lines and lines starting
 // with '#' are skipped), or CSV whose header names the columns type, content
 // and output in any order. The format is told by the first line: a tab makes
-// it the tab-separated form.
-Batch parseBatch(const QString &text);
+// it the tab-separated form. Entries that would write one file (also through
+// a symbolic link) or whose output name holds a NUL are refused.
+Batch parseBatch(const QByteArray &bytes);
 
 // Encodes every entry on a thread pool, reports each failure with its line on
 // standard error and, for large batches, shows the progress there.

@@ -1,8 +1,8 @@
 #ifndef ZEBRANT_TOOL_ENCODEJOB_H
 #define ZEBRANT_TOOL_ENCODEJOB_H
 
-#include "commands.h"
-#include "symbollayout.h"
+#include "commands/commands.h"
+#include "layout/symbollayout.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QSizeF>
@@ -39,7 +39,14 @@ struct EncodeOutcome
 {
     ExitStatus status = Success;
     QString message;        // why it failed, without the command's prefix
+    QString warning;        // what the symbol holds when that differs from the input
 };
+
+enum class OutputKind { Raster, Svg, Pdf };
+
+// The output format a file name asks for: .svg and .pdf are vector files,
+// anything else (and "-") an image.
+OutputKind outputKind(const QString &path);
 
 // Whether type names a symbology this build can draw.
 EncodeOutcome checkType(const QString &type);

@@ -1,4 +1,4 @@
-#include "symbollayout.h"
+#include "layout/symbollayout.h"
 
 #include <QtGui/QFontMetricsF>
 

@@ -1,0 +1,70 @@
+#include "cli/application.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtGui/QGuiApplication>
+
+#include <memory>
+
+namespace ZebrantTool {
+
+namespace {
+
+int *applicationArgc = nullptr;
+char **applicationArgv = nullptr;
+std::unique_ptr<QCoreApplication> application;
+bool withFonts = false;
+
+QtMessageHandler previousMessageHandler = nullptr;
+
+// Starting the GUI application complains when XDG_RUNTIME_DIR is unset, as it
+// is under cron and in containers. The tool never uses that folder, and the
+// complaint would bury its own messages on standard error.
+void withoutRuntimeDirWarning(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    if (previousMessageHandler)
+        previousMessageHandler(type, context, message);
+}
+
+} // namespace
+
+void setApplicationArguments(int &argc, char **argv)
+{
+    applicationArgc = &argc;
+    applicationArgv = argv;
+}
+
+void startApplication(const ApplicationNeeds &needs)
+{
+    if (application)
+        return;
+    if (!needs.fonts) {
+        // Without plug-in folders Qt does not open every image-format module
+        // to read its metadata: a third of the start-up time of a small PNG.
+        // (The GUI application finds its platform plug-in there.)
+        if (!needs.imagePlugins)
+            QCoreApplication::setLibraryPaths(QStringList());
+        application = std::make_unique<QCoreApplication>(*applicationArgc, applicationArgv);
+        return;
+    }
+    // The tool never shows a window; it only needs fonts.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    previousMessageHandler = qInstallMessageHandler(withoutRuntimeDirWarning);
+    application = std::make_unique<QGuiApplication>(*applicationArgc, applicationArgv);
+    qInstallMessageHandler(previousMessageHandler);
+    withFonts = true;
+}
+
+bool applicationHasFonts()
+{
+    return withFonts;
+}
+
+void stopApplication()
+{
+    application.reset();
+}
+
+} // namespace ZebrantTool

@@ -1,0 +1,283 @@
+#include "cli/application.h"
+#include "cli/boundedinput.h"
+#include "cli/commandline.h"
+#include "commands/commands.h"
+#include "encode/batch.h"
+#include "encode/encodejob.h"
+#include "encode/symbologies.h"
+#include "output/imageoutput.h"
+#include "output/standardoutput.h"
+
+#include <QtCore/QRegularExpression>
+
+#include <cmath>
+
+namespace ZebrantTool {
+
+namespace {
+
+const CommandInfo encodeInfo{
+    "encode",
+    "usage: zebrant encode -t NAME [options] TEXT\n"
+    "       zebrant encode -t NAME [options] -            (TEXT from standard input)\n"
+    "       zebrant encode -t NAME [options] --bytes FILE\n"
+    "       zebrant encode [options] --batch FILE",
+    "Writes the barcode of TEXT (or of the raw bytes of FILE) as an image, an SVG\n"
+    "or a PDF; with --batch, every symbol that FILE lists. A TEXT of '-' is read\n"
+    "from standard input as UTF-8, without its last line break; after '--' a '-'\n"
+    "is encoded as it is. When the symbol cannot hold the input exactly (Code 39\n"
+    "upper-cases, QR Code and Data Matrix trim white space, characters a\n"
+    "symbology cannot carry are replaced or dropped), a warning on standard error\n"
+    "says what it holds.",
+    "exit status: 0 written (in a batch: every entry), 1 data the symbology cannot\n"
+    "encode, a size smaller than the symbol, or a failed entry of a batch, 2 bad\n"
+    "arguments, unreadable input, a file that is not a batch, or an output that\n"
+    "cannot be written.",
+};
+
+// Everything `zebrant encode` was told, filled from the option table.
+struct EncodeSettings
+{
+    QString type;
+    QString output;
+    QString bytesFile;
+    QString batchFile;
+    EncodeOptions drawing;
+};
+
+struct RequestedSize
+{
+    QSizeF size;
+    LengthUnit unit;
+};
+
+// WxH in whole pixels, or WxHmm in millimetres with decimals.
+std::optional<RequestedSize> parseSize(const QString &text)
+{
+    static const QRegularExpression pixels(QStringLiteral("^(\\d+)[xX](\\d+)$"));
+    static const QRegularExpression millimetres(QStringLiteral("^(\\d+(?:\\.\\d+)?)[xX](\\d+(?:\\.\\d+)?)mm$"));
+    for (const auto &[pattern, unit] : {std::pair{&pixels, LengthUnit::Pixel},
+                                        std::pair{&millimetres, LengthUnit::Millimetre}}) {
+        const QRegularExpressionMatch match = pattern->match(text);
+        if (!match.hasMatch())
+            continue;
+        bool okWidth = false;
+        bool okHeight = false;
+        const double width = match.captured(1).toDouble(&okWidth);
+        const double height = match.captured(2).toDouble(&okHeight);
+        if (!okWidth || !okHeight || width <= 0 || height <= 0 || width > INT_MAX || height > INT_MAX)
+            return std::nullopt;
+        if (unit == LengthUnit::Pixel && (width < 1 || height < 1))
+            return std::nullopt;
+        return RequestedSize{QSizeF(width, height), unit};
+    }
+    return std::nullopt;
+}
+
+QString setColor(std::optional<QColor> &color, const QString &value)
+{
+    const QColor parsed = QColor::fromString(value);
+    if (!parsed.isValid())
+        return QStringLiteral("cannot parse colour '%1'").arg(value);
+    color = parsed;
+    return QString();
+}
+
+QString setSize(EncodeSettings &settings, const QString &value)
+{
+    const std::optional<RequestedSize> requested = parseSize(value);
+    if (!requested)
+        return QStringLiteral("cannot parse size '%1' (expected WxH or WxHmm)").arg(value);
+    settings.drawing.size = requested->size;
+    settings.drawing.sizeUnit = requested->unit;
+    return QString();
+}
+
+QString setScale(EncodeSettings &settings, const QString &value)
+{
+    bool ok = false;
+    settings.drawing.scale = value.toInt(&ok);
+    if (!ok || settings.drawing.scale < 1 || settings.drawing.scale > 1000)
+        return QStringLiteral("cannot parse scale '%1' (expected 1 to 1000)").arg(value);
+    return QString();
+}
+
+QString setModuleSize(EncodeSettings &settings, const QString &value)
+{
+    bool ok = false;
+    settings.drawing.moduleSize = value.toDouble(&ok);
+    if (!ok || !std::isfinite(settings.drawing.moduleSize) || settings.drawing.moduleSize <= 0
+        || settings.drawing.moduleSize > 1000)
+        return QStringLiteral("cannot parse module size '%1' (expected millimetres above 0, up to 1000)").arg(value);
+    return QString();
+}
+
+// The option table: adding an option is one row here and its field in
+// EncodeSettings (or EncodeOptions, when every symbol of a batch shares it).
+const std::vector<Option<EncodeSettings>> &encodeOptions()
+{
+    static const std::vector<Option<EncodeSettings>> table{
+        {{'t', "type", "NAME", "qr, datamatrix, aztec, code39, code93, code128, pdf417,\nean13 (see 'zebrant types')"},
+         [](EncodeSettings &s, const QString &v) { s.type = v; return QString(); }},
+        {{'o', "output", "FILE", "output file: .svg and .pdf write vector files (a pixel is\n"
+                                 "1/96 inch), other extensions an image (default: NAME.png;\n"
+                                 "'-' writes PNG to standard output; see 'zebrant formats')"},
+         [](EncodeSettings &s, const QString &v) { s.output = v; return QString(); }},
+        {{'s', "size", "WxH", "size in pixels (default: the preferred size); for SVG and\nPDF also WxHmm, in millimetres"},
+         setSize},
+        {{'x', "scale", "N", "N pixels per module instead of a size"}, setScale},
+        {{0, "module-size", "MM", "SVG and PDF only: MM millimetres per module instead of a\n"
+                                  "size (a 1-D symbol is 25 modules high)"},
+         setModuleSize},
+        {{0, "foreground", "COLOR", "colour of the bars (#RRGGBB, #AARRGGBB, or a colour name)"},
+         [](EncodeSettings &s, const QString &v) { return setColor(s.drawing.foreground, v); }},
+        {{0, "background", "COLOR", "colour of the spaces and the quiet zone"},
+         [](EncodeSettings &s, const QString &v) { return setColor(s.drawing.background, v); }},
+        {{0, "text-below", nullptr, "print the content under a 1-D symbol (the image grows\nby the height of the text)"},
+         [](EncodeSettings &s, const QString &) { s.drawing.textBelow = true; return QString(); }},
+        {{0, "bytes", "FILE", "encode the bytes of FILE ('-' for standard input)"},
+         [](EncodeSettings &s, const QString &v) { s.bytesFile = v; return QString(); }},
+        {{0, "batch", "FILE", "encode every entry of FILE ('-' for standard input): lines\n"
+                              "of type<TAB>content<TAB>output, or CSV with a header naming\n"
+                              "the columns type, content and output; the other options\n"
+                              "apply to every entry"},
+         [](EncodeSettings &s, const QString &v) { s.batchFile = v; return QString(); }},
+    };
+    return table;
+}
+
+// What the options say together, once each was read on its own.
+QString checkCombination(const EncodeOptions &drawing)
+{
+    if (drawing.size && drawing.scale)
+        return QStringLiteral("give either --size or --scale, not both");
+    if (drawing.moduleSize > 0 && (drawing.size || drawing.scale))
+        return QStringLiteral("give only one of --size, --scale and --module-size");
+    return QString();
+}
+
+ApplicationNeeds needsFor(const EncodeOptions &drawing, const QStringList &outputs)
+{
+    ApplicationNeeds needs;
+    needs.imagePlugins = false;
+    for (const QString &output : outputs) {
+        const OutputKind kind = outputKind(output);
+        // QPdfWriter embeds fonts and takes its resolution from the screen.
+        if (kind == OutputKind::Pdf || drawing.textBelow)
+            needs.fonts = true;
+        if (kind == OutputKind::Raster && !isBuiltInImageFormat(output))
+            needs.imagePlugins = true;
+    }
+    return needs;
+}
+
+int encodeBatch(const EncodeSettings &settings, const ParsedArguments &parsed)
+{
+    if (!settings.type.isEmpty() || !settings.bytesFile.isEmpty() || !settings.output.isEmpty()
+        || !parsed.positional.isEmpty())
+        return fail(UsageError, QStringLiteral("encode: --batch takes the types, contents and outputs from "
+                                               "its file, not from --type, --bytes, -o or TEXT"));
+    QString error;
+    const std::optional<QByteArray> bytes = readAtMost(settings.batchFile, maximumBatchBytes, &error);
+    if (!bytes)
+        return fail(UsageError, QStringLiteral("encode: %1").arg(error));
+    const QString source = sourceName(settings.batchFile);
+    const Batch batch = parseBatch(*bytes);
+    if (!batch.error.isEmpty())
+        return fail(UsageError, QStringLiteral("encode: %1: %2").arg(source, batch.error));
+    QStringList outputs;
+    for (const BatchEntry &entry : batch.entries)
+        outputs << entry.job.output;
+    startApplication(needsFor(settings.drawing, outputs));
+    return runBatch(batch, settings.drawing, source);
+}
+
+// TEXT from standard input is a line of UTF-8 as `echo` writes it: its one
+// line break at the end is no content.
+std::optional<QString> readStandardInputText(qsizetype limit, QString *error)
+{
+    std::optional<QByteArray> bytes = readAtMost(QStringLiteral("-"), limit + 2, error);
+    if (!bytes)
+        return std::nullopt;
+    if (bytes->endsWith('\n'))
+        bytes->chop(bytes->endsWith("\r\n") ? 2 : 1);
+    const QString text = QString::fromUtf8(*bytes);
+    if (text.toUtf8() != *bytes) {
+        *error = QStringLiteral("standard input is not UTF-8 text (--bytes - encodes bytes as they are)");
+        return std::nullopt;
+    }
+    return text;
+}
+
+int encodeOne(const EncodeSettings &settings, const ParsedArguments &parsed)
+{
+    if (settings.type.isEmpty())
+        return fail(UsageError, QStringLiteral("encode: --type is required"));
+    EncodeJob job;
+    job.type = settings.type;
+    const EncodeOutcome typeCheck = checkType(job.type);
+    if (typeCheck.status != Success)
+        return fail(typeCheck.status, QStringLiteral("encode: %1").arg(typeCheck.message));
+    const Symbology symbology = *symbologyByName(job.type);
+
+    const QStringList &texts = parsed.positional;
+    QString error;
+    if (!settings.bytesFile.isEmpty()) {
+        if (!texts.isEmpty())
+            return fail(UsageError, QStringLiteral("encode: give either TEXT or --bytes, not both"));
+        const std::optional<QByteArray> bytes = readAtMost(settings.bytesFile, symbology.maximumInput, &error);
+        if (!bytes)
+            return fail(UsageError, QStringLiteral("encode: %1 (a %2 symbol)").arg(error, QLatin1String(symbology.name)));
+        if (bytes->isEmpty())
+            return fail(UsageError, QStringLiteral("encode: empty data in %1").arg(sourceName(settings.bytesFile)));
+        job.bytes = *bytes;
+        job.isBytes = true;
+    } else if (texts.size() != 1) {
+        return fail(UsageError, texts.isEmpty() ? QStringLiteral("encode: no TEXT given")
+                                                : QStringLiteral("encode: give exactly one TEXT"));
+    } else if (texts.first() == QLatin1String("-") && !parsed.isLiteral(0)) {
+        const std::optional<QString> text = readStandardInputText(symbology.maximumInput, &error);
+        if (!text)
+            return fail(UsageError, QStringLiteral("encode: %1").arg(error));
+        job.text = *text;
+    } else {
+        job.text = texts.first();
+    }
+
+    job.output = !settings.output.isEmpty() ? settings.output
+                                            : QLatin1String(symbology.name) + QLatin1String(".png");
+    startApplication(needsFor(settings.drawing, {job.output}));
+    const EncodeOutcome outcome = encodeSymbol(job, settings.drawing);
+    if (!outcome.warning.isEmpty())
+        warn(QStringLiteral("encode"), outcome.warning);
+    if (outcome.status != Success)
+        return fail(outcome.status, QStringLiteral("encode: %1").arg(outcome.message));
+    return Success;
+}
+
+} // namespace
+
+int encodeCommand(const QStringList &arguments)
+{
+    const std::vector<Option<EncodeSettings>> &table = encodeOptions();
+    const std::vector<OptionInfo> infos = optionInfos(table);
+    const std::optional<ParsedArguments> parsed = parseArguments(encodeInfo, infos, arguments);
+    if (!parsed)
+        return UsageError;
+    if (parsed->help) {
+        writeStandardOutput(helpText(encodeInfo, infos).toLocal8Bit());
+        return Success;
+    }
+
+    EncodeSettings settings;
+    QString error = applyOptions(table, *parsed, settings);
+    if (error.isEmpty())
+        error = checkCombination(settings.drawing);
+    if (!error.isEmpty())
+        return fail(UsageError, QStringLiteral("encode: %1").arg(error));
+    if (!settings.batchFile.isEmpty())
+        return encodeBatch(settings, *parsed);
+    return encodeOne(settings, *parsed);
+}
+
+} // namespace ZebrantTool
