@@ -80,6 +80,7 @@ void tst_Help::commandHelp_data()
     QTest::newRow("decode -h") << QStringList{"decode", "-h"} << "usage: zebrant decode";
     QTest::newRow("mecard --help") << QStringList{"mecard", "--help"} << "usage: zebrant mecard";
     QTest::newRow("mecard -h") << QStringList{"mecard", "-h"} << "usage: zebrant mecard";
+    QTest::newRow("formats --help") << QStringList{"formats", "--help"} << "usage: zebrant formats";
     QTest::newRow("zebrant --help") << QStringList{"--help"} << "usage: zebrant <command>";
 }
 
@@ -144,6 +145,8 @@ void tst_Help::completion_data()
     QTest::newRow("module size") << QStringList{"encode", "--mod"} << QStringList{"--module-size"};
     QTest::newRow("type names") << QStringList{"encode", "--type", "code"}
                                 << QStringList{"code39", "code93", "code128"};
+    QTest::newRow("type names after -t") << QStringList{"encode", "-t", "q"} << QStringList{"qr"};
+    QTest::newRow("commands with formats") << QStringList{"f"} << QStringList{"formats"};
     QTest::newRow("no guess for a colour") << QStringList{"encode", "--foreground", ""} << QStringList();
     QTest::newRow("demo options") << QStringList{"demo", "--he"} << QStringList{"--help"};
     QTest::newRow("decode --all") << QStringList{"decode", "--a"} << QStringList{"--all"};
