@@ -69,6 +69,9 @@ ScanResult ImageScanner::scan(const QImage &image, Format::BarcodeFormats format
     reader understands are read in place, the others from a grayscale copy,
     and null or alpha-only images are not read at all.
 
+    When it finds nothing, scanAll() gives the picture the second chances
+    scan() gives it and lists what the first of them that finds anything finds.
+
     Like scan(), scanAll() also looks for light symbols on a dark ground.
     Where scan() does so only when nothing else was found, scanAll() always
     does, so that one picture may hold symbols of both kinds; a symbol found
@@ -83,7 +86,14 @@ ScanResult ImageScanner::scan(const QImage &image, Format::BarcodeFormats format
 */
 QList<ScanResult> ImageScanner::scanAll(const QImage &image, Format::BarcodeFormats formats)
 {
-    const ZXing::Results found = readBarcodesFromImage(image, formats);
+    ZXing::Results found = readBarcodesFromImage(image, formats);
+    if (found.empty()) {
+        // The plain and inverted reads and the search of the detailed regions
+        // are behind; the second chances after them are tried as scan() tries them.
+        found = withReaderView(image, [hints = makeDecodeHints(formats)](const ZXing::ImageView &view) {
+            return readWithStrategiesAfter("regions", view, hints);
+        });
+    }
     QList<ScanResult> results;
     results.reserve(qsizetype(found.size()));
     for (const ZXing::Result &result : found)

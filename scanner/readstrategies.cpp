@@ -19,6 +19,9 @@ namespace {
 constexpr ZXing::BarcodeFormats centredDetectorFormats =
     ZXing::BarcodeFormat::DataMatrix | ZXing::BarcodeFormat::Aztec | ZXing::BarcodeFormat::MaxiCode;
 
+constexpr ZXing::BarcodeFormats errorCorrectedFormats = centredDetectorFormats | ZXing::BarcodeFormat::QRCode
+    | ZXing::BarcodeFormat::PDF417;
+
 // A picture narrower or lower than this is enlarged, to about enlargedSide.
 constexpr int smallPictureSide = 64;
 constexpr int enlargedSide = 192;
@@ -285,6 +288,49 @@ ZXing::Results readHalvedWithOtherBinarizer(const ZXing::ImageView &view, const 
     return readScaled(luminanceOf(view, qint64(view.width()) * view.height() / 4), otherHints);
 }
 
+// Half as large again, sampled between the pixels: a symbol whose modules
+// are two or three pixels wide, blurred or not aligned with the pixels, gets
+// clearer edges for the binarizer. Only for the symbologies with error
+// correction: linear symbols read this way were misread in real pictures.
+ZXing::Results readEnlargedByHalf(const ZXing::ImageView &view, const ZXing::DecodeHints &hints)
+{
+    if (hasNoFormatOf(hints, errorCorrectedFormats))
+        return {};
+    constexpr int numerator = 3;
+    constexpr int denominator = 2;
+    const qint64 pixels = qint64(view.width()) * view.height();
+    if (pixels * numerator * numerator > qint64(secondChancePixelLimit) * denominator * denominator)
+        return {};
+    const ScaledCopy copy = luminanceOf(view, pixels);
+    const LuminanceCopy &in = copy.picture;
+    LuminanceCopy out;
+    out.width = in.width * numerator / denominator;
+    out.height = in.height * numerator / denominator;
+    out.pixels.resize(size_t(out.width) * size_t(out.height));
+    for (int y = 0; y < out.height; ++y) {
+        const double sy = std::clamp((y + 0.5) * denominator / numerator - 0.5, 0.0, double(in.height - 1));
+        const int y0 = qMin(int(sy), in.height - 2 < 0 ? 0 : in.height - 2);
+        const int y1 = qMin(y0 + 1, in.height - 1);
+        const double fy = sy - y0;
+        for (int x = 0; x < out.width; ++x) {
+            const double sx = std::clamp((x + 0.5) * denominator / numerator - 0.5, 0.0, double(in.width - 1));
+            const int x0 = qMin(int(sx), in.width - 2 < 0 ? 0 : in.width - 2);
+            const int x1 = qMin(x0 + 1, in.width - 1);
+            const double fx = sx - x0;
+            const uint8_t *row0 = in.pixels.data() + size_t(y0) * size_t(in.width);
+            const uint8_t *row1 = in.pixels.data() + size_t(y1) * size_t(in.width);
+            const double top = row0[x0] + fx * (row0[x1] - row0[x0]);
+            const double bottom = row1[x0] + fx * (row1[x1] - row1[x0]);
+            out.pixels[size_t(y) * size_t(out.width) + size_t(x)] = uint8_t(top + fy * (bottom - top) + 0.5);
+        }
+    }
+    ZXing::Results results = readOnce(out.view(), restrictedTo(hints, errorCorrectedFormats));
+    mapPositions(results, [](ZXing::PointI p) {
+        return ZXing::PointI(p.x * denominator / numerator, p.y * denominator / numerator);
+    });
+    return results;
+}
+
 // A symbol cut out to its edges, given the light margin its detector looks for.
 ZXing::Results readWithQuietZone(const ZXing::ImageView &view, const ZXing::DecodeHints &hints)
 {
@@ -350,6 +396,7 @@ const std::vector<ReadStrategy> &readStrategies()
         {"turned-10", [](const ZXing::ImageView &v, const ZXing::DecodeHints &h) { return readTurned(v, h, -10); }},
         {"turned20", [](const ZXing::ImageView &v, const ZXing::DecodeHints &h) { return readTurned(v, h, 20); }},
         {"turned-20", [](const ZXing::ImageView &v, const ZXing::DecodeHints &h) { return readTurned(v, h, -20); }},
+        {"enlarged150", readEnlargedByHalf},
         {"quietzone", readWithQuietZone},
         {"enlarged", readEnlarged},
     };
@@ -382,10 +429,20 @@ ZXing::Results readWithStrategy(const ReadStrategy &strategy, const ZXing::Image
 
 ZXing::Result readWithSecondChances(const ZXing::ImageView &view, const ZXing::DecodeHints &hints)
 {
-    for (const ReadStrategy &strategy : readStrategies()) {
-        ZXing::Results results = readWithStrategy(strategy, view, hints);
+    ZXing::Results results = readWithStrategiesAfter(nullptr, view, hints);
+    return results.empty() ? ZXing::Result() : std::move(results.front());
+}
+
+ZXing::Results readWithStrategiesAfter(const char *name, const ZXing::ImageView &view,
+                                       const ZXing::DecodeHints &hints)
+{
+    const std::vector<ReadStrategy> &strategies = readStrategies();
+    const ReadStrategy *after = name ? findReadStrategy(name) : nullptr;
+    for (auto strategy = after ? strategies.begin() + (after - strategies.data()) + 1 : strategies.begin();
+         strategy != strategies.end(); ++strategy) {
+        ZXing::Results results = readWithStrategy(*strategy, view, hints);
         if (!results.empty())
-            return std::move(results.front());
+            return results;
     }
     return {};
 }

@@ -55,6 +55,12 @@ ZEBRANTSCANNER_AUTOTEST_EXPORT ZXing::Results readWithStrategy(const ReadStrateg
 ZEBRANTSCANNER_AUTOTEST_EXPORT ZXing::Result readWithSecondChances(const ZXing::ImageView &view,
                                                                    const ZXing::DecodeHints &hints);
 
+// Everything the first strategy after the one named (all of them for
+// nullptr) that finds anything finds.
+ZEBRANTSCANNER_AUTOTEST_EXPORT ZXing::Results readWithStrategiesAfter(const char *name,
+                                                                      const ZXing::ImageView &view,
+                                                                      const ZXing::DecodeHints &hints);
+
 } // namespace Zebrant
 
 #endif // ZEBRANT_READSTRATEGIES_H

@@ -66,6 +66,9 @@ private slots:
     void strategyFindsWhatThePlainReadMisses();
     void scanFindsWhatThePlainReadMisses_data();
     void scanFindsWhatThePlainReadMisses();
+    void scanAllFindsWhatThePlainReadMisses_data();
+    void scanAllFindsWhatThePlainReadMisses();
+    void secondChancesComeAfterTheNamedStrategy();
     void emptyViewIsNotRead();
 };
 
@@ -132,6 +135,35 @@ void tst_ReadStrategies::scanFindsWhatThePlainReadMisses()
     // The reader of this version, plain and inverted, as scan() read before its second chances.
     QVERIFY(!readBarcodeFromImage(image, formats).isValid());
     QCOMPARE(ImageScanner::scan(image, formats).text(), text);
+}
+
+void tst_ReadStrategies::scanAllFindsWhatThePlainReadMisses_data()
+{
+    addRealPictureRows();
+}
+
+void tst_ReadStrategies::scanAllFindsWhatThePlainReadMisses()
+{
+    QFETCH(QString, picture);
+    QFETCH(int, rotation);
+    QFETCH(Format::BarcodeFormats, formats);
+    QFETCH(QString, text);
+
+    const QList<ScanResult> found = ImageScanner::scanAll(realPicture(picture, rotation), formats);
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(found.first().text(), text);
+}
+
+void tst_ReadStrategies::secondChancesComeAfterTheNamedStrategy()
+{
+    // The tiny Data Matrix is read only enlarged, the last strategy of all.
+    const QImage image = realPicture(QStringLiteral("datamatrix-tiny.png"), 0).convertToFormat(QImage::Format_Grayscale8);
+    const ZXing::ImageView view(image.constBits(), image.width(), image.height(), ZXing::ImageFormat::Lum,
+                                int(image.bytesPerLine()));
+    const ZXing::DecodeHints hints = oneSymbolHints(Format::DataMatrix);
+    QCOMPARE(readWithStrategiesAfter(nullptr, view, hints).size(), size_t(1));
+    QCOMPARE(readWithStrategiesAfter("plain", view, hints).size(), size_t(1));
+    QCOMPARE(readWithStrategiesAfter(readStrategies().back().name, view, hints).size(), size_t(0));
 }
 
 void tst_ReadStrategies::emptyViewIsNotRead()
