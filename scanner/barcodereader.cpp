@@ -1,6 +1,7 @@
 #include "barcodereader.h"
 
 #include "formatconversion.h"
+#include "readbudget.h"
 #include "symbolsearch.h"
 
 #include <ZXing/ReadBarcode.h>
@@ -100,11 +101,11 @@ ZXing::Result readBarcode(const ZXing::ImageView &view, const ZXing::DecodeHints
     if (view.width() <= 0 || view.height() <= 0 || view.format() == ZXing::ImageFormat::None)
         return {};
     try {
-        ZXing::Result result = ZXing::ReadBarcode(view, hints);
+        ZXing::Result result = readBarcodeWithinBudget(view, hints);
         if (result.isValid())
             return result;
         const std::vector<uint8_t> inverted = invertedLuminance(view);
-        ZXing::Result invertedResult = ZXing::ReadBarcode(
+        ZXing::Result invertedResult = readBarcodeWithinBudget(
             ZXing::ImageView(inverted.data(), view.width(), view.height(), ZXing::ImageFormat::Lum), hints);
         return invertedResult.isValid() ? invertedResult : result;
     } catch (...) {
@@ -126,7 +127,7 @@ ZXing::Results readBarcodes(const ZXing::ImageView &view, const ZXing::DecodeHin
         return {};
     ZXing::Results results;
     try {
-        appendNewSymbols(results, ZXing::ReadBarcodes(view, hints), hints.maxNumberOfSymbols());
+        appendNewSymbols(results, readBarcodesWithinBudget(view, hints), hints.maxNumberOfSymbols());
         // Unlike readBarcode, the inverted view is read even when the plain one
         // held symbols: a picture may show dark and light symbols side by side.
         LuminanceCopy inverted{invertedLuminance(view), view.width(), view.height()};

@@ -1,5 +1,6 @@
 #include "readstrategies.h"
 
+#include "readbudget.h"
 #include "symbolsearch.h"
 
 #include <ZXing/ReadBarcode.h>
@@ -50,14 +51,14 @@ ZXing::DecodeHints restrictedTo(const ZXing::DecodeHints &hints, ZXing::BarcodeF
 ZXing::Results readOnce(const ZXing::ImageView &view, const ZXing::DecodeHints &hints)
 {
     if (hints.maxNumberOfSymbols() == 1) {
-        ZXing::Result result = ZXing::ReadBarcode(view, hints);
+        ZXing::Result result = readBarcodeWithinBudget(view, hints);
         if (!result.isValid())
             return {};
         ZXing::Results results;
         results.push_back(std::move(result));
         return results;
     }
-    return ZXing::ReadBarcodes(view, hints);
+    return readBarcodesWithinBudget(view, hints);
 }
 
 template <typename Map>

@@ -1,5 +1,7 @@
 #include "symbolsearch.h"
 
+#include "readbudget.h"
+
 #include <ZXing/ReadBarcode.h>
 
 #include <algorithm>
@@ -168,7 +170,7 @@ size_t readRegionsOf(const LuminanceCopy &picture, const ZXing::DecodeHints &hin
     for (const QRect &region : detailedRegions(picture, regionCellSize)) {
         if (region == whole || results.size() >= limit)
             continue;
-        ZXing::Results found = ZXing::ReadBarcodes(
+        ZXing::Results found = readBarcodesWithinBudget(
             picture.view().cropped(region.left(), region.top(), region.width(), region.height()), regionHints);
         for (ZXing::Result &result : found)
             result.setPosition(translated(result.position(), region.left(), region.top()));
@@ -189,7 +191,7 @@ void readUntilNothingNew(LuminanceCopy &picture, const ZXing::DecodeHints &hints
             paintOver(picture, results[painted].position());
         if (!readAsItIs) {
             readAsItIs = true;
-            if (appendNewSymbols(results, ZXing::ReadBarcodes(picture.view(), hints), limit) > 0)
+            if (appendNewSymbols(results, readBarcodesWithinBudget(picture.view(), hints), limit) > 0)
                 continue;
         }
         if (readRegionsOf(picture, hints, results) == 0)
