@@ -33,6 +33,39 @@ QSizeF AbstractBarcodePrivate::preferredSize(qreal devicePixelRatio) const
     }
 }
 
+bool AbstractBarcodePrivate::supportsDataMode(Barcode::DataMode mode) const
+{
+    return mode == Barcode::PlainData;
+}
+
+QString AbstractBarcodePrivate::humanReadableText()
+{
+    recompute();
+    if (moduleImage.isNull())
+        return QString();
+    if (options.dataMode == Barcode::Gs1Data)
+        return Gs1ElementString::parse(data.typeId() == QMetaType::QString ? data.toString()
+                                                                          : QString::fromLatin1(data.toByteArray()))
+                .humanReadable();
+    if (data.typeId() == QMetaType::QString)
+        return data.toString();
+    return QString::fromLatin1(data.toByteArray());
+}
+
+Gs1ElementString AbstractBarcodePrivate::parseGs1Data()
+{
+    const Gs1ElementString parsed = Gs1ElementString::parse(
+            data.typeId() == QMetaType::QString ? data.toString() : QString::fromLatin1(data.toByteArray()));
+    if (!parsed.isValid())
+        setErrorString(QStringLiteral("%1 (GS1): %2").arg(symbologyName(), parsed.error));
+    return parsed;
+}
+
+void AbstractBarcodePrivate::invalidate()
+{
+    moduleImage = QImage();
+}
+
 bool AbstractBarcodePrivate::isEmpty() const
 {
     switch (data.typeId()) {
@@ -56,6 +89,10 @@ void AbstractBarcodePrivate::recompute()
         return;
     }
     m_errorString.clear();
+    if (!supportsDataMode(options.dataMode)) {
+        m_errorString = QStringLiteral("%1 cannot carry GS1 data; Code 128 and Data Matrix can").arg(symbologyName());
+        return;
+    }
     moduleImage = paintImage();
     if (moduleImage.isNull() && m_errorString.isEmpty())
         m_errorString = QStringLiteral("%1: there is not enough memory for the symbol").arg(symbologyName());
@@ -90,6 +127,16 @@ QString symbologyName(BarcodeType type)
         return QStringLiteral("PDF417");
     case BarcodeType::EAN13:
         return QStringLiteral("EAN-13");
+    case BarcodeType::UPCA:
+        return QStringLiteral("UPC-A");
+    case BarcodeType::UPCE:
+        return QStringLiteral("UPC-E");
+    case BarcodeType::EAN8:
+        return QStringLiteral("EAN-8");
+    case BarcodeType::ITF:
+        return QStringLiteral("ITF");
+    case BarcodeType::Codabar:
+        return QStringLiteral("Codabar");
     }
     return QStringLiteral("barcode type %1").arg(int(type));
 }

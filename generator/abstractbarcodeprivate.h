@@ -2,10 +2,23 @@
 #define ZEBRANT_ABSTRACTBARCODEPRIVATE_H
 
 #include "barcode.h"
+#include "gs1elementstring.h"
 
 #include <QtCore/QVariant>
 
 namespace Zebrant {
+
+// The choices a caller may make beyond data and colours. Each generator
+// reads the ones that apply to it and passes over the others.
+struct SymbolOptions
+{
+    Barcode::DataMode dataMode = Barcode::PlainData;
+    Barcode::ErrorCorrection minimumErrorCorrection = Barcode::AutomaticErrorCorrection;
+    int errorCorrectionPercent = 0; // 0: the generator's own choice
+    int symbolVersion = 0;          // 0: the smallest that holds the data
+    QSize symbolSize;               // empty: the smallest that holds the data
+    bool bearerBars = false;
+};
 
 // Base of every generator. A generator draws its symbol once at one pixel per
 // module (paintImage); the frame caches that module image and scales it.
@@ -20,8 +33,16 @@ public:
 
     virtual QImage paintImage() = 0;
     virtual QSizeF preferredSize(qreal devicePixelRatio) const;
+    // Which data modes the generator can encode; plain data always.
+    virtual bool supportsDataMode(Barcode::DataMode mode) const;
+    // The characters the symbol holds, as printed beneath it. Empty when the
+    // data gives no symbol.
+    virtual QString humanReadableText();
 
     bool isEmpty() const;
+    void invalidate();
+    // The data read as a GS1 element string; on failure errorString() says why.
+    Gs1ElementString parseGs1Data();
     void recompute();
     bool sizeTooSmall(const QSizeF &size) const;
 
@@ -30,6 +51,7 @@ public:
     QString symbologyName() const;
 
     QVariant data;
+    SymbolOptions options;
     QImage moduleImage;
     QColor foreground = Qt::black;
     QColor background = Qt::white;

@@ -60,12 +60,13 @@ constexpr int compactCodewordCountBits = 6;
 constexpr int maxCompactDataCodewords = 1 << compactCodewordCountBits; // 64
 constexpr int fullRangeCodewordCountBits = 11;
 
-// The fill rule leaves at least 23 % of the layers for stuffing and check
-// words. The largest symbol, full-range 32 layers, holds (112 + 16 · 32) · 32
-// = 19968 bits and so takes at most 15375 data bits (0.77 · 19968 = 15375.36).
-bool takes(const AztecSymbolSize &size, int dataBits)
+// The fill rule leaves at least eccPercent of the layers for stuffing and
+// check words, 23 % unless the caller asks otherwise. The largest symbol,
+// full-range 32 layers, holds (112 + 16 · 32) · 32 = 19968 bits and so takes
+// at most 15375 data bits at 23 % (0.77 · 19968 = 15375.36).
+bool takes(const AztecSymbolSize &size, int dataBits, int eccPercent)
 {
-    return 100LL * dataBits < 77LL * size.capacity();
+    return 100LL * dataBits < (100LL - eccPercent) * size.capacity();
 }
 
 // The bound of takes() for the largest symbol, from the arithmetic above.
@@ -87,11 +88,11 @@ QString tooLargeReason(int dataBits)
             .arg(largestSymbolModules);
 }
 
-std::optional<AztecSymbolSize> smallestFullRange(int dataBits)
+std::optional<AztecSymbolSize> smallestFullRange(int dataBits, int eccPercent)
 {
     for (int layers = 1; layers <= maxFullRangeLayers; ++layers) {
         const AztecSymbolSize size{false, layers};
-        if (takes(size, dataBits))
+        if (takes(size, dataBits, eccPercent))
             return size;
     }
     return std::nullopt;
@@ -406,12 +407,14 @@ int AztecSymbolSize::moduleCount() const
     return canvasSize() - 2 * canvasMargin();
 }
 
-std::optional<AztecSymbolSize> chooseAztecSymbol(int dataBits)
+std::optional<AztecSymbolSize> chooseAztecSymbol(int dataBits, int eccPercent)
 {
-    const std::optional<AztecSymbolSize> fullRange = smallestFullRange(dataBits);
+    if (eccPercent < minimumAztecEccPercent || eccPercent > maximumAztecEccPercent)
+        return std::nullopt;
+    const std::optional<AztecSymbolSize> fullRange = smallestFullRange(dataBits, eccPercent);
     for (int layers = 1; layers <= maxCompactLayers; ++layers) {
         const AztecSymbolSize size{true, layers};
-        if (takes(size, dataBits))
+        if (takes(size, dataBits, eccPercent))
             return size;
     }
     return fullRange;
@@ -497,9 +500,9 @@ BitVector aztecModeMessage(AztecSymbolSize size, int dataCodewords)
     return message;
 }
 
-std::optional<AztecMessage> buildAztecMessage(const BitVector &data)
+std::optional<AztecMessage> buildAztecMessage(const BitVector &data, int eccPercent)
 {
-    std::optional<AztecSymbolSize> size = chooseAztecSymbol(data.size());
+    std::optional<AztecSymbolSize> size = chooseAztecSymbol(data.size(), eccPercent);
     if (!size)
         return std::nullopt;
 
@@ -508,7 +511,7 @@ std::optional<AztecMessage> buildAztecMessage(const BitVector &data)
         // Long runs of equal bits stuff beyond what the compact mode message
         // can count: take the smallest full-range symbol instead.
         const int wordSize = size->wordSize();
-        size = smallestFullRange(data.size());
+        size = smallestFullRange(data.size(), eccPercent);
         if (!size)
             return std::nullopt;
         if (size->wordSize() != wordSize)
@@ -570,11 +573,25 @@ AztecBarcode::~AztecBarcode() = default;
 
 QImage AztecBarcode::paintImage()
 {
+    const int eccPercent = options.errorCorrectionPercent == 0 ? defaultAztecEccPercent
+                                                                  : options.errorCorrectionPercent;
+    if (eccPercent < minimumAztecEccPercent || eccPercent > maximumAztecEccPercent) {
+        setErrorString(QStringLiteral("Aztec error correction takes %1 to %2 percent, got %3")
+                               .arg(minimumAztecEccPercent)
+                               .arg(maximumAztecEccPercent)
+                               .arg(eccPercent));
+        return QImage();
+    }
     const BitVector bits = encodeAztecData(toLatin1Bytes(data));
-    const std::optional<AztecMessage> message = buildAztecMessage(bits);
+    const std::optional<AztecMessage> message = buildAztecMessage(bits, eccPercent);
     if (!message) {
         qCWarning(lcZebrant) << "data too large for Aztec code" << bits.size();
-        setErrorString(tooLargeReason(bits.size()));
+        setErrorString(eccPercent == defaultAztecEccPercent
+                               ? tooLargeReason(bits.size())
+                               : QStringLiteral("Aztec: the data encode to %1 bits, too many for the largest "
+                                                "symbol at %2 % error correction")
+                                         .arg(bits.size())
+                                         .arg(eccPercent));
         return QImage();
     }
     return drawAztecSymbol(*message, darkPixel(foreground, background), lightPixel(background));

@@ -62,9 +62,19 @@ struct ZEBRANT_AUTOTEST_EXPORT AztecCodewords
     int paddingBits = 0;
 };
 
+// Share of the data layers kept for check words and stuffing: 23 % as ISO/IEC
+// 24778 recommends, and the range a caller may choose from. Below 5 % a
+// symbol corrects hardly anything; above 90 % the largest symbol holds
+// fewer than 2000 data bits.
+constexpr int defaultAztecEccPercent = 23;
+constexpr int minimumAztecEccPercent = 5;
+constexpr int maximumAztecEccPercent = 90;
+
 // The smallest symbol whose capacity C takes dataBits bits under the fill rule
-// (100 · dataBits < 77 · C), compact preferred; nothing when none does.
-ZEBRANT_AUTOTEST_EXPORT std::optional<AztecSymbolSize> chooseAztecSymbol(int dataBits);
+// (100 · dataBits < (100 − eccPercent) · C), compact preferred; nothing when
+// none does or the percentage lies outside the range above.
+ZEBRANT_AUTOTEST_EXPORT std::optional<AztecSymbolSize> chooseAztecSymbol(int dataBits,
+                                                                         int eccPercent = defaultAztecEccPercent);
 
 // Bit stuffing and padding to whole codewords of wordSize bits.
 ZEBRANT_AUTOTEST_EXPORT BitVector stuffBits(const BitVector &bits, int wordSize);
@@ -74,7 +84,8 @@ ZEBRANT_AUTOTEST_EXPORT AztecCodewords stuffCodewords(const BitVector &bits, int
 ZEBRANT_AUTOTEST_EXPORT BitVector aztecModeMessage(AztecSymbolSize size, int dataCodewords);
 
 // The symbol's content for a data bit stream; nothing when it is too large.
-ZEBRANT_AUTOTEST_EXPORT std::optional<AztecMessage> buildAztecMessage(const BitVector &data);
+ZEBRANT_AUTOTEST_EXPORT std::optional<AztecMessage> buildAztecMessage(const BitVector &data,
+                                                                      int eccPercent = defaultAztecEccPercent);
 
 // The module image: dark modules in dark, light ones in light, no quiet zone.
 ZEBRANT_AUTOTEST_EXPORT QImage drawAztecSymbol(const AztecMessage &message, QRgb dark, QRgb light);

@@ -6,6 +6,7 @@
 #include "code39barcode.h"
 #include "code93barcode.h"
 #include "datamatrixbarcode.h"
+#include "itfbarcode.h"
 #include "pdf417barcode.h"
 #include "qrcodebarcode.h"
 #include "zxingonedbarcode.h"
@@ -38,7 +39,17 @@ std::unique_ptr<AbstractBarcodePrivate> makeGenerator(BarcodeType type)
     case BarcodeType::PDF417:
         return std::make_unique<Pdf417Barcode>();
     case BarcodeType::EAN13:
-        return std::make_unique<ZXingOneDBarcode<ZXing::BarcodeFormat::EAN13>>();
+        return std::make_unique<Ean13Barcode>();
+    case BarcodeType::UPCA:
+        return std::make_unique<UpcABarcode>();
+    case BarcodeType::UPCE:
+        return std::make_unique<UpcEBarcode>();
+    case BarcodeType::EAN8:
+        return std::make_unique<Ean8Barcode>();
+    case BarcodeType::ITF:
+        return std::make_unique<ItfBarcode>();
+    case BarcodeType::Codabar:
+        return std::make_unique<CodabarBarcode>();
     }
     return nullptr;
 }
@@ -152,6 +163,38 @@ QString imageTooLargeReason(const QSizeF &size, const QSize &symbol, int xFactor
 */
 
 /*!
+    \var Zebrant::UPCA
+    UPC-A (ISO/IEC 15420): 11 digits and a check digit, or 12 digits whose last
+    is the right check digit.
+*/
+
+/*!
+    \var Zebrant::UPCE
+    UPC-E (ISO/IEC 15420), the zero-suppressed UPC-A: 6 digits (number system
+    0), 7 digits beginning with the number system 0 or 1, or 8 whose last is
+    the check digit of the UPC-A number they stand for.
+*/
+
+/*!
+    \var Zebrant::EAN8
+    EAN-8 (ISO/IEC 15420): 7 digits and a check digit, or 8 digits whose last
+    is the right check digit.
+*/
+
+/*!
+    \var Zebrant::ITF
+    Interleaved 2 of 5 (ISO/IEC 16390): an even number of digits, up to 80.
+    With Barcode::setBearerBars() it is ITF-14, a GTIN-14 between bearer bars.
+*/
+
+/*!
+    \var Zebrant::Codabar
+    Codabar: digits, minus, dollar, colon, slash, full stop and plus between
+    the start and stop characters A to D (A at both ends when the data has
+    none).
+*/
+
+/*!
     \class Zebrant::Barcode
     \brief A barcode symbol of one symbology, drawn from text or bytes at any size.
 
@@ -208,8 +251,9 @@ std::optional<Barcode> Barcode::create(BarcodeType type)
 
 /*!
     \var Zebrant::Barcode::OneDimension
-    A linear symbol (Code 39, Code 93, Code 128, EAN-13): one row of modules,
-    stretched to any height; width and height scale independently.
+    A linear symbol (Code 39, Code 93, Code 128, EAN-13, UPC-A, UPC-E, EAN-8,
+    ITF, Codabar): one row of modules, stretched to any height (an ITF-14's
+    bearer bars are rows of their own); width and height scale independently.
 */
 
 /*!
@@ -376,6 +420,210 @@ void Barcode::setBackgroundColor(const QColor &color)
         return;
     d->background = color;
     d->moduleImage = QImage();
+}
+
+/*!
+    \enum Barcode::DataMode
+    \brief How the data is read.
+*/
+
+/*!
+    \var Zebrant::Barcode::PlainData
+    The data is encoded as given.
+*/
+
+/*!
+    \var Zebrant::Barcode::Gs1Data
+    The data is a GS1 element string: application identifiers in parentheses
+    followed by their values, as in <tt>(01)09501101530003(17)261231(10)AB-123</tt>,
+    or the raw form a scanner reports, a symbology identifier such as <tt>]C1</tt>
+    followed by the identifiers and values with a group separator (0x1D)
+    after each variable-length value. The identifiers' lengths, digit rules,
+    dates and check digits are checked; the symbol begins with FNC1 and
+    separates the variable-length values with FNC1. Code 128 (as GS1-128) and
+    Data Matrix carry GS1 data; other symbologies give no symbol in this mode
+    (QR Code among them: libqrencode cannot write its FNC1 mode indicator).
+*/
+
+/*!
+    \enum Barcode::ErrorCorrection
+    \brief The lowest QR Code error correction level a symbol may use.
+*/
+
+/*!
+    \var Zebrant::Barcode::AutomaticErrorCorrection
+    Levels Q, M and L are tried in that order (raw bytes: L only); the first
+    that holds the data wins.
+*/
+
+/*!
+    \var Zebrant::Barcode::ErrorCorrectionL
+    Q, M, then L: about 7 % of the symbol restorable at least.
+*/
+
+/*!
+    \var Zebrant::Barcode::ErrorCorrectionM
+    Q, then M: about 15 % restorable at least.
+*/
+
+/*!
+    \var Zebrant::Barcode::ErrorCorrectionQ
+    Q only: about 25 % restorable.
+*/
+
+/*!
+    \var Zebrant::Barcode::ErrorCorrectionH
+    H only: about 30 % restorable.
+*/
+
+/*!
+    Returns how the data is read; PlainData unless set otherwise.
+*/
+Barcode::DataMode Barcode::dataMode() const
+{
+    return d ? d->options.dataMode : PlainData;
+}
+
+/*!
+    Sets how the data is read to \a mode.
+*/
+void Barcode::setDataMode(DataMode mode)
+{
+    if (!d || d->options.dataMode == mode)
+        return;
+    d->options.dataMode = mode;
+    d->invalidate();
+}
+
+/*!
+    Returns whether symbols of \a type can carry data read in \a mode.
+*/
+bool Barcode::supportsDataMode(BarcodeType type, DataMode mode)
+{
+    const std::unique_ptr<AbstractBarcodePrivate> generator = makeGenerator(type);
+    return generator && generator->supportsDataMode(mode);
+}
+
+/*!
+    Returns the lowest QR Code error correction level the symbol may use.
+*/
+Barcode::ErrorCorrection Barcode::minimumErrorCorrection() const
+{
+    return d ? d->options.minimumErrorCorrection : AutomaticErrorCorrection;
+}
+
+/*!
+    Sets the lowest QR Code error correction level to \a level. Higher levels
+    are still tried first, down to this one; the data gives no symbol when it
+    fits none of them. Other symbologies pass over it.
+*/
+void Barcode::setMinimumErrorCorrection(ErrorCorrection level)
+{
+    if (!d || d->options.minimumErrorCorrection == level)
+        return;
+    d->options.minimumErrorCorrection = level;
+    d->invalidate();
+}
+
+/*!
+    Returns the share of an Aztec symbol kept for error correction, in
+    percent; 0 means the default of 23 %.
+*/
+int Barcode::errorCorrectionPercent() const
+{
+    return d ? d->options.errorCorrectionPercent : 0;
+}
+
+/*!
+    Sets the share of an Aztec symbol kept for error correction to \a percent,
+    from 5 to 90; 0 restores the default of 23 %. A value outside that range
+    gives no symbol. Other symbologies pass over it.
+*/
+void Barcode::setErrorCorrectionPercent(int percent)
+{
+    if (!d || d->options.errorCorrectionPercent == percent)
+        return;
+    d->options.errorCorrectionPercent = percent;
+    d->invalidate();
+}
+
+/*!
+    Returns the QR Code version (1 to 40) the symbol must have; 0 means the
+    smallest that holds the data.
+*/
+int Barcode::symbolVersion() const
+{
+    return d ? d->options.symbolVersion : 0;
+}
+
+/*!
+    Sets the QR Code version to \a version, from 1 to 40, or 0 for the
+    smallest that holds the data. Data that does not fit the version gives no
+    symbol. Other symbologies pass over it.
+*/
+void Barcode::setSymbolVersion(int version)
+{
+    if (!d || d->options.symbolVersion == version)
+        return;
+    d->options.symbolVersion = version;
+    d->invalidate();
+}
+
+/*!
+    Returns the Data Matrix size the symbol must have, in modules (width is
+    the number of columns); an empty size means the smallest square symbol
+    that holds the data.
+*/
+QSize Barcode::symbolSize() const
+{
+    return d ? d->options.symbolSize : QSize();
+}
+
+/*!
+    Sets the Data Matrix size to \a modules columns by rows, one of the sizes
+    of ISO/IEC 16022 such as 24 × 24 or 18 × 8, without the quiet zone. Any
+    other size, or data that does not fit, gives no symbol. Other
+    symbologies pass over it.
+*/
+void Barcode::setSymbolSize(const QSize &modules)
+{
+    if (!d || d->options.symbolSize == modules)
+        return;
+    d->options.symbolSize = modules;
+    d->invalidate();
+}
+
+/*!
+    Returns whether an ITF symbol is drawn as ITF-14 with bearer bars.
+*/
+bool Barcode::bearerBars() const
+{
+    return d && d->options.bearerBars;
+}
+
+/*!
+    Sets whether an ITF symbol is drawn as ITF-14 to \a enabled: the data is
+    a GTIN-14 (13 digits gain their check digit, a 14th is checked) and
+    bearer bars run above and below the bars across the quiet zones. Other
+    symbologies pass over it.
+*/
+void Barcode::setBearerBars(bool enabled)
+{
+    if (!d || d->options.bearerBars == enabled)
+        return;
+    d->options.bearerBars = enabled;
+    d->invalidate();
+}
+
+/*!
+    Returns the text printed beneath the symbol: the characters the symbol
+    holds, with the check digit a generator computed for EAN and UPC codes,
+    and GS1 data with its application identifiers in parentheses. Empty when
+    the data gives no symbol.
+*/
+QString Barcode::humanReadableText() const
+{
+    return d ? d->humanReadableText() : QString();
 }
 
 /*!

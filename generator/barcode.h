@@ -5,6 +5,7 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QMetaType>
+#include <QtCore/QSize>
 #include <QtCore/QSizeF>
 #include <QtCore/QString>
 #include <QtGui/QColor>
@@ -24,6 +25,11 @@ enum BarcodeType : int {
     Code128 = 5,
     PDF417 = 6,
     EAN13 = 7,
+    UPCA = 8,
+    UPCE = 9,
+    EAN8 = 10,
+    ITF = 11,
+    Codabar = 12,
 };
 
 class AbstractBarcodePrivate;
@@ -35,6 +41,19 @@ public:
         NoDimensions = 0,
         OneDimension = 1,
         TwoDimensions = 2,
+    };
+
+    enum DataMode : quint8 {
+        PlainData = 0,
+        Gs1Data = 1,
+    };
+
+    enum ErrorCorrection : quint8 {
+        AutomaticErrorCorrection = 0,
+        ErrorCorrectionL = 1,
+        ErrorCorrectionM = 2,
+        ErrorCorrectionQ = 3,
+        ErrorCorrectionH = 4,
     };
 
     static std::optional<Barcode> create(BarcodeType type);
@@ -59,6 +78,23 @@ public:
     void setForegroundColor(const QColor &color);
     QColor backgroundColor() const;
     void setBackgroundColor(const QColor &color);
+
+    DataMode dataMode() const;
+    void setDataMode(DataMode mode);
+    static bool supportsDataMode(BarcodeType type, DataMode mode);
+
+    ErrorCorrection minimumErrorCorrection() const;
+    void setMinimumErrorCorrection(ErrorCorrection level);
+    int errorCorrectionPercent() const;
+    void setErrorCorrectionPercent(int percent);
+    int symbolVersion() const;
+    void setSymbolVersion(int version);
+    QSize symbolSize() const;
+    void setSymbolSize(const QSize &modules);
+    bool bearerBars() const;
+    void setBearerBars(bool enabled);
+
+    QString humanReadableText() const;
 
     QImage toImage(const QSizeF &size);
     QSizeF minimumSize() const;

@@ -20,6 +20,7 @@ constexpr int codeAValue = 101;
 constexpr int startAValue = 103;
 constexpr int startBValue = 104;
 constexpr int startCValue = 105;
+constexpr int fnc1Value = 102;
 constexpr int quietZoneModules = 10;
 
 // The symbol character table of ISO/IEC 15417 (Code 128): the 11 modules of
@@ -310,7 +311,7 @@ Code128Barcode::CodeSetDecision Code128Barcode::decideCodeSet(const QByteArray &
     return runA <= runB ? toB : toA;
 }
 
-Code128Barcode::Symbol Code128Barcode::encode(const QByteArray &bytes)
+Code128Barcode::Symbol Code128Barcode::encode(const QByteArray &bytes, Function separators)
 {
     if (bytes.isEmpty())
         return {};
@@ -321,8 +322,17 @@ Code128Barcode::Symbol Code128Barcode::encode(const QByteArray &bytes)
     const CodeSetDecision start = decideCodeSet(bytes, 0, CodeSet::None, runs);
     writer.appendStart(start.symbol);
     CodeSet inForce = start.codeSet;
+    const bool gs1 = separators == Function::Fnc1;
+    if (gs1)
+        writer.appendOperation(fnc1Value);
 
     for (int position = 0; position < length;) {
+        // FNC1 exists in every code set: it never needs a switch.
+        if (gs1 && bytes.at(position) == Gs1ElementString::groupSeparator) {
+            writer.appendOperation(fnc1Value);
+            ++position;
+            continue;
+        }
         if (uchar(bytes.at(position)) > 0x7F) {
             ++position;
             continue;
@@ -352,9 +362,37 @@ int Code128Barcode::maximumDataLength()
     return (std::numeric_limits<int>::max() - fixedModules) / worstModulesPerByte;
 }
 
+bool Code128Barcode::supportsDataMode(Barcode::DataMode mode) const
+{
+    return mode == Barcode::PlainData || mode == Barcode::Gs1Data;
+}
+
+// Bytes above 0x7F are not in the symbol, so they are not printed either.
+QString Code128Barcode::humanReadableText()
+{
+    if (options.dataMode == Barcode::Gs1Data)
+        return AbstractBarcodePrivate::humanReadableText();
+    recompute();
+    if (moduleImage.isNull())
+        return QString();
+    QByteArray bytes = toLatin1Bytes(data);
+    bytes.removeIf([](char byte) { return uchar(byte) > 0x7F; });
+    return QString::fromLatin1(bytes);
+}
+
 QImage Code128Barcode::paintImage()
 {
-    const QByteArray bytes = toLatin1Bytes(data);
+    QByteArray bytes;
+    Function separators = Function::None;
+    if (options.dataMode == Barcode::Gs1Data) {
+        const Gs1ElementString gs1 = parseGs1Data();
+        if (!gs1.isValid())
+            return QImage();
+        bytes = gs1.encoded();
+        separators = Function::Fnc1;
+    } else {
+        bytes = toLatin1Bytes(data);
+    }
     if (bytes.size() > maximumDataLength()) {
         setErrorString(QStringLiteral("Code 128 takes at most %1 bytes, got %2")
                                .arg(maximumDataLength())
@@ -362,7 +400,7 @@ QImage Code128Barcode::paintImage()
         return QImage();
     }
 
-    const BitVector modules = encode(bytes).modules;
+    const BitVector modules = encode(bytes, separators).modules;
     QImage image(modules.size() + 2 * quietZoneModules, 1, QImage::Format_ARGB32);
     if (image.isNull())
         return image;

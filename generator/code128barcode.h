@@ -9,7 +9,9 @@
 namespace Zebrant {
 
 // Code 128 over the bytes 0x00 to 0x7F, switching among the code sets A, B
-// and C as it goes. No function characters; bytes above 0x7F are passed over.
+// and C as it goes; bytes above 0x7F are passed over. In GS1 mode the symbol
+// is GS1-128: FNC1 follows the start symbol and stands for every group
+// separator (0x1D) of the element string, in whichever code set is in force.
 class ZEBRANT_AUTOTEST_EXPORT Code128Barcode : public AbstractBarcodePrivate
 {
 public:
@@ -32,6 +34,8 @@ public:
     Code128Barcode();
 
     QImage paintImage() override;
+    bool supportsDataMode(Barcode::DataMode mode) const override;
+    QString humanReadableText() override;
 
     // Where the runs measured last end. The encoder walks forward, so a run
     // measured once serves every later position inside it and the whole
@@ -46,7 +50,8 @@ public:
     static CodeSetDecision decideCodeSet(const QByteArray &bytes, int position, CodeSet inForce);
     static CodeSetDecision decideCodeSet(const QByteArray &bytes, int position, CodeSet inForce,
                                          RunCache &runs);
-    static Symbol encode(const QByteArray &bytes);
+    enum class Function : quint8 { None, Fnc1 };
+    static Symbol encode(const QByteArray &bytes, Function separators = Function::None);
     static uint patternFor(int value);
     static int maximumDataLength();
 };

@@ -2,7 +2,9 @@
 
 #include <dmtx.h>
 
+#include <iterator>
 #include <memory>
+#include <optional>
 
 namespace Zebrant {
 
@@ -25,6 +27,32 @@ constexpr qsizetype maximumTextLength = 1200;
 // (ISO/IEC 16022, Table 7).
 constexpr int largestSymbolCodewords = 1558;
 
+// The symbol sizes libdmtx makes (ISO/IEC 16022, table 7), rows by columns,
+// in the order of its DmtxSymbolSize enumeration.
+struct SymbolSize
+{
+    int rows;
+    int columns;
+    int request;
+};
+constexpr SymbolSize symbolSizes[] = {
+    {10, 10, DmtxSymbol10x10},     {12, 12, DmtxSymbol12x12},     {14, 14, DmtxSymbol14x14},
+    {16, 16, DmtxSymbol16x16},     {18, 18, DmtxSymbol18x18},     {20, 20, DmtxSymbol20x20},
+    {22, 22, DmtxSymbol22x22},     {24, 24, DmtxSymbol24x24},     {26, 26, DmtxSymbol26x26},
+    {32, 32, DmtxSymbol32x32},     {36, 36, DmtxSymbol36x36},     {40, 40, DmtxSymbol40x40},
+    {44, 44, DmtxSymbol44x44},     {48, 48, DmtxSymbol48x48},     {52, 52, DmtxSymbol52x52},
+    {64, 64, DmtxSymbol64x64},     {72, 72, DmtxSymbol72x72},     {80, 80, DmtxSymbol80x80},
+    {88, 88, DmtxSymbol88x88},     {96, 96, DmtxSymbol96x96},     {104, 104, DmtxSymbol104x104},
+    {120, 120, DmtxSymbol120x120}, {132, 132, DmtxSymbol132x132}, {144, 144, DmtxSymbol144x144},
+    {8, 18, DmtxSymbol8x18},       {8, 32, DmtxSymbol8x32},       {12, 26, DmtxSymbol12x26},
+    {12, 36, DmtxSymbol12x36},     {16, 36, DmtxSymbol16x36},     {16, 48, DmtxSymbol16x48},
+};
+static_assert(std::size(symbolSizes) == 30, "24 square and 6 rectangular sizes");
+
+// libdmtx writes FNC1 wherever this byte appears in its input; the GS1
+// element string uses it as its separator, and it never is GS1 data.
+constexpr int fnc1Byte = Gs1ElementString::groupSeparator;
+
 constexpr int modulePixels = 1;
 constexpr int quietZoneModules = 2;
 
@@ -32,11 +60,25 @@ constexpr int quietZoneModules = 2;
 constexpr int bytesPerPixel = 4;
 constexpr int greenByte = 1;
 
-DmtxEncodePointer makeEncoder()
+std::optional<int> sizeRequest(const QSize &modules)
+{
+    if (modules.isEmpty())
+        return DmtxSymbolSquareAuto;
+    for (const SymbolSize &size : symbolSizes) {
+        if (size.columns == modules.width() && size.rows == modules.height())
+            return size.request;
+    }
+    return std::nullopt;
+}
+
+DmtxEncodePointer makeEncoder(int sizeRequest, bool gs1)
 {
     DmtxEncodePointer encoder{dmtxEncodeCreate()};
     if (!encoder)
         return nullptr;
+    dmtxEncodeSetProp(encoder.get(), DmtxPropSizeRequest, sizeRequest);
+    if (gs1)
+        dmtxEncodeSetProp(encoder.get(), DmtxPropFnc1, fnc1Byte);
     dmtxEncodeSetProp(encoder.get(), DmtxPropPixelPacking, DmtxPack32bppRGBX);
     dmtxEncodeSetProp(encoder.get(), DmtxPropModuleSize, modulePixels);
     dmtxEncodeSetProp(encoder.get(), DmtxPropMarginSize, quietZoneModules);
@@ -109,24 +151,54 @@ DataMatrixBarcode::DataMatrixBarcode()
 {
 }
 
-QImage DataMatrixBarcode::paintImage()
+bool DataMatrixBarcode::supportsDataMode(Barcode::DataMode mode) const
 {
+    return mode == Barcode::PlainData || mode == Barcode::Gs1Data;
+}
+
+// FNC1 first, then the element string with FNC1 as its separator.
+std::optional<QByteArray> DataMatrixBarcode::encoderInput()
+{
+    if (options.dataMode == Barcode::Gs1Data) {
+        const Gs1ElementString gs1 = parseGs1Data();
+        if (!gs1.isValid())
+            return std::nullopt;
+        return char(fnc1Byte) + gs1.encoded();
+    }
     // Bytes are read as UTF-8: Data Matrix here carries text only.
     const QString text = data.toString();
     if (text.size() > maximumTextLength) {
         setErrorString(QStringLiteral("Data Matrix takes at most %1 characters, got %2")
                                .arg(maximumTextLength)
                                .arg(text.size()));
+        return std::nullopt;
+    }
+    return text.trimmed().toUtf8();
+}
+
+QImage DataMatrixBarcode::paintImage()
+{
+    const std::optional<int> request = sizeRequest(options.symbolSize);
+    if (!request) {
+        setErrorString(QStringLiteral("Data Matrix has no %1x%2 symbol (rows by columns)")
+                               .arg(options.symbolSize.height())
+                               .arg(options.symbolSize.width()));
         return QImage();
     }
+    std::optional<QByteArray> input = encoderInput();
+    if (!input)
+        return QImage();
 
-    const DmtxEncodePointer encoder = makeEncoder();
+    const DmtxEncodePointer encoder = makeEncoder(*request, options.dataMode == Barcode::Gs1Data);
     if (!encoder)
         return QImage();
-    QByteArray utf8 = text.trimmed().toUtf8();
-    if (dmtxEncodeDataMatrix(encoder.get(), int(utf8.size()), reinterpret_cast<unsigned char *>(utf8.data()))
+    if (dmtxEncodeDataMatrix(encoder.get(), int(input->size()), reinterpret_cast<unsigned char *>(input->data()))
         != DmtxPass) {
-        setErrorString(failureReason(utf8));
+        setErrorString(options.symbolSize.isEmpty()
+                               ? failureReason(*input)
+                               : QStringLiteral("Data Matrix: the data do not fit a %1x%2 symbol")
+                                         .arg(options.symbolSize.height())
+                                         .arg(options.symbolSize.width()));
         return QImage();
     }
 

@@ -2,6 +2,8 @@
 
 #include <qrencode.h>
 
+#include <QtCore/QList>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -25,39 +27,82 @@ using QRinputPointer = std::unique_ptr<QRinput, QRinputDeleter>;
 
 constexpr int quietZoneModules = 4;
 constexpr int automaticVersion = 0;
+constexpr int maximumVersion = 40;
 constexpr int caseSensitive = 1;
 
-// The highest level that still holds the data wins.
-constexpr QRecLevel textLevels[] = {QR_ECLEVEL_Q, QR_ECLEVEL_M, QR_ECLEVEL_L};
+using Levels = QList<QRecLevel>;
+
+// Text tries Q, then M, then L: the highest level that holds the data wins.
+const Levels textLevels = {QR_ECLEVEL_Q, QR_ECLEVEL_M, QR_ECLEVEL_L};
+// Raw bytes take level L unless the caller asks for more.
+const Levels rawLevels = {QR_ECLEVEL_L};
+
+// The caller's minimum cuts the list of higher levels short. H is tried
+// only when asked for.
+Levels levelsToTry(Barcode::ErrorCorrection minimum, const Levels &automatic)
+{
+    switch (minimum) {
+    case Barcode::ErrorCorrectionH:
+        return {QR_ECLEVEL_H};
+    case Barcode::ErrorCorrectionQ:
+        return {QR_ECLEVEL_Q};
+    case Barcode::ErrorCorrectionM:
+        return {QR_ECLEVEL_Q, QR_ECLEVEL_M};
+    case Barcode::ErrorCorrectionL:
+        return textLevels;
+    case Barcode::AutomaticErrorCorrection:
+        break;
+    }
+    return automatic;
+}
 
 bool isTextLikeByte(uchar byte)
 {
     return (byte >= 0x09 && byte <= 0x0d) || (byte >= 0x20 && byte <= 0x7e) || byte >= 0x80;
 }
 
-// Zero-terminated, so the bytes must hold no zero byte. The mode hint lets
-// libqrencode split the string into numeric, alphanumeric and 8-bit segments.
-QRcodePointer encodeText(const QByteArray &bytes)
+// libqrencode takes a version as the smallest one to use; a fixed version
+// is kept only when the data fits it.
+bool hasVersion(const QRcodePointer &code, int version)
 {
-    for (const QRecLevel level : textLevels) {
-        if (QRcodePointer code{QRcode_encodeString(bytes.constData(), automaticVersion, level, QR_MODE_8,
-                                                   caseSensitive)})
+    return code && (version == automaticVersion || code->version == version);
+}
+
+template <typename Encode>
+QRcodePointer encodeAtLevels(const Levels &levels, int version, Encode &&encode)
+{
+    for (const QRecLevel level : levels) {
+        if (QRcodePointer code = encode(level); hasVersion(code, version))
             return code;
     }
     return nullptr;
 }
 
-// One 8-bit segment holding every byte, at level L.
-QRcodePointer encodeRawBytes(const QByteArray &bytes)
+// Zero-terminated, so the bytes must hold no zero byte. The mode hint lets
+// libqrencode split the string into numeric, alphanumeric and 8-bit segments.
+QRcodePointer encodeText(const QByteArray &bytes, const Levels &levels, int version)
 {
-    const QRinputPointer input{QRinput_new()};
-    if (!input)
-        return nullptr;
-    // A failed append would leave an empty input, which still gives a symbol.
-    if (QRinput_append(input.get(), QR_MODE_8, int(bytes.size()),
-                       reinterpret_cast<const unsigned char *>(bytes.constData())) != 0)
-        return nullptr;
-    return QRcodePointer{QRcode_encodeInput(input.get())};
+    return encodeAtLevels(levels, version, [&](QRecLevel level) {
+        return QRcodePointer{QRcode_encodeString(bytes.constData(), version, level, QR_MODE_8, caseSensitive)};
+    });
+}
+
+bool appendSegment(QRinput *input, QRencodeMode mode, const QByteArray &bytes)
+{
+    return QRinput_append(input, mode, int(bytes.size()), reinterpret_cast<const unsigned char *>(bytes.constData()))
+            == 0;
+}
+
+// One 8-bit segment holding every byte.
+QRcodePointer encodeRawBytes(const QByteArray &bytes, const Levels &levels, int version)
+{
+    return encodeAtLevels(levels, version, [&](QRecLevel level) -> QRcodePointer {
+        const QRinputPointer input{QRinput_new2(version, level)};
+        // A failed append would leave an empty input, which still gives a symbol.
+        if (!input || !appendSegment(input.get(), QR_MODE_8, bytes))
+            return nullptr;
+        return QRcodePointer{QRcode_encodeInput(input.get())};
+    });
 }
 
 // The bytes handed to libqrencode, and whether they go as text (split into
@@ -77,11 +122,6 @@ QRPayload payloadOf(const QVariant &data)
     }
     const QByteArray bytes = data.toByteArray();
     return {bytes, QRCodeBarcode::isTextLike(bytes)};
-}
-
-QRcodePointer encode(const QRPayload &payload)
-{
-    return payload.asText ? encodeText(payload.bytes) : encodeRawBytes(payload.bytes);
 }
 
 bool isAlphanumeric(char byte)
@@ -151,6 +191,36 @@ QImage toModuleImage(const QRcode &code, QRgb dark, QRgb light)
     return image;
 }
 
+QRcodePointer encode(const QRPayload &payload, const SymbolOptions &options)
+{
+    const Barcode::ErrorCorrection minimum = options.minimumErrorCorrection;
+    if (payload.asText)
+        return encodeText(payload.bytes, levelsToTry(minimum, textLevels), options.symbolVersion);
+    return encodeRawBytes(payload.bytes, levelsToTry(minimum, rawLevels), options.symbolVersion);
+}
+
+QString levelName(Barcode::ErrorCorrection level)
+{
+    constexpr char names[] = "LLMQH";
+    static_assert(sizeof(names) == 6, "automatic, then L to H");
+    return QString(QLatin1Char(names[level]));
+}
+
+// A fixed version or a minimum level narrows what fits; the other failures
+// are those of the automatic choice.
+QString failureReason(const QRPayload &payload, int error, const SymbolOptions &options)
+{
+    if (!payload.bytes.isEmpty() && options.symbolVersion != automaticVersion && (error == 0 || error == ERANGE))
+        return QStringLiteral("QR Code: the data do not fit version %1 at level %2 or above")
+                .arg(options.symbolVersion)
+                .arg(levelName(options.minimumErrorCorrection));
+    if (!payload.bytes.isEmpty() && error == ERANGE && options.minimumErrorCorrection > Barcode::ErrorCorrectionL)
+        return QStringLiteral("QR Code: %1 bytes do not fit the largest symbol at level %2 or above")
+                .arg(payload.bytes.size())
+                .arg(levelName(options.minimumErrorCorrection));
+    return failureReason(payload, error);
+}
+
 } // namespace
 
 bool QRCodeBarcode::isTextLike(const QByteArray &bytes)
@@ -163,13 +233,28 @@ QRCodeBarcode::QRCodeBarcode()
 {
 }
 
+// GS1 QR Code needs the FNC1-first mode indicator, which libqrencode 4.1
+// never writes: QRinput_setFNC1First makes every encode fail with EINVAL,
+// and an FNC1-first entry appended by hand is left out of the bit stream.
+// A symbol without the indicator would read as plain text, so GS1 data
+// gives no QR Code symbol at all.
+bool QRCodeBarcode::supportsDataMode(Barcode::DataMode mode) const
+{
+    return mode == Barcode::PlainData;
+}
+
 QImage QRCodeBarcode::paintImage()
 {
+    const int version = options.symbolVersion;
+    if (version < automaticVersion || version > maximumVersion) {
+        setErrorString(QStringLiteral("QR Code version %1 does not exist; versions are 1 to 40").arg(version));
+        return QImage();
+    }
     const QRPayload payload = payloadOf(data);
     errno = 0;
-    const QRcodePointer code = encode(payload);
+    const QRcodePointer code = encode(payload, options);
     if (!code) {
-        setErrorString(failureReason(payload, errno));
+        setErrorString(failureReason(payload, errno, options));
         return QImage();
     }
     return toModuleImage(*code, foreground.rgba(), background.rgba());

@@ -5,13 +5,15 @@
 
 namespace Zebrant {
 
-// QR Code through libqrencode, which picks version, modes and mask.
+// QR Code through libqrencode, which picks modes and mask, and the version
+// unless the caller fixes it.
 class ZEBRANT_AUTOTEST_EXPORT QRCodeBarcode : public AbstractBarcodePrivate
 {
 public:
     QRCodeBarcode();
 
     QImage paintImage() override;
+    bool supportsDataMode(Barcode::DataMode mode) const override;
 
     // Whether bytes may take libqrencode's zero-terminated string path: every
     // byte is printable ASCII, a white-space control (tab to carriage return)

@@ -13,65 +13,64 @@ namespace {
 constexpr int requestedWidth = 1;
 constexpr int requestedHeight = 1;
 
-QString quotedCharacter(wchar_t codePoint)
+// Codabar's data characters and its start and stop characters (ANSI/AIM
+// BC3-1995, table 1).
+constexpr QStringView codabarDataCharacters = u"0123456789-$:/.+";
+constexpr QStringView codabarGuards = u"ABCD";
+
+bool isCodabarGuard(QChar c)
 {
-    if (codePoint > 0x20 && codePoint < 0x7f)
-        return QStringLiteral("'%1'").arg(QChar(char16_t(codePoint)));
-    return QStringLiteral("U+%1").arg(uint(codePoint), 4, 16, QLatin1Char('0')).toUpper();
+    return codabarGuards.contains(c.toUpper());
 }
 
-// The GS1 check digit: from the right, the digits before the check digit are
-// weighted 3, 1, 3, ...; the check digit makes the sum a multiple of 10.
-int gtinCheckDigit(const std::wstring &digits, size_t count)
+// Without start and stop characters the symbol gets A at both ends.
+CheckedDigits codabarContents(const QString &text)
 {
-    int sum = 0;
-    for (size_t i = 0; i < count; ++i) {
-        const int weight = (count - i) % 2 == 1 ? 3 : 1;
-        sum += weight * int(digits[i] - L'0');
+    if (text.isEmpty())
+        return {QString(), QStringLiteral("Codabar needs at least one character")};
+    const bool guarded = isCodabarGuard(text.front());
+    if (guarded != isCodabarGuard(text.back()) || (guarded && text.size() < 2))
+        return {QString(), QStringLiteral("Codabar start and stop characters (A to D) go at both ends or at neither")};
+    const QStringView body = guarded ? QStringView(text).sliced(1, text.size() - 2) : QStringView(text);
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        if (!codabarDataCharacters.contains(body.at(i)))
+            return {QString(), QStringLiteral("Codabar takes digits and - $ : / . + between its start and stop "
+                                              "characters; %1 at position %2 is not one")
+                                       .arg(quotedCharacter(body.at(i).unicode()))
+                                       .arg(i + 1 + (guarded ? 1 : 0))};
     }
-    return (10 - sum % 10) % 10;
+    if (guarded)
+        return {text.front().toUpper() + body.toString() + text.back().toUpper(), QString()};
+    return {QStringLiteral("A") + text + QStringLiteral("A"), QString()};
 }
 
-// A GTIN number of length digits, or one digit less to have its check digit
-// added: what the writer would refuse, said before it is asked.
-QString gtinReason(const QString &symbology, const std::wstring &contents, size_t length)
+// Bytes are read as Latin-1, so that every byte is one character.
+QString dataText(const QVariant &data)
 {
-    for (size_t i = 0; i < contents.size(); ++i) {
-        if (contents[i] < L'0' || contents[i] > L'9')
-            return QStringLiteral("%1 takes digits only; %2 at position %3 is not one")
-                    .arg(symbology, quotedCharacter(contents[i]))
-                    .arg(i + 1);
-    }
-    if (contents.size() != length && contents.size() != length - 1)
-        return QStringLiteral("%1 takes %2 or %3 digits, got %4")
-                .arg(symbology)
-                .arg(length - 1)
-                .arg(length)
-                .arg(contents.size());
-    if (contents.size() == length) {
-        const int expected = gtinCheckDigit(contents, length - 1);
-        const int given = int(contents[length - 1] - L'0');
-        if (given != expected)
-            return QStringLiteral("%1 check digit %2 is wrong, expected %3").arg(symbology).arg(given).arg(expected);
-    }
-    return QString();
-}
-
-// Why the writer would refuse the contents, for the formats whose rules are
-// checked here; the others leave it to the writer's own message.
-template <ZXing::BarcodeFormat Format>
-QString contentsReason(const std::wstring &)
-{
-    return QString();
-}
-
-template <>
-QString contentsReason<ZXing::BarcodeFormat::EAN13>(const std::wstring &contents)
-{
-    return gtinReason(QStringLiteral("EAN-13"), contents, 13);
+    if (data.typeId() == QMetaType::QString)
+        return data.toString();
+    return QString::fromLatin1(data.toByteArray());
 }
 
 } // namespace
+
+CheckedDigits linearWriterContents(ZXing::BarcodeFormat format, const QString &text)
+{
+    switch (format) {
+    case ZXing::BarcodeFormat::EAN13:
+        return completeWithCheckDigit(text, 12, QStringLiteral("EAN-13"));
+    case ZXing::BarcodeFormat::EAN8:
+        return completeWithCheckDigit(text, 7, QStringLiteral("EAN-8"));
+    case ZXing::BarcodeFormat::UPCA:
+        return completeWithCheckDigit(text, 11, QStringLiteral("UPC-A"));
+    case ZXing::BarcodeFormat::UPCE:
+        return completeUpcE(text);
+    case ZXing::BarcodeFormat::Codabar:
+        return codabarContents(text);
+    default:
+        return {text, QString()};
+    }
+}
 
 template <ZXing::BarcodeFormat Format>
 ZXingOneDBarcode<Format>::ZXingOneDBarcode()
@@ -82,17 +81,16 @@ ZXingOneDBarcode<Format>::ZXingOneDBarcode()
 template <ZXing::BarcodeFormat Format>
 QImage ZXingOneDBarcode<Format>::paintImage()
 {
-    const std::wstring contents = toWideString(data);
-    const QString reason = contentsReason<Format>(contents);
-    if (!reason.isEmpty()) {
-        setErrorString(reason);
+    const CheckedDigits contents = linearWriterContents(Format, dataText(data));
+    if (!contents.isValid()) {
+        setErrorString(contents.error);
         return QImage();
     }
     QString writerMessage;
     QImage image = paintWriterSymbol(
             [&contents] {
                 const ZXing::MultiFormatWriter writer(Format);
-                return writer.encode(contents, requestedWidth, requestedHeight);
+                return writer.encode(contents.digits.toStdWString(), requestedWidth, requestedHeight);
             },
             foreground, background, &writerMessage);
     if (image.isNull() && !writerMessage.isEmpty())
@@ -100,6 +98,19 @@ QImage ZXingOneDBarcode<Format>::paintImage()
     return image;
 }
 
+template <ZXing::BarcodeFormat Format>
+QString ZXingOneDBarcode<Format>::humanReadableText()
+{
+    recompute();
+    if (moduleImage.isNull())
+        return QString();
+    return linearWriterContents(Format, dataText(data)).digits;
+}
+
 template class ZXingOneDBarcode<ZXing::BarcodeFormat::EAN13>;
+template class ZXingOneDBarcode<ZXing::BarcodeFormat::EAN8>;
+template class ZXingOneDBarcode<ZXing::BarcodeFormat::UPCA>;
+template class ZXingOneDBarcode<ZXing::BarcodeFormat::UPCE>;
+template class ZXingOneDBarcode<ZXing::BarcodeFormat::Codabar>;
 
 } // namespace Zebrant

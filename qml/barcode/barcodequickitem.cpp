@@ -96,6 +96,79 @@ qreal primaryScreenPixelRatio()
 */
 
 /*!
+    \var Zebrant::BarcodeQuickItem::UPCA
+    UPC-A, Zebrant::UPCA.
+*/
+
+/*!
+    \var Zebrant::BarcodeQuickItem::UPCE
+    UPC-E, Zebrant::UPCE.
+*/
+
+/*!
+    \var Zebrant::BarcodeQuickItem::EAN8
+    EAN-8, Zebrant::EAN8.
+*/
+
+/*!
+    \var Zebrant::BarcodeQuickItem::ITF
+    Interleaved 2 of 5, Zebrant::ITF; ITF-14 with bearerBars.
+*/
+
+/*!
+    \var Zebrant::BarcodeQuickItem::Codabar
+    Codabar, Zebrant::Codabar.
+*/
+
+/*!
+    \enum BarcodeQuickItem::DataMode
+    \brief How the content is read, as \c Barcode.PlainData and \c Barcode.Gs1Data
+    in QML; the values of Zebrant::Barcode::DataMode.
+*/
+
+/*!
+    \var Zebrant::BarcodeQuickItem::PlainData
+    The content is encoded as given.
+*/
+
+/*!
+    \var Zebrant::BarcodeQuickItem::Gs1Data
+    The content is a GS1 element string such as <tt>(01)09501101530003(10)AB-123</tt>,
+    checked and encoded with FNC1; Code 128 and Data Matrix only.
+*/
+
+/*!
+    \enum BarcodeQuickItem::ErrorCorrection
+    \brief The lowest QR Code error correction level; the values of
+    Zebrant::Barcode::ErrorCorrection.
+*/
+
+/*!
+    \var Zebrant::BarcodeQuickItem::AutomaticErrorCorrection
+    Q, M and L are tried in that order.
+*/
+
+/*!
+    \var Zebrant::BarcodeQuickItem::ErrorCorrectionL
+    At least level L.
+*/
+
+/*!
+    \var Zebrant::BarcodeQuickItem::ErrorCorrectionM
+    At least level M.
+*/
+
+/*!
+    \var Zebrant::BarcodeQuickItem::ErrorCorrectionQ
+    At least level Q.
+*/
+
+/*!
+    \var Zebrant::BarcodeQuickItem::ErrorCorrectionH
+    Level H.
+*/
+
+/*!
     \enum BarcodeQuickItem::Dimensions
     \brief What dimensions reports, as \c Barcode.OneDimension and so on in QML;
     the values of Zebrant::Barcode::Dimensions.
@@ -142,6 +215,45 @@ qreal primaryScreenPixelRatio()
     \property Zebrant::BarcodeQuickItem::backgroundColor
     \brief The colour of the spaces, light modules and quiet zone; white by
     default.
+*/
+
+/*!
+    \property Zebrant::BarcodeQuickItem::dataMode
+    \brief How the content is read: \c Barcode.PlainData (the default) or \c Barcode.Gs1Data,
+    a GS1 element string such as <tt>(01)09501101530003(10)AB-123</tt>, for Code 128
+    and Data Matrix; other symbologies draw nothing in GS1 mode.
+*/
+
+/*!
+    \property Zebrant::BarcodeQuickItem::minimumErrorCorrection
+    \brief The lowest QR Code error correction level the symbol may use;
+    \c Barcode.AutomaticErrorCorrection (the default) tries Q, M and L. Other
+    symbologies pass over it.
+*/
+
+/*!
+    \property Zebrant::BarcodeQuickItem::errorCorrectionPercent
+    \brief The share of an Aztec symbol kept for error correction, 5 to 90 percent;
+    0 (the default) means 23 %. Other symbologies pass over it.
+*/
+
+/*!
+    \property Zebrant::BarcodeQuickItem::symbolVersion
+    \brief The QR Code version, 1 to 40; 0 (the default) means the smallest that
+    holds the content. Other symbologies pass over it.
+*/
+
+/*!
+    \property Zebrant::BarcodeQuickItem::symbolSize
+    \brief The Data Matrix size in modules, columns by rows, such as
+    <tt>Qt.size(24, 24)</tt>; an empty size (the default) means the smallest square
+    symbol. Other symbologies pass over it.
+*/
+
+/*!
+    \property Zebrant::BarcodeQuickItem::bearerBars
+    \brief Whether an ITF symbol is drawn as ITF-14, a GTIN-14 between bearer
+    bars; false by default. Other symbologies pass over it.
 */
 
 /*!
@@ -284,6 +396,132 @@ void BarcodeQuickItem::setBackgroundColor(const QColor &color)
 }
 
 /*!
+    Returns how the content is read.
+*/
+BarcodeQuickItem::DataMode BarcodeQuickItem::dataMode() const
+{
+    return m_dataMode;
+}
+
+/*!
+    Sets how the content is read to \a mode, emits dataModeChanged() and redraws, unless it is the
+    value already set.
+*/
+void BarcodeQuickItem::setDataMode(DataMode mode)
+{
+    if (mode == m_dataMode)
+        return;
+    m_dataMode = mode;
+    Q_EMIT dataModeChanged();
+    updateBarcode();
+}
+
+/*!
+    Returns the lowest QR Code error correction level.
+*/
+BarcodeQuickItem::ErrorCorrection BarcodeQuickItem::minimumErrorCorrection() const
+{
+    return m_minimumErrorCorrection;
+}
+
+/*!
+    Sets the lowest QR Code error correction level to \a level, emits minimumErrorCorrectionChanged() and redraws, unless it is the
+    value already set.
+*/
+void BarcodeQuickItem::setMinimumErrorCorrection(ErrorCorrection level)
+{
+    if (level == m_minimumErrorCorrection)
+        return;
+    m_minimumErrorCorrection = level;
+    Q_EMIT minimumErrorCorrectionChanged();
+    updateBarcode();
+}
+
+/*!
+    Returns the Aztec error correction share.
+*/
+int BarcodeQuickItem::errorCorrectionPercent() const
+{
+    return m_errorCorrectionPercent;
+}
+
+/*!
+    Sets the Aztec error correction share to \a percent, emits errorCorrectionPercentChanged() and redraws, unless it is the
+    value already set.
+*/
+void BarcodeQuickItem::setErrorCorrectionPercent(int percent)
+{
+    if (percent == m_errorCorrectionPercent)
+        return;
+    m_errorCorrectionPercent = percent;
+    Q_EMIT errorCorrectionPercentChanged();
+    updateBarcode();
+}
+
+/*!
+    Returns the QR Code version.
+*/
+int BarcodeQuickItem::symbolVersion() const
+{
+    return m_symbolVersion;
+}
+
+/*!
+    Sets the QR Code version to \a version, emits symbolVersionChanged() and redraws, unless it is the
+    value already set.
+*/
+void BarcodeQuickItem::setSymbolVersion(int version)
+{
+    if (version == m_symbolVersion)
+        return;
+    m_symbolVersion = version;
+    Q_EMIT symbolVersionChanged();
+    updateBarcode();
+}
+
+/*!
+    Returns the Data Matrix size.
+*/
+QSize BarcodeQuickItem::symbolSize() const
+{
+    return m_symbolSize;
+}
+
+/*!
+    Sets the Data Matrix size to \a modules, emits symbolSizeChanged() and redraws, unless it is the
+    value already set.
+*/
+void BarcodeQuickItem::setSymbolSize(const QSize &modules)
+{
+    if (modules == m_symbolSize)
+        return;
+    m_symbolSize = modules;
+    Q_EMIT symbolSizeChanged();
+    updateBarcode();
+}
+
+/*!
+    Returns whether ITF is drawn as ITF-14.
+*/
+bool BarcodeQuickItem::bearerBars() const
+{
+    return m_bearerBars;
+}
+
+/*!
+    Sets whether ITF is drawn as ITF-14 to \a enabled, emits bearerBarsChanged() and redraws, unless it is the
+    value already set.
+*/
+void BarcodeQuickItem::setBearerBars(bool enabled)
+{
+    if (enabled == m_bearerBars)
+        return;
+    m_bearerBars = enabled;
+    Q_EMIT bearerBarsChanged();
+    updateBarcode();
+}
+
+/*!
     Returns whether the drawn symbol is linear or two-dimensional.
 */
 BarcodeQuickItem::Dimensions BarcodeQuickItem::dimensions() const
@@ -324,6 +562,36 @@ void BarcodeQuickItem::componentComplete()
     QQuickItem::componentComplete();
     updateBarcode();
 }
+
+/*!
+    \fn void Zebrant::BarcodeQuickItem::dataModeChanged()
+    Emitted when dataMode changes.
+*/
+
+/*!
+    \fn void Zebrant::BarcodeQuickItem::minimumErrorCorrectionChanged()
+    Emitted when minimumErrorCorrection changes.
+*/
+
+/*!
+    \fn void Zebrant::BarcodeQuickItem::errorCorrectionPercentChanged()
+    Emitted when errorCorrectionPercent changes.
+*/
+
+/*!
+    \fn void Zebrant::BarcodeQuickItem::symbolVersionChanged()
+    Emitted when symbolVersion changes.
+*/
+
+/*!
+    \fn void Zebrant::BarcodeQuickItem::symbolSizeChanged()
+    Emitted when symbolSize changes.
+*/
+
+/*!
+    \fn void Zebrant::BarcodeQuickItem::bearerBarsChanged()
+    Emitted when bearerBars changes.
+*/
 
 /*!
     \fn void Zebrant::BarcodeQuickItem::contentChanged()
@@ -399,6 +667,12 @@ bool BarcodeQuickItem::updateSymbol()
         m_barcode->setData(m_content.toByteArray());
     m_barcode->setForegroundColor(m_foregroundColor);
     m_barcode->setBackgroundColor(m_backgroundColor);
+    m_barcode->setDataMode(Barcode::DataMode(m_dataMode));
+    m_barcode->setMinimumErrorCorrection(Barcode::ErrorCorrection(m_minimumErrorCorrection));
+    m_barcode->setErrorCorrectionPercent(m_errorCorrectionPercent);
+    m_barcode->setSymbolVersion(m_symbolVersion);
+    m_barcode->setSymbolSize(m_symbolSize);
+    m_barcode->setBearerBars(m_bearerBars);
     const QSizeF preferred = m_barcode->preferredSize(primaryScreenPixelRatio());
     setImplicitSize(preferred.width(), preferred.height());
     return true;

@@ -3,6 +3,7 @@
 
 #include <Zebrant/barcode.h>
 
+#include <QtCore/QSize>
 #include <QtCore/QVariant>
 #include <QtGui/QColor>
 #include <QtQml/QJSValue>
@@ -22,6 +23,14 @@ class BarcodeQuickItem : public QQuickPaintedItem
     Q_PROPERTY(QJSValue barcodeType READ barcodeType WRITE setBarcodeType NOTIFY barcodeTypeChanged)
     Q_PROPERTY(QColor foregroundColor READ foregroundColor WRITE setForegroundColor NOTIFY foregroundColorChanged)
     Q_PROPERTY(QColor backgroundColor READ backgroundColor WRITE setBackgroundColor NOTIFY backgroundColorChanged)
+    Q_PROPERTY(DataMode dataMode READ dataMode WRITE setDataMode NOTIFY dataModeChanged)
+    Q_PROPERTY(ErrorCorrection minimumErrorCorrection READ minimumErrorCorrection WRITE setMinimumErrorCorrection
+                       NOTIFY minimumErrorCorrectionChanged)
+    Q_PROPERTY(int errorCorrectionPercent READ errorCorrectionPercent WRITE setErrorCorrectionPercent
+                       NOTIFY errorCorrectionPercentChanged)
+    Q_PROPERTY(int symbolVersion READ symbolVersion WRITE setSymbolVersion NOTIFY symbolVersionChanged)
+    Q_PROPERTY(QSize symbolSize READ symbolSize WRITE setSymbolSize NOTIFY symbolSizeChanged)
+    Q_PROPERTY(bool bearerBars READ bearerBars WRITE setBearerBars NOTIFY bearerBarsChanged)
     Q_PROPERTY(Dimensions dimensions READ dimensions NOTIFY dimensionsChanged)
     Q_PROPERTY(qreal minimumHeight READ minimumHeight NOTIFY implicitHeightChanged)
     Q_PROPERTY(qreal minimumWidth READ minimumWidth NOTIFY implicitWidthChanged)
@@ -37,8 +46,28 @@ public:
         Code128 = Zebrant::Code128,
         PDF417 = Zebrant::PDF417,
         EAN13 = Zebrant::EAN13,
+        UPCA = Zebrant::UPCA,
+        UPCE = Zebrant::UPCE,
+        EAN8 = Zebrant::EAN8,
+        ITF = Zebrant::ITF,
+        Codabar = Zebrant::Codabar,
     };
     Q_ENUM(BarcodeType)
+
+    enum DataMode {
+        PlainData = Barcode::PlainData,
+        Gs1Data = Barcode::Gs1Data,
+    };
+    Q_ENUM(DataMode)
+
+    enum ErrorCorrection {
+        AutomaticErrorCorrection = Barcode::AutomaticErrorCorrection,
+        ErrorCorrectionL = Barcode::ErrorCorrectionL,
+        ErrorCorrectionM = Barcode::ErrorCorrectionM,
+        ErrorCorrectionQ = Barcode::ErrorCorrectionQ,
+        ErrorCorrectionH = Barcode::ErrorCorrectionH,
+    };
+    Q_ENUM(ErrorCorrection)
 
     enum Dimensions {
         NoDimensions = Barcode::NoDimensions,
@@ -62,6 +91,19 @@ public:
     QColor backgroundColor() const;
     void setBackgroundColor(const QColor &color);
 
+    DataMode dataMode() const;
+    void setDataMode(DataMode mode);
+    ErrorCorrection minimumErrorCorrection() const;
+    void setMinimumErrorCorrection(ErrorCorrection level);
+    int errorCorrectionPercent() const;
+    void setErrorCorrectionPercent(int percent);
+    int symbolVersion() const;
+    void setSymbolVersion(int version);
+    QSize symbolSize() const;
+    void setSymbolSize(const QSize &modules);
+    bool bearerBars() const;
+    void setBearerBars(bool enabled);
+
     Dimensions dimensions() const;
     qreal minimumHeight() const;
     qreal minimumWidth() const;
@@ -75,6 +117,12 @@ Q_SIGNALS:
     void barcodeTypeChanged();
     void foregroundColorChanged();
     void backgroundColorChanged();
+    void dataModeChanged();
+    void minimumErrorCorrectionChanged();
+    void errorCorrectionPercentChanged();
+    void symbolVersionChanged();
+    void symbolSizeChanged();
+    void bearerBarsChanged();
     void dimensionsChanged();
     void errorStringChanged();
 
@@ -89,6 +137,12 @@ private:
     std::optional<Barcode> m_barcode;
     QColor m_foregroundColor = Qt::black;
     QColor m_backgroundColor = Qt::white;
+    DataMode m_dataMode = PlainData;
+    ErrorCorrection m_minimumErrorCorrection = AutomaticErrorCorrection;
+    int m_errorCorrectionPercent = 0;
+    int m_symbolVersion = 0;
+    QSize m_symbolSize;
+    bool m_bearerBars = false;
     std::optional<Zebrant::BarcodeType> m_barcodeType;
     QString m_errorString;
 };

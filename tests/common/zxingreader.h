@@ -20,6 +20,8 @@ struct Decoded
     QString text;
     QByteArray bytes;
     QString ecLevel;
+    QString symbologyIdentifier; // "]C1" for GS1-128, "]d2" for GS1 Data Matrix, "]Q3" for GS1 QR Code
+    bool isGs1 = false;
     ZXing::Position position;
 };
 
@@ -54,6 +56,8 @@ inline Decoded readSymbol(const QImage &picture,
     const ZXing::ByteArray &bytes = result.bytes();
     decoded.bytes = QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
     decoded.ecLevel = QString::fromStdString(result.ecLevel());
+    decoded.symbologyIdentifier = QString::fromStdString(result.symbologyIdentifier());
+    decoded.isGs1 = result.contentType() == ZXing::ContentType::GS1;
     decoded.position = result.position();
     return decoded;
 }

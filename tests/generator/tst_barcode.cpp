@@ -82,7 +82,9 @@ void tst_Barcode::create_data()
     QTest::addColumn<bool>("valid");
 
     QTest::newRow("-1") << -1 << false;
-    QTest::newRow("8") << 8 << false;
+    QTest::newRow("13, one past the last") << 13 << false;
+    QTest::newRow("UPC-A, the first added after EAN-13") << 8 << true;
+    QTest::newRow("Codabar") << 12 << true;
     QTest::newRow("100") << 100 << false;
     QTest::newRow("Code39") << int(BarcodeType::Code39) << true;
 }

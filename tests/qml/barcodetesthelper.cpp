@@ -14,6 +14,8 @@ namespace {
 constexpr const char *generatorNames[] = {
     "QRCodeBarcode", "DataMatrixBarcode", "AztecBarcode", "Code39Barcode",
     "Code93Barcode", "Code128Barcode", "Pdf417Barcode", "ZXingOneDBarcode<EAN13>",
+    "ZXingOneDBarcode<UPCA>", "ZXingOneDBarcode<UPCE>", "ZXingOneDBarcode<EAN8>", "ItfBarcode",
+    "ZXingOneDBarcode<Codabar>",
 };
 
 ZXing::BarcodeFormat readerFormat(int type)
@@ -27,6 +29,11 @@ ZXing::BarcodeFormat readerFormat(int type)
     case Zebrant::Code128: return ZXing::BarcodeFormat::Code128;
     case Zebrant::PDF417: return ZXing::BarcodeFormat::PDF417;
     case Zebrant::EAN13: return ZXing::BarcodeFormat::EAN13;
+    case Zebrant::UPCA: return ZXing::BarcodeFormat::UPCA;
+    case Zebrant::UPCE: return ZXing::BarcodeFormat::UPCE;
+    case Zebrant::EAN8: return ZXing::BarcodeFormat::EAN8;
+    case Zebrant::ITF: return ZXing::BarcodeFormat::ITF;
+    case Zebrant::Codabar: return ZXing::BarcodeFormat::Codabar;
     }
     return ZXing::BarcodeFormat::None;
 }

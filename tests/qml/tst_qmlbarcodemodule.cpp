@@ -194,8 +194,9 @@ void tst_QmlBarcodeModule::enumerationMetaTypes()
     const QMetaEnum types = metaObject->enumerator(metaObject->indexOfEnumerator("BarcodeType"));
     QVERIFY(types.isValid());
     QCOMPARE(QByteArray(types.scope()), QByteArray("Zebrant::BarcodeQuickItem"));
-    QCOMPARE(types.keyCount(), 8);
+    QCOMPARE(types.keyCount(), 13);
     QCOMPARE(types.keyToValue("EAN13"), 7);
+    QCOMPARE(types.keyToValue("Codabar"), 12);
     int elementEntries = 0;
     QByteArray lastElement;
     for (int i = metaObject->classInfoOffset(); i < metaObject->classInfoCount(); ++i) {

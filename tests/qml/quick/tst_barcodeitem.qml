@@ -77,6 +77,15 @@ TestCase {
         compare(Barcode.Code128, 5)
         compare(Barcode.PDF417, 6)
         compare(Barcode.EAN13, 7)
+        compare(Barcode.UPCA, 8)
+        compare(Barcode.UPCE, 9)
+        compare(Barcode.EAN8, 10)
+        compare(Barcode.ITF, 11)
+        compare(Barcode.Codabar, 12)
+        compare(Barcode.PlainData, 0)
+        compare(Barcode.Gs1Data, 1)
+        compare(Barcode.AutomaticErrorCorrection, 0)
+        compare(Barcode.ErrorCorrectionH, 4)
         compare(Barcode.NoDimensions, 0)
         compare(Barcode.OneDimension, 1)
         compare(Barcode.TwoDimensions, 2)
@@ -92,6 +101,11 @@ TestCase {
             { tag: "Code128", type: Barcode.Code128, content: "Zebrant-128", dimensions: Barcode.OneDimension },
             { tag: "PDF417", type: Barcode.PDF417, content: "Zebrant PDF417", dimensions: Barcode.TwoDimensions },
             { tag: "EAN13", type: Barcode.EAN13, content: "400638133393", dimensions: Barcode.OneDimension },
+            { tag: "UPCA", type: Barcode.UPCA, content: "03600029145", dimensions: Barcode.OneDimension },
+            { tag: "UPCE", type: Barcode.UPCE, content: "0425261", dimensions: Barcode.OneDimension },
+            { tag: "EAN8", type: Barcode.EAN8, content: "9638507", dimensions: Barcode.OneDimension },
+            { tag: "ITF", type: Barcode.ITF, content: "0123456789", dimensions: Barcode.OneDimension },
+            { tag: "Codabar", type: Barcode.Codabar, content: "A40156B", dimensions: Barcode.OneDimension },
         ]
     }
 

@@ -38,6 +38,11 @@ TestCase {
             { tag: "Code128", type: Barcode.Code128, content: "Zebrant-128", decoded: "Zebrant-128" },
             { tag: "PDF417", type: Barcode.PDF417, content: "Zebrant PDF417", decoded: "Zebrant PDF417" },
             { tag: "EAN13", type: Barcode.EAN13, content: "400638133393", decoded: "4006381333931" },
+            { tag: "UPCA", type: Barcode.UPCA, content: "03600029145", decoded: "036000291452" },
+            { tag: "UPCE", type: Barcode.UPCE, content: "0425261", decoded: "04252614" },
+            { tag: "EAN8", type: Barcode.EAN8, content: "9638507", decoded: "96385074" },
+            { tag: "ITF", type: Barcode.ITF, content: "0123456789", decoded: "0123456789" },
+            { tag: "Codabar", type: Barcode.Codabar, content: "A40156B", decoded: "40156" },
         ]
     }
 
@@ -83,6 +88,42 @@ TestCase {
         verify(!ZebrantTest.containsColor(picture, Qt.color("black")))
         verify(!ZebrantTest.containsColor(picture, Qt.color("white")))
         compare(ZebrantTest.decode(picture, data.type), data.decoded)
+    }
+
+    function test_symbolOptionsDecode_data() {
+        return [
+            { tag: "GS1-128", properties: { barcodeType: Barcode.Code128, dataMode: Barcode.Gs1Data,
+                                            content: "(01)09501101530003(10)AB" }, decoded: "010950110153000310AB" },
+            { tag: "GS1 Data Matrix", properties: { barcodeType: Barcode.DataMatrix, dataMode: Barcode.Gs1Data,
+                                                    content: "(10)AB(17)261231" }, decoded: "10AB\u001d17261231" },
+            { tag: "ITF-14 with bearer bars", properties: { barcodeType: Barcode.ITF, bearerBars: true,
+                                                            content: "1540014128876" }, decoded: "15400141288763" },
+            { tag: "QR Code version 5 at level H", properties: { barcodeType: Barcode.QRCode, symbolVersion: 5,
+                                                                 minimumErrorCorrection: Barcode.ErrorCorrectionH,
+                                                                 content: "Zebrant" }, decoded: "Zebrant" },
+            { tag: "Data Matrix 32x32", properties: { barcodeType: Barcode.DataMatrix, symbolSize: Qt.size(32, 32),
+                                                      content: "Zebrant" }, decoded: "Zebrant" },
+            { tag: "Aztec at 50 percent", properties: { barcodeType: Barcode.Aztec, errorCorrectionPercent: 50,
+                                                        content: "Zebrant" }, decoded: "Zebrant" },
+        ]
+    }
+
+    function test_symbolOptionsDecode(data) {
+        requireGenerator(data.properties.barcodeType)
+        var item = createTemporaryObject(barcodeComponent, testCase, data.properties)
+        item.width = item.implicitWidth
+        item.height = item.implicitHeight
+        compare(ZebrantTest.decode(grab(item), data.properties.barcodeType), data.decoded)
+    }
+
+    function test_gs1DataThatFailsItsChecksDrawsNothing() {
+        requireGenerator(Barcode.Code128)
+        var item = createTemporaryObject(barcodeComponent, testCase,
+                                         { barcodeType: Barcode.Code128, dataMode: Barcode.Gs1Data,
+                                           content: "(01)09501101530008", width: 300, height: 80 })
+        verify(ZebrantTest.isBlank(grab(item)))
+        item.dataMode = Barcode.PlainData
+        verify(!ZebrantTest.isBlank(grab(item)))
     }
 
     function test_byteContentDecodes() {
