@@ -85,12 +85,28 @@ QRect boundsOf(const ZXing::Position &position)
     return QRect(QPoint(minX, minY), QPoint(maxX, maxY));
 }
 
+namespace {
+
+// A linear symbol may be read on bands of rows with unreadable rows between
+// them, each band reported on its own, in real pictures up to an eighth of
+// the symbol's length apart. Bands less than a quarter of that length apart
+// are taken for one symbol, as the reader itself merges the rows it reads.
+QRect reachOf(const ZXing::Result &result)
+{
+    const QRect bounds = boundsOf(result.position());
+    if ((ZXing::BarcodeFormats(ZXing::BarcodeFormat::LinearCodes) & result.format()).empty())
+        return bounds;
+    const int reach = qMax(bounds.width(), bounds.height()) / 8;
+    return bounds.adjusted(-reach, -reach, reach, reach);
+}
+
+} // namespace
+
 // Not ZXing::Result's own operator==, which asserts on linear symbols that
 // were read on more than one line.
 bool isSameSymbol(const ZXing::Result &a, const ZXing::Result &b)
 {
-    return a.format() == b.format() && a.bytes() == b.bytes()
-        && boundsOf(a.position()).intersects(boundsOf(b.position()));
+    return a.format() == b.format() && a.bytes() == b.bytes() && reachOf(a).intersects(reachOf(b));
 }
 
 size_t appendNewSymbols(ZXing::Results &results, ZXing::Results &&found, size_t limit)

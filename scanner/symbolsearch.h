@@ -31,7 +31,8 @@ struct LuminanceCopy
 // The smallest rectangle holding the four corners.
 ZEBRANTSCANNER_AUTOTEST_EXPORT QRect boundsOf(const ZXing::Position &position);
 
-// Same format and content at overlapping places.
+// Same format and content at overlapping places; for linear symbols, also
+// less than a quarter of their length apart, as bands of one symbol are.
 ZEBRANTSCANNER_AUTOTEST_EXPORT bool isSameSymbol(const ZXing::Result &a, const ZXing::Result &b);
 
 // Appends the valid symbols of found that results does not hold yet, while

@@ -129,6 +129,8 @@ private slots:
     void findsEverySymbolWhereItWasDrawn_data();
     void findsEverySymbolWhereItWasDrawn();
     void sameContentInTwoPlaces();
+    void linearSymbolReadOnTwoBandsIsListedOnce_data();
+    void linearSymbolReadOnTwoBandsIsListedOnce();
     void formatsRestrictTheResults_data();
     void formatsRestrictTheResults();
     void nothingToRead_data();
@@ -201,6 +203,28 @@ void tst_ScanAll::sameContentInTwoPlaces()
     QCOMPARE(results.at(0).text(), label.content);
     QCOMPARE(results.at(1).text(), label.content);
     QVERIFY(results.at(0).boundingRect() != results.at(1).boundingRect());
+}
+
+void tst_ScanAll::linearSymbolReadOnTwoBandsIsListedOnce_data()
+{
+    QTest::addColumn<int>("rotation");
+
+    for (const int rotation : {0, 90, 180, 270})
+        QTest::addRow("turned %d degrees", rotation) << rotation;
+}
+
+// A blurred photo of a DataBar symbol (zxing-cpp's test samples), which the
+// reader reads on two bands of rows with unreadable rows between them.
+void tst_ScanAll::linearSymbolReadOnTwoBandsIsListedOnce()
+{
+    QFETCH(int, rotation);
+
+    const QImage photo(QStringLiteral(ZEBRANT_TEST_DATA_DIR "/scanner/pictures/databar-two-bands.png"));
+    QVERIFY(!photo.isNull());
+    const QList<ScanResult> results = ImageScanner::scanAll(photo.transformed(QTransform().rotate(rotation)));
+    QCOMPARE(results.size(), 1);
+    QCOMPARE(results.first().format(), Format::DataBar);
+    QVERIFY2(results.first().text().endsWith(QLatin1String("2001234567893")), qPrintable(results.first().text()));
 }
 
 void tst_ScanAll::formatsRestrictTheResults_data()
