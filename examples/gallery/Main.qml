@@ -4,7 +4,9 @@ import QtQuick.Layouts
 import velmar.zebrant
 
 // One Barcode per symbology, all showing the text of the field, in the
-// chosen colours, each with its size underneath.
+// chosen colours, each large enough to scan from the screen, with its
+// content, its size and, under linear symbols, the human-readable text.
+// A click selects a card; the footer saves the selected symbol.
 ApplicationWindow {
     id: window
     width: 1280
@@ -12,6 +14,62 @@ ApplicationWindow {
     visible: true
     title: qsTr("Zebrant gallery")
     color: "#f4f4f4"
+
+    // Writes files: the gallery's main() sets it; without it (the document
+    // drawn by zebrant demo) the footer cannot save.
+    property QtObject saver: null
+    property int selectedType: Barcode.QRCode
+    property string saveStatus: ""
+
+    readonly property color barColour: colourChoices[foregroundChoice.currentIndex].value
+    readonly property color spaceColour: colourChoices[backgroundChoice.currentIndex].value
+
+    function symbologyName(type) {
+        for (var i = 0; i < symbologies.length; ++i) {
+            if (symbologies[i].type === type)
+                return symbologies[i].name
+        }
+        return qsTr("type %1").arg(type)
+    }
+
+    // The check digit of a GTIN: from the right, weights 3, 1, 3, ...
+    function gtinCheckDigit(digits) {
+        var sum = 0
+        for (var i = 0; i < digits.length; ++i)
+            sum += Number(digits[digits.length - 1 - i]) * (i % 2 === 0 ? 3 : 1)
+        return (10 - sum % 10) % 10
+    }
+
+    // What is printed under the bars: Code 39 between its asterisks, in
+    // capitals, without the characters it leaves out; EAN-13 with its check
+    // digit, grouped as on a product.
+    function humanReadableText(type, text) {
+        if (type === Barcode.Code39) {
+            var kept = text.toUpperCase().split("").filter(function(c) {
+                return "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%".indexOf(c) >= 0
+            }).join("")
+            return "*" + kept + "*"
+        }
+        if (type === Barcode.EAN13 && /^[0-9]{12,13}$/.test(text)) {
+            var digits = text.length === 12 ? text + gtinCheckDigit(text) : text
+            return digits[0] + " " + digits.substring(1, 7) + " " + digits.substring(7)
+        }
+        return text
+    }
+
+    // Saves the selected symbol to path (.png, .svg or .pdf) and returns the
+    // empty string on success, else why not. The Save button calls it.
+    function saveSelected(path) {
+        if (!saver) {
+            saveStatus = qsTr("saving is not available here")
+            return saveStatus
+        }
+        // The saver prints the text under linear symbols only.
+        var failure = saver.save(selectedType, contentField.text, humanReadableText(selectedType, contentField.text),
+                                 barColour, spaceColour, path)
+        saveStatus = failure.length > 0 ? failure : qsTr("saved %1 to %2").arg(symbologyName(selectedType)).arg(path)
+        return failure
+    }
 
     readonly property var symbologies: [
         { name: "QR Code", type: Barcode.QRCode },
@@ -67,6 +125,41 @@ ApplicationWindow {
         }
     }
 
+    footer: ToolBar {
+        implicitHeight: footerRow.implicitHeight + 12
+
+        RowLayout {
+            id: footerRow
+            anchors.fill: parent
+            anchors.margins: 6
+            spacing: 10
+
+            Label { text: qsTr("Save %1 as").arg(window.symbologyName(window.selectedType)) }
+            TextField {
+                id: savePathField
+                objectName: "savePathField"
+                Layout.preferredWidth: 360
+                placeholderText: qsTr("file name ending in .png, .svg or .pdf")
+                text: "symbol.png"
+                selectByMouse: true
+                onAccepted: window.saveSelected(text)
+            }
+            Button {
+                objectName: "saveButton"
+                text: qsTr("Save")
+                enabled: window.saver !== null && savePathField.text.length > 0
+                onClicked: window.saveSelected(savePathField.text)
+            }
+            Label {
+                objectName: "saveStatus"
+                Layout.fillWidth: true
+                elide: Text.ElideRight
+                text: window.saveStatus
+                color: "#505050"
+            }
+        }
+    }
+
     ScrollView {
         anchors.fill: parent
         contentWidth: availableWidth
@@ -82,18 +175,36 @@ ApplicationWindow {
                 delegate: Rectangle {
                     id: cell
                     required property var modelData
-                    width: Math.max(barcode.implicitWidth, 240) + 32
+                    readonly property bool selected: window.selectedType === modelData.type
+                    readonly property bool linear: barcode.dimensions === Barcode.OneDimension
+                    // Whole pixels per module: 3 for bars (0.8 mm on a 96 dpi
+                    // screen), and for matrix symbols as many as make them
+                    // about 224 pixels across, 3 at the least.
+                    readonly property int modulePixels: {
+                        if (linear || barcode.minimumWidth === 0)
+                            return 3
+                        return Math.max(3, Math.floor(224 / Math.max(barcode.minimumWidth, barcode.minimumHeight)))
+                    }
+                    readonly property real symbolWidth: barcode.minimumWidth * modulePixels
+                    objectName: "card" + modelData.type
+                    width: Math.max(symbolWidth, 240) + 32
                     height: column.implicitHeight + 32
                     // Off-white, so that a symbol's own quiet zone stands out.
                     color: "#fbfbfb"
-                    border.color: "#d0d0d0"
+                    border.color: selected ? "#2a62c9" : "#d0d0d0"
+                    border.width: selected ? 3 : 1
                     radius: 4
+
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: window.selectedType = cell.modelData.type
+                    }
 
                     ColumnLayout {
                         id: column
                         anchors.fill: parent
                         anchors.margins: 16
-                        spacing: 8
+                        spacing: 6
 
                         Label {
                             text: cell.modelData.name
@@ -103,12 +214,32 @@ ApplicationWindow {
                         Barcode {
                             id: barcode
                             objectName: "barcode" + cell.modelData.type
-                            Layout.preferredWidth: implicitWidth
-                            Layout.preferredHeight: Math.max(implicitHeight, 1)
+                            Layout.preferredWidth: Math.max(cell.symbolWidth, 1)
+                            Layout.preferredHeight: cell.linear ? 100 : Math.max(barcode.minimumHeight * cell.modulePixels, 1)
                             barcodeType: cell.modelData.type
                             content: contentField.text
-                            foregroundColor: window.colourChoices[foregroundChoice.currentIndex].value
-                            backgroundColor: window.colourChoices[backgroundChoice.currentIndex].value
+                            foregroundColor: window.barColour
+                            backgroundColor: window.spaceColour
+                        }
+                        // Not pure black: the screenshot test finds symbols
+                        // as areas of pure black and white.
+                        Label {
+                            objectName: "humanReadable" + cell.modelData.type
+                            visible: cell.linear
+                            Layout.preferredWidth: cell.symbolWidth
+                            horizontalAlignment: Text.AlignHCenter
+                            text: window.humanReadableText(cell.modelData.type, contentField.text)
+                            font.family: "monospace"
+                            font.pixelSize: 15
+                            color: "#202020"
+                        }
+                        Label {
+                            objectName: "content" + cell.modelData.type
+                            visible: barcode.errorString.length === 0
+                            Layout.maximumWidth: Math.max(cell.symbolWidth, 240)
+                            elide: Text.ElideRight
+                            text: qsTr("Content: %1").arg(contentField.text)
+                            color: "#505050"
                         }
                         Label {
                             text: {
@@ -117,14 +248,14 @@ ApplicationWindow {
                                 // The element's own reason, such as a wrong check digit.
                                 if (barcode.errorString.length > 0)
                                     return barcode.errorString
-                                var pixels = qsTr("%1 × %2 px").arg(barcode.implicitWidth).arg(barcode.implicitHeight)
+                                var pixels = qsTr("%1 × %2 px").arg(barcode.width).arg(barcode.height)
                                 if (barcode.dimensions === Barcode.OneDimension)
                                     return qsTr("%1, %2 modules wide").arg(pixels).arg(barcode.minimumWidth)
                                 return qsTr("%1, %2 × %3 modules").arg(pixels)
                                     .arg(barcode.minimumWidth).arg(barcode.minimumHeight)
                             }
                             objectName: "status" + cell.modelData.type
-                            Layout.maximumWidth: Math.max(barcode.implicitWidth, 240)
+                            Layout.maximumWidth: Math.max(cell.symbolWidth, 240)
                             wrapMode: Text.Wrap
                             color: barcode.errorString.length > 0 ? "#a01010" : "#505050"
                         }

@@ -1,3 +1,5 @@
+#include "symbolsaver.h"
+
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
@@ -59,6 +61,8 @@ int main(int argc, char *argv[])
     // Run from the build tree, the module sits beside the example's build
     // folder; an installed module is on Qt's own import path.
     engine.addImportPath(QStringLiteral(ZEBRANT_QML_BUILD_DIR));
+    SymbolSaver saver;
+    engine.setInitialProperties({{QStringLiteral("saver"), QVariant::fromValue(&saver)}});
     engine.load(QUrl(QStringLiteral("qrc:/gallery/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;
