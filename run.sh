@@ -11,6 +11,12 @@
 #   ./run.sh corpus [DIR] build in release mode and print what scanning finds in DIR's
 #                        real pictures (default ../shared/corpus/samples); ZEBRANT_JOBS
 #                        folders are read at once
+#   ./run.sh fresh [COMMAND...]   run `./run.sh test` and `./run.sh demo` (or the
+#                        given commands) on a new minimal Debian 12 in a chroot;
+#                        exits with 77 where the machine cannot do that
+#   ./run.sh fresh [COMMAND...]   run `./run.sh test` and `./run.sh demo` (or the
+#                        given commands) on a new minimal Debian 12 in a chroot;
+#                        exits with 77 where the machine cannot do that
 # ZEBRANT_JOBS=N limits the build and test parallelism (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -41,12 +47,16 @@ generator_for() { # <dir>
     fi
 }
 
-configure_and_build() { # <dir> [cmake options...]
+configure() { # <dir> [cmake options...]
     local dir=$1; shift
     local generator
     generator=$(generator_for "$dir")
     cmake -S . -B "$dir" ${generator:+-G "$generator"} "$@" >/dev/null
-    cmake --build "$dir" --parallel "$jobs"
+}
+
+configure_and_build() { # <dir> [cmake options...]
+    configure "$@"
+    cmake --build "$1" --parallel "$jobs"
 }
 
 run_tests() { # <dir> [ctest options...]
@@ -108,13 +118,16 @@ corpus)
     ;;
 docs)
     install_dependencies
-    cmake -S . -B build-docs "${generator[@]}" -DZEBRANT_BUILD_DOCS=ON -DZEBRANT_BUILD_TESTS=OFF \
-        -DZEBRANT_BUILD_EXAMPLES=OFF -DZEBRANT_BUILD_TOOLS=OFF >/dev/null
+    configure build-docs -DZEBRANT_BUILD_DOCS=ON -DZEBRANT_BUILD_TESTS=OFF \
+        -DZEBRANT_BUILD_EXAMPLES=OFF -DZEBRANT_BUILD_TOOLS=OFF
     cmake --build build-docs --target docs
     echo "Reference documentation: build-docs/html/index.html"
     ;;
+fresh)
+    exec ./scripts/fresh-machine-check.sh "$@"
+    ;;
 *)
-    echo "usage: $0 {demo|test|sanitize|tsan|fuzz [SECONDS]|bench|corpus [DIR]|docs}" >&2
+    echo "usage: $0 {demo|test|sanitize|tsan|fuzz [SECONDS]|bench|corpus [DIR]|docs|fresh [COMMAND...]}" >&2
     exit 2
     ;;
 esac
