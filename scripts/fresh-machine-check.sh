@@ -157,38 +157,47 @@ git clone -q --no-hardlinks "$repo" "$root/zebrant"
 git -C "$root/zebrant" checkout -q --detach "$commit"
 say "clone of $(git -C "$root/zebrant" log -1 --format='%h %s')"
 
+# Undoes the mounts of inside(), innermost first.
+unmount_tree() { # <root>
+    local target
+    for target in "$1/sys" "$1/dev/shm" "$1/dev/pts" "$1/dev" "$1/proc"; do
+        if findmnt -rn --mountpoint "$target" >/dev/null; then umount "$target" || umount -l "$target"; fi
+    done
+}
+
 # Runs inside the private namespace: mounts, the commands through chroot, and
 # the unmounting, which the trap also does when a command fails.
 inside() { # <root> <jobs> <command>...
     set -euo pipefail
-    local root=$1 jobs=$2
+    fresh_root=$1
+    local jobs=$2
     shift 2
-    unmount_all() {
-        local target
-        for target in "$root/sys" "$root/dev/shm" "$root/dev/pts" "$root/dev" "$root/proc"; do
-            if findmnt -rn --mountpoint "$target" >/dev/null; then umount "$target" || umount -l "$target"; fi
-        done
-    }
-    trap unmount_all EXIT
-    mount -t proc proc "$root/proc"
-    mount --bind /dev "$root/dev"
-    mount --make-private "$root/dev"
-    mount -t devpts -o newinstance,ptmxmode=0666,mode=0620 devpts "$root/dev/pts"
-    mount -t tmpfs -o mode=1777,nosuid,nodev shm "$root/dev/shm"
-    mount -t sysfs -o ro sysfs "$root/sys"
+    trap 'unmount_tree "$fresh_root"' EXIT
+    mount -t proc proc "$fresh_root/proc"
+    mount --bind /dev "$fresh_root/dev"
+    mount --make-private "$fresh_root/dev"
+    mount -t devpts -o newinstance,ptmxmode=0666,mode=0620 devpts "$fresh_root/dev/pts"
+    mount -t tmpfs -o mode=1777,nosuid,nodev shm "$fresh_root/dev/shm"
+    mount -t sysfs -o ro sysfs "$fresh_root/sys"
     local environment=(HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin TERM=dumb)
-    [ -n "$jobs" ] && environment+=("ZEBRANT_JOBS=$jobs")
+    if [ -n "$jobs" ]; then environment+=("ZEBRANT_JOBS=$jobs"); fi
     local command begin
     for command in "$@"; do
         begin=$SECONDS
         printf 'fresh-machine: ./run.sh %s\n' "$command"
-        env -i "${environment[@]}" chroot "$root" /bin/bash -c "cd /zebrant && ./run.sh $command"
+        env -i "${environment[@]}" chroot "$fresh_root" /bin/bash -c "cd /zebrant && ./run.sh $command"
         printf 'fresh-machine: ./run.sh %s passed in %d s\n' "$command" $((SECONDS - begin))
     done
+    trap - EXIT
+    unmount_tree "$fresh_root"
+    if [ -n "$(mounted_below "$fresh_root")" ]; then
+        printf 'fresh-machine: cannot unmount %s\n' "$(mounted_below "$fresh_root")" >&2
+        return 1
+    fi
 }
 
 status=0
-unshare --mount --propagation private bash -c "$(declare -f inside); inside \"\$@\"" inside \
+unshare --mount --propagation private bash -c "$(declare -f mounted_below unmount_tree inside); inside \"\$@\"" inside \
     "$root" "${ZEBRANT_JOBS:-}" "${commands[@]}" || status=$?
 if [ "$status" -ne 0 ]; then
     fail "a command failed on the fresh machine (status $status)"
