@@ -10,7 +10,7 @@ import velmar.zebrant
 ApplicationWindow {
     id: window
     width: 1280
-    height: 900
+    height: 1000
     visible: true
     title: qsTr("Zebrant gallery")
     color: "#f4f4f4"
@@ -32,31 +32,6 @@ ApplicationWindow {
         return qsTr("type %1").arg(type)
     }
 
-    // The check digit of a GTIN: from the right, weights 3, 1, 3, ...
-    function gtinCheckDigit(digits) {
-        var sum = 0
-        for (var i = 0; i < digits.length; ++i)
-            sum += Number(digits[digits.length - 1 - i]) * (i % 2 === 0 ? 3 : 1)
-        return (10 - sum % 10) % 10
-    }
-
-    // What is printed under the bars: Code 39 between its asterisks, in
-    // capitals, without the characters it leaves out; EAN-13 with its check
-    // digit, grouped as on a product.
-    function humanReadableText(type, text) {
-        if (type === Barcode.Code39) {
-            var kept = text.toUpperCase().split("").filter(function(c) {
-                return "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%".indexOf(c) >= 0
-            }).join("")
-            return "*" + kept + "*"
-        }
-        if (type === Barcode.EAN13 && /^[0-9]{12,13}$/.test(text)) {
-            var digits = text.length === 12 ? text + gtinCheckDigit(text) : text
-            return digits[0] + " " + digits.substring(1, 7) + " " + digits.substring(7)
-        }
-        return text
-    }
-
     // Saves the selected symbol to path (.png, .svg or .pdf) and returns the
     // empty string on success, else why not. The Save button calls it.
     function saveSelected(path) {
@@ -64,9 +39,7 @@ ApplicationWindow {
             saveStatus = qsTr("saving is not available here")
             return saveStatus
         }
-        // The saver prints the text under linear symbols only.
-        var failure = saver.save(selectedType, contentField.text, humanReadableText(selectedType, contentField.text),
-                                 barColour, spaceColour, path)
+        var failure = saver.save(selectedType, contentField.text, barColour, spaceColour, path)
         saveStatus = failure.length > 0 ? failure : qsTr("saved %1 to %2").arg(symbologyName(selectedType)).arg(path)
         return failure
     }
@@ -80,6 +53,11 @@ ApplicationWindow {
         { name: "Code 93", type: Barcode.Code93 },
         { name: "Code 128", type: Barcode.Code128 },
         { name: "EAN-13", type: Barcode.EAN13 },
+        { name: "EAN-8", type: Barcode.EAN8 },
+        { name: "UPC-A", type: Barcode.UPCA },
+        { name: "UPC-E", type: Barcode.UPCE },
+        { name: "ITF", type: Barcode.ITF },
+        { name: "Codabar", type: Barcode.Codabar },
     ]
 
     readonly property var colourChoices: [
@@ -166,8 +144,8 @@ ApplicationWindow {
 
         Flow {
             width: parent.width
-            padding: 16
-            spacing: 16
+            padding: 12
+            spacing: 12
 
             Repeater {
                 model: window.symbologies
@@ -179,16 +157,16 @@ ApplicationWindow {
                     readonly property bool linear: barcode.dimensions === Barcode.OneDimension
                     // Whole pixels per module: 3 for bars (0.8 mm on a 96 dpi
                     // screen), and for matrix symbols as many as make them
-                    // about 224 pixels across, 3 at the least.
+                    // about 200 pixels across, 3 at the least.
                     readonly property int modulePixels: {
                         if (linear || barcode.minimumWidth === 0)
                             return 3
-                        return Math.max(3, Math.floor(224 / Math.max(barcode.minimumWidth, barcode.minimumHeight)))
+                        return Math.max(3, Math.floor(200 / Math.max(barcode.minimumWidth, barcode.minimumHeight)))
                     }
                     readonly property real symbolWidth: barcode.minimumWidth * modulePixels
                     objectName: "card" + modelData.type
-                    width: Math.max(symbolWidth, 240) + 32
-                    height: column.implicitHeight + 32
+                    width: Math.max(symbolWidth, 200) + 24
+                    height: column.implicitHeight + 24
                     // Off-white, so that a symbol's own quiet zone stands out.
                     color: "#fbfbfb"
                     border.color: selected ? "#2a62c9" : "#d0d0d0"
@@ -203,8 +181,8 @@ ApplicationWindow {
                     ColumnLayout {
                         id: column
                         anchors.fill: parent
-                        anchors.margins: 16
-                        spacing: 6
+                        anchors.margins: 12
+                        spacing: 4
 
                         Label {
                             text: cell.modelData.name
@@ -214,8 +192,10 @@ ApplicationWindow {
                         Barcode {
                             id: barcode
                             objectName: "barcode" + cell.modelData.type
+                            // A card that cannot encode shows its reason only.
+                            visible: errorString.length === 0
                             Layout.preferredWidth: Math.max(cell.symbolWidth, 1)
-                            Layout.preferredHeight: cell.linear ? 100 : Math.max(barcode.minimumHeight * cell.modulePixels, 1)
+                            Layout.preferredHeight: cell.linear ? 80 : Math.max(barcode.minimumHeight * cell.modulePixels, 1)
                             barcodeType: cell.modelData.type
                             content: contentField.text
                             foregroundColor: window.barColour
@@ -225,10 +205,10 @@ ApplicationWindow {
                         // as areas of pure black and white.
                         Label {
                             objectName: "humanReadable" + cell.modelData.type
-                            visible: cell.linear
+                            visible: cell.linear && text.length > 0
                             Layout.preferredWidth: cell.symbolWidth
                             horizontalAlignment: Text.AlignHCenter
-                            text: window.humanReadableText(cell.modelData.type, contentField.text)
+                            text: barcode.humanReadableText
                             font.family: "monospace"
                             font.pixelSize: 15
                             color: "#202020"
@@ -236,7 +216,7 @@ ApplicationWindow {
                         Label {
                             objectName: "content" + cell.modelData.type
                             visible: barcode.errorString.length === 0
-                            Layout.maximumWidth: Math.max(cell.symbolWidth, 240)
+                            Layout.maximumWidth: Math.max(cell.symbolWidth, 200)
                             elide: Text.ElideRight
                             text: qsTr("Content: %1").arg(contentField.text)
                             color: "#505050"
@@ -255,7 +235,7 @@ ApplicationWindow {
                                     .arg(barcode.minimumWidth).arg(barcode.minimumHeight)
                             }
                             objectName: "status" + cell.modelData.type
-                            Layout.maximumWidth: Math.max(cell.symbolWidth, 240)
+                            Layout.maximumWidth: Math.max(cell.symbolWidth, 200)
                             wrapMode: Text.Wrap
                             color: barcode.errorString.length > 0 ? "#a01010" : "#505050"
                         }

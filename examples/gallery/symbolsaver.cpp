@@ -208,8 +208,8 @@ QString savePng(Zebrant::Barcode &barcode, const QString &text, const QColor &fo
 
 } // namespace
 
-QString SymbolSaver::save(int type, const QVariant &content, const QString &humanReadableText,
-                          const QColor &foreground, const QColor &background, const QString &path) const
+QString SymbolSaver::save(int type, const QVariant &content, const QColor &foreground, const QColor &background,
+                          const QString &path) const
 {
     if (path.isEmpty())
         return QStringLiteral("no file name given");
@@ -224,6 +224,7 @@ QString SymbolSaver::save(int type, const QVariant &content, const QString &huma
     barcode->setBackgroundColor(background);
     if (barcode->minimumSize().isEmpty())
         return barcode->errorString();
+    const QString humanReadableText = barcode->humanReadableText();
 
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == QLatin1String("png"))

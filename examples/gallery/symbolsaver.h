@@ -17,8 +17,8 @@ public:
     using QObject::QObject;
 
     // Returns an empty string on success, else what went wrong.
-    Q_INVOKABLE QString save(int type, const QVariant &content, const QString &humanReadableText,
-                             const QColor &foreground, const QColor &background, const QString &path) const;
+    Q_INVOKABLE QString save(int type, const QVariant &content, const QColor &foreground, const QColor &background,
+                             const QString &path) const;
 };
 
 #endif // GALLERY_SYMBOLSAVER_H

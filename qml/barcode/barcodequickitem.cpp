@@ -276,6 +276,14 @@ qreal primaryScreenPixelRatio()
 */
 
 /*!
+    \property Zebrant::BarcodeQuickItem::humanReadableText
+    \brief The text to print beneath the symbol, as
+    Zebrant::Barcode::humanReadableText() gives it: the characters the symbol
+    holds, with a computed EAN or UPC check digit; empty while nothing is
+    drawn. Read-only; humanReadableTextChanged() announces a change.
+*/
+
+/*!
     \property Zebrant::BarcodeQuickItem::errorString
     \brief Why nothing is drawn, in English for people; empty while a symbol
     is drawn. Read-only.
@@ -554,6 +562,14 @@ QString BarcodeQuickItem::errorString() const
 }
 
 /*!
+    Returns the text to print beneath the symbol, or an empty string.
+*/
+QString BarcodeQuickItem::humanReadableText() const
+{
+    return m_humanReadableText;
+}
+
+/*!
     Draws the symbol for the first time, once QML has set every property.
     Reimplemented from QQuickItem.
 */
@@ -622,6 +638,11 @@ void BarcodeQuickItem::componentComplete()
 /*!
     \fn void Zebrant::BarcodeQuickItem::errorStringChanged()
     Emitted when errorString changes.
+*/
+
+/*!
+    \fn void Zebrant::BarcodeQuickItem::humanReadableTextChanged()
+    Emitted when humanReadableText changes.
 */
 
 /*!
@@ -694,6 +715,7 @@ void BarcodeQuickItem::updateBarcode()
     update();
     Q_EMIT dimensionsChanged();
     setErrorString(currentErrorString());
+    setHumanReadableText(m_barcode ? m_barcode->humanReadableText() : QString());
 
     // minimumWidth and minimumHeight are announced through the implicit size
     // signals; removing a barcode keeps the implicit size, so announce the
@@ -716,6 +738,14 @@ QString BarcodeQuickItem::currentErrorString() const
     if (!hasContent())
         return QStringLiteral("there is no content to encode");
     return QStringLiteral("barcodeType %1 names no symbology").arg(int(*m_barcodeType));
+}
+
+void BarcodeQuickItem::setHumanReadableText(const QString &text)
+{
+    if (text == m_humanReadableText)
+        return;
+    m_humanReadableText = text;
+    Q_EMIT humanReadableTextChanged();
 }
 
 void BarcodeQuickItem::setErrorString(const QString &errorString)

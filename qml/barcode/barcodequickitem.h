@@ -35,6 +35,7 @@ class BarcodeQuickItem : public QQuickPaintedItem
     Q_PROPERTY(qreal minimumHeight READ minimumHeight NOTIFY implicitHeightChanged)
     Q_PROPERTY(qreal minimumWidth READ minimumWidth NOTIFY implicitWidthChanged)
     Q_PROPERTY(QString errorString READ errorString NOTIFY errorStringChanged)
+    Q_PROPERTY(QString humanReadableText READ humanReadableText NOTIFY humanReadableTextChanged)
 
 public:
     enum BarcodeType {
@@ -108,6 +109,7 @@ public:
     qreal minimumHeight() const;
     qreal minimumWidth() const;
     QString errorString() const;
+    QString humanReadableText() const;
 
     void componentComplete() override;
     void paint(QPainter *painter) override;
@@ -125,6 +127,7 @@ Q_SIGNALS:
     void bearerBarsChanged();
     void dimensionsChanged();
     void errorStringChanged();
+    void humanReadableTextChanged();
 
 private:
     bool hasContent() const;
@@ -132,6 +135,7 @@ private:
     void updateBarcode();
     QString currentErrorString() const;
     void setErrorString(const QString &errorString);
+    void setHumanReadableText(const QString &text);
 
     QVariant m_content;
     std::optional<Barcode> m_barcode;
@@ -145,6 +149,7 @@ private:
     bool m_bearerBars = false;
     std::optional<Zebrant::BarcodeType> m_barcodeType;
     QString m_errorString;
+    QString m_humanReadableText;
 };
 
 } // namespace Zebrant

@@ -32,6 +32,16 @@ ZXing::BarcodeFormat readerFormat(int type)
         return ZXing::BarcodeFormat::PDF417;
     case Zebrant::EAN13:
         return ZXing::BarcodeFormat::EAN13;
+    case Zebrant::UPCA:
+        return ZXing::BarcodeFormat::UPCA;
+    case Zebrant::UPCE:
+        return ZXing::BarcodeFormat::UPCE;
+    case Zebrant::EAN8:
+        return ZXing::BarcodeFormat::EAN8;
+    case Zebrant::ITF:
+        return ZXing::BarcodeFormat::ITF;
+    case Zebrant::Codabar:
+        return ZXing::BarcodeFormat::Codabar;
     default:
         return ZXing::BarcodeFormat::None;
     }

@@ -45,6 +45,8 @@ constexpr Symbol symbols[] = {
     {"Code128", Zebrant::Code128, ZXing::BarcodeFormat::Code128, "Code128Barcode"},
     {"PDF417", Zebrant::PDF417, ZXing::BarcodeFormat::PDF417, "Pdf417Barcode"},
     {"EAN13", Zebrant::EAN13, ZXing::BarcodeFormat::EAN13, "ZXingOneDBarcode<EAN13>"},
+    {"ITF", Zebrant::ITF, ZXing::BarcodeFormat::ITF, "ItfBarcode"},
+    {"Codabar", Zebrant::Codabar, ZXing::BarcodeFormat::Codabar, "ZXingOneDBarcode<Codabar>"},
 };
 
 // What the reader returns for the gallery's initial text; EAN-13 adds its check digit.
@@ -139,7 +141,7 @@ void tst_QmlGallery::initTestCase()
         QCOMPARE(gallery.status, 0);
         QImage screenshot;
         QVERIFY(screenshot.load(path));
-        QCOMPARE(screenshot.size(), QSize(1280, 900));
+        QCOMPARE(screenshot.size(), QSize(1280, 1000));
         m_screenshots.insert(QStringLiteral("example"), screenshot);
     }
 #endif

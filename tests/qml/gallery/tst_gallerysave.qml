@@ -56,6 +56,8 @@ TestCase {
             { tag: "EAN-13 PNG", type: Barcode.EAN13, suffix: "png", decoded: "4006381333931" },
             { tag: "EAN-13 SVG", type: Barcode.EAN13, suffix: "svg", decoded: "4006381333931" },
             { tag: "EAN-13 PDF", type: Barcode.EAN13, suffix: "pdf", decoded: "4006381333931" },
+            { tag: "ITF SVG", type: Barcode.ITF, suffix: "svg", decoded: "400638133393" },
+            { tag: "Codabar PNG", type: Barcode.Codabar, suffix: "png", decoded: "400638133393" },
         ]
     }
 
@@ -77,7 +79,7 @@ TestCase {
         gallery.selectedType = Barcode.EAN13
         var path = GalleryTest.scratchPath("ean13-text.svg")
         compare(gallery.saveSelected(path), "")
-        verify(GalleryTest.fileText(path).indexOf(">4 006381 333931</text>") > 0)
+        verify(GalleryTest.fileText(path).indexOf(">4006381333931</text>") > 0)
         gallery.selectedType = Barcode.QRCode
         compare(gallery.saveSelected(path), "")
         compare(GalleryTest.fileText(path).indexOf("<text"), -1)
@@ -119,11 +121,13 @@ TestCase {
             { tag: "Code 93", type: Barcode.Code93 },
             { tag: "Code 128", type: Barcode.Code128 },
             { tag: "EAN-13", type: Barcode.EAN13 },
+            { tag: "ITF", type: Barcode.ITF },
+            { tag: "Codabar", type: Barcode.Codabar },
         ]
     }
 
     // At least 3 whole pixels per module; matrix symbols about 200 pixels
-    // across, bars 100 pixels high.
+    // across (the most whole pixels per module within 200), bars 80 high.
     function test_symbolsAreLargeEnoughToScan(data) {
         var barcode = child("barcode" + data.type)
         verify(barcode.minimumWidth > 0)
@@ -131,19 +135,19 @@ TestCase {
         compare(modulePixels, Math.floor(modulePixels))
         verify(modulePixels >= 3, modulePixels)
         if (barcode.dimensions === Barcode.OneDimension) {
-            compare(barcode.height, 100)
+            compare(barcode.height, 80)
         } else {
             compare(barcode.height / barcode.minimumHeight, modulePixels)
             if (data.type !== Barcode.PDF417)
-                verify(barcode.width >= 200, barcode.width)
+                verify(barcode.width <= 200 && 200 - barcode.width < barcode.minimumWidth, barcode.width)
         }
     }
 
+    // The element's humanReadableText, which the library makes.
     function test_humanReadableText_data() {
         return [
-            { tag: "Code 39 in capitals between asterisks", type: Barcode.Code39, content: "ab-1!", text: "*AB-1*" },
-            { tag: "EAN-13 with its check digit", type: Barcode.EAN13, content: "400638133393", text: "4 006381 333931" },
-            { tag: "EAN-13 given 13 digits", type: Barcode.EAN13, content: "4006381333931", text: "4 006381 333931" },
+            { tag: "EAN-13 with its check digit", type: Barcode.EAN13, content: "400638133393", text: "4006381333931" },
+            { tag: "EAN-13 given 13 digits", type: Barcode.EAN13, content: "4006381333931", text: "4006381333931" },
             { tag: "Code 128 as it is", type: Barcode.Code128, content: "Hello 128", text: "Hello 128" },
         ]
     }

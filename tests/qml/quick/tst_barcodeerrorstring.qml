@@ -59,6 +59,23 @@ TestCase {
         compare(spy.count, 2)
     }
 
+    // The text under the bars comes from the library and follows the symbol.
+    function test_humanReadableText() {
+        var item = createTemporaryObject(barcodeComponent, testCase,
+                                         { barcodeType: Barcode.EAN13, content: "400638133393" })
+        var spy = createTemporaryObject(spyComponent, testCase,
+                                        { target: item, signalName: "humanReadableTextChanged" })
+        compare(item.humanReadableText, "4006381333931")
+        item.content = "4006381333931"
+        compare(spy.count, 0)
+        item.content = "123"
+        compare(item.humanReadableText, "")
+        compare(spy.count, 1)
+        item.barcodeType = Barcode.Code128
+        compare(item.humanReadableText, "123")
+        compare(spy.count, 2)
+    }
+
     function test_readOnly() {
         var item = createTemporaryObject(barcodeComponent, testCase,
                                          { barcodeType: Barcode.QRCode, content: "hello" })
