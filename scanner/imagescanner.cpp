@@ -36,8 +36,9 @@ namespace Zebrant {
     set means all formats), with its bounding rectangle in the image's own
     pixel coordinates, or an empty ScanResult when there is none.
 
-    The image is read as it is first, and scaled down where it is large. Only
-    when that finds nothing does scan() try further: light symbols on a dark
+    The image is read as it is first. Only when that finds nothing does scan()
+    try further: the image scaled down by the reader's downscale factor while
+    it is longer than its downscale threshold, light symbols on a dark
     ground, the places of the picture that show detail one by one, the other
     binarizer, the picture at half its size, turned by 10 and 20 degrees
     either way, given a quiet zone around a symbol cut out to its edges, and,
@@ -51,7 +52,6 @@ namespace Zebrant {
 ScanResult ImageScanner::scan(const QImage &image, Format::BarcodeFormats formats)
 {
     ZXing::DecodeHints hints = makeDecodeHints(formats);
-    // Asking for one symbol is what makes zxing-cpp 1.4 read the downscaled images too.
     hints.setMaxNumberOfSymbols(1);
     const ZXing::Result found = withReaderView(
         image, [&hints](const ZXing::ImageView &view) { return readWithSecondChances(view, hints); });

@@ -47,11 +47,16 @@ ZXing::DecodeHints restrictedTo(const ZXing::DecodeHints &hints, ZXing::BarcodeF
     return restricted;
 }
 
-// The reader itself: one symbol with its downscaled pyramid when one is asked for.
+// The reader itself. Where one symbol is wanted, it is asked for the first it
+// finds: asked for exactly one, zxing-cpp 1.4 builds its downscaled pyramid up
+// front, which costs a fifth more on a 1920 × 1080 picture that it reads at
+// full size. The downscaled layers are a strategy of their own instead.
 ZXing::Results readOnce(const ZXing::ImageView &view, const ZXing::DecodeHints &hints)
 {
     if (hints.maxNumberOfSymbols() == 1) {
-        ZXing::Result result = readBarcodeWithinBudget(view, hints);
+        ZXing::DecodeHints first = hints;
+        first.setMaxNumberOfSymbols(0xff);
+        ZXing::Result result = readBarcodeWithinBudget(view, first);
         if (!result.isValid())
             return {};
         ZXing::Results results;
@@ -90,12 +95,10 @@ struct ScaledCopy
     int factor = 1;
 };
 
-ScaledCopy luminanceOf(const ZXing::ImageView &view, qint64 maxPixels = secondChancePixelLimit)
+ScaledCopy luminanceScaledBy(const ZXing::ImageView &view, int factor)
 {
-    const qint64 pixels = qint64(view.width()) * view.height();
     ScaledCopy copy;
-    copy.factor = int(std::ceil(std::sqrt(double(pixels) / double(maxPixels))));
-    copy.factor = qMax(1, copy.factor);
+    copy.factor = qMax(1, factor);
     const int f = copy.factor;
     LuminanceCopy &out = copy.picture;
     out.width = view.width() / f;
@@ -112,6 +115,12 @@ ScaledCopy luminanceOf(const ZXing::ImageView &view, qint64 maxPixels = secondCh
         }
     }
     return copy;
+}
+
+ScaledCopy luminanceOf(const ZXing::ImageView &view, qint64 maxPixels = secondChancePixelLimit)
+{
+    const qint64 pixels = qint64(view.width()) * view.height();
+    return luminanceScaledBy(view, int(std::ceil(std::sqrt(double(pixels) / double(maxPixels)))));
 }
 
 ZXing::Results readScaled(const ScaledCopy &copy, const ZXing::DecodeHints &hints)
@@ -183,6 +192,30 @@ LuminanceCopy padded(const LuminanceCopy &picture, int margin, uint8_t ground)
 ZXing::Results readPlain(const ZXing::ImageView &view, const ZXing::DecodeHints &hints)
 {
     return readOnce(view, hints);
+}
+
+// The layers of the reader's downscaled pyramid below the picture itself, as
+// zxing-cpp 1.4 builds them: each a downscale factor smaller than the one
+// before, while the one before is longer than the downscale threshold.
+ZXing::Results readDownscaled(const ZXing::ImageView &view, const ZXing::DecodeHints &hints)
+{
+    const int factor = hints.downscaleFactor();
+    const int threshold = hints.downscaleThreshold();
+    if (!hints.tryDownscale() || factor < 2 || threshold <= 0)
+        return {};
+    ScaledCopy layer;
+    layer.factor = 1;
+    ZXing::ImageView above = view;
+    while (qMax(above.width(), above.height()) > threshold && qMin(above.width(), above.height()) >= factor) {
+        const int total = layer.factor * factor;
+        layer = luminanceScaledBy(above, factor);
+        layer.factor = total;
+        ZXing::Results results = readScaled(layer, hints);
+        if (!results.empty())
+            return results;
+        above = layer.picture.view();
+    }
+    return {};
 }
 
 // Light modules on a dark ground, which zxing-cpp 1.4 does not try itself.
@@ -388,6 +421,7 @@ const std::vector<ReadStrategy> &readStrategies()
 {
     static const std::vector<ReadStrategy> strategies = {
         {"plain", readPlain},
+        {"downscaled", readDownscaled},
         {"inverted", readInverted},
         {"regions", readDetailedRegions},
         {"binarizer", readWithOtherBinarizer},

@@ -3,8 +3,8 @@
 
 // Ways of reading one picture with the zxing-cpp 1.4 reader. The first is the
 // plain read; the others are second chances for a picture in which the plain
-// read found nothing: each reads a changed copy of the picture (inverted,
-// halved, turned a little, given a quiet zone, enlarged) or reads it
+// read found nothing: each reads a changed copy of the picture (downscaled
+// as the reader's own pyramid would, inverted, halved, turned a little, given a quiet zone, enlarged) or reads it
 // differently (the other binarizer, region by region). Only those that found
 // more in real pictures without misreading any are kept; the corpus report
 // (bench/corpus_report.cpp, --strategies) measures each.
@@ -50,8 +50,7 @@ ZEBRANTSCANNER_AUTOTEST_EXPORT ZXing::Results readWithStrategy(const ReadStrateg
                                                                const ZXing::ImageView &view,
                                                                const ZXing::DecodeHints &hints);
 
-// The first symbol found by the strategies in order. hints should ask for one
-// symbol, with which zxing-cpp 1.4 also reads the picture scaled down.
+// The first symbol found by the strategies in order; hints should ask for one.
 ZEBRANTSCANNER_AUTOTEST_EXPORT ZXing::Result readWithSecondChances(const ZXing::ImageView &view,
                                                                    const ZXing::DecodeHints &hints);
 
