@@ -142,6 +142,7 @@ int demoCommand(const QStringList &arguments)
         std::optional<Zebrant::Barcode> barcode = Zebrant::Barcode::create(symbology.type);
         if (!barcode)
             continue;
+        barcode->setBearerBars(symbology.bearerBars);
         barcode->setData(QString::fromUtf8(symbology.sample));
         const QImage image = sampleImage(*barcode);
         const QString path = dir.filePath(QLatin1String(symbology.name) + QLatin1String(".png"));

@@ -9,6 +9,7 @@
 #include "output/standardoutput.h"
 
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSize>
 
 #include <cmath>
 
@@ -102,6 +103,68 @@ QString setScale(EncodeSettings &settings, const QString &value)
     return QString();
 }
 
+// L, M, Q or H: the lowest QR Code level; a number: the Aztec percentage.
+QString setErrorCorrection(EncodeSettings &settings, const QString &value)
+{
+    static const QString levels = QStringLiteral("LMQH");
+    const QString level = value.trimmed().toUpper();
+    if (level.size() == 1 && levels.contains(level)) {
+        settings.drawing.qrLevel = Zebrant::Barcode::ErrorCorrection(Zebrant::Barcode::ErrorCorrectionL
+                                                                     + levels.indexOf(level));
+        return QString();
+    }
+    QString number = value.trimmed();
+    if (number.endsWith(u'%'))
+        number.chop(1);
+    bool ok = false;
+    const int percent = number.toInt(&ok);
+    if (!ok || percent < 5 || percent > 90)
+        return QStringLiteral("cannot parse error correction '%1' (expected L, M, Q or H for qr, or 5 to 90 "
+                              "percent for aztec)")
+                .arg(value);
+    settings.drawing.aztecPercent = percent;
+    return QString();
+}
+
+QString setQrVersion(EncodeSettings &settings, const QString &value)
+{
+    bool ok = false;
+    settings.drawing.qrVersion = value.toInt(&ok);
+    if (!ok || settings.drawing.qrVersion < 1 || settings.drawing.qrVersion > 40)
+        return QStringLiteral("cannot parse QR Code version '%1' (expected 1 to 40)").arg(value);
+    return QString();
+}
+
+// ROWSxCOLUMNS as Data Matrix sizes are named: 24x24, 8x18.
+QString setDataMatrixSize(EncodeSettings &settings, const QString &value)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,3})[xX](\\d{1,3})$"));
+    const QRegularExpressionMatch match = pattern.match(value);
+    if (!match.hasMatch())
+        return QStringLiteral("cannot parse Data Matrix size '%1' (expected ROWSxCOLUMNS, such as 24x24 or 8x18)")
+                .arg(value);
+    settings.drawing.dataMatrixSize = QSize(match.captured(2).toInt(), match.captured(1).toInt());
+    return QString();
+}
+
+QString setDpi(EncodeSettings &settings, const QString &value)
+{
+    bool ok = false;
+    settings.drawing.dpi = value.toInt(&ok);
+    if (!ok || settings.drawing.dpi < 1 || settings.drawing.dpi > 100000)
+        return QStringLiteral("cannot parse resolution '%1' (expected 1 to 100000 dots per inch)").arg(value);
+    return QString();
+}
+
+QString setMargin(EncodeSettings &settings, const QString &value)
+{
+    bool ok = false;
+    settings.drawing.margin = value.toInt(&ok);
+    if (!ok || settings.drawing.margin < 0 || settings.drawing.margin > 1000)
+        return QStringLiteral("cannot parse margin '%1' (expected 0 to 1000 modules)").arg(value);
+    return QString();
+}
+
 QString setModuleSize(EncodeSettings &settings, const QString &value)
 {
     bool ok = false;
@@ -117,30 +180,50 @@ QString setModuleSize(EncodeSettings &settings, const QString &value)
 const std::vector<Option<EncodeSettings>> &encodeOptions()
 {
     static const std::vector<Option<EncodeSettings>> table{
-        {{'t', "type", "NAME", "qr, datamatrix, aztec, code39, code93, code128, pdf417,\nean13 (see 'zebrant types')"},
+        {{'t', "type", "NAME", "qr, datamatrix, aztec, code39, code93, code128, pdf417,\n"
+                               "ean13, upca, upce, ean8, itf, itf14, codabar\n(see 'zebrant types')"},
          [](EncodeSettings &s, const QString &v) { s.type = v; return QString(); }},
         {{'o', "output", "FILE", "output file: .svg and .pdf write vector files (a pixel is\n"
                                  "1/96 inch), other extensions an image (default: NAME.png;\n"
                                  "'-' writes PNG to standard output; see 'zebrant formats')"},
          [](EncodeSettings &s, const QString &v) { s.output = v; return QString(); }},
-        {{'s', "size", "WxH", "size in pixels (default: the preferred size); for SVG and\nPDF also WxHmm, in millimetres"},
+        {{'s', "size", "WxH", "size in pixels (default: the preferred size), or WxHmm in\n"
+                              "millimetres (images need --dpi); with --text-below the\n"
+                              "whole page, text included"},
          setSize},
         {{'x', "scale", "N", "N pixels per module instead of a size"}, setScale},
-        {{0, "module-size", "MM", "SVG and PDF only: MM millimetres per module instead of a\n"
-                                  "size (a 1-D symbol is 25 modules high)"},
+        {{0, "module-size", "MM", "MM millimetres per module instead of a size (a 1-D\n"
+                                  "symbol is 25 modules high; images need --dpi)"},
          setModuleSize},
+        {{0, "dpi", "N", "resolution of an image in dots per inch, recorded in the\n"
+                         "file; millimetres become whole pixels (a note on standard\n"
+                         "error when the module is more than 5 % off)"},
+         setDpi},
+        {{0, "margin", "N", "N modules of background around the quiet zone"}, setMargin},
+        {{0, "gs1", nullptr, "the content is GS1 data, (01)09501101530003(10)AB12 or\n"
+                             "]C1...: checked, encoded with FNC1 (code128, datamatrix)"},
+         [](EncodeSettings &s, const QString &) { s.drawing.gs1 = true; return QString(); }},
+        {{0, "ecc", "LEVEL", "qr: the lowest error correction level, L, M, Q or H;\n"
+                             "aztec: the share for error correction, 5 to 90 (percent)"},
+         setErrorCorrection},
+        {{0, "qr-version", "N", "qr: version N, 1 to 40 (21 to 177 modules a side)"}, setQrVersion},
+        {{0, "dm-size", "RxC", "datamatrix: the symbol size, ROWSxCOLUMNS (24x24, 8x18)"}, setDataMatrixSize},
         {{0, "foreground", "COLOR", "colour of the bars (#RRGGBB, #AARRGGBB, or a colour name)"},
          [](EncodeSettings &s, const QString &v) { return setColor(s.drawing.foreground, v); }},
         {{0, "background", "COLOR", "colour of the spaces and the quiet zone"},
          [](EncodeSettings &s, const QString &v) { return setColor(s.drawing.background, v); }},
-        {{0, "text-below", nullptr, "print the content under a 1-D symbol (the image grows\nby the height of the text)"},
+        {{0, "text-below", nullptr, "print the content under a 1-D symbol as its readers\n"
+                                    "expect it (the image grows by the height of the text)"},
          [](EncodeSettings &s, const QString &) { s.drawing.textBelow = true; return QString(); }},
         {{0, "bytes", "FILE", "encode the bytes of FILE ('-' for standard input)"},
          [](EncodeSettings &s, const QString &v) { s.bytesFile = v; return QString(); }},
         {{0, "batch", "FILE", "encode every entry of FILE ('-' for standard input): lines\n"
                               "of type<TAB>content<TAB>output, or CSV with a header naming\n"
-                              "the columns type, content and output; the other options\n"
-                              "apply to every entry"},
+                              "the columns type, content and output. A fourth TAB field\n"
+                              "or more CSV columns give options per row (scale=3\n"
+                              "text-below dpi=300 fg=#000080); the command line's\n"
+                              "options are every row's defaults, and a row passes over\n"
+                              "those its symbology has no use for"},
          [](EncodeSettings &s, const QString &v) { s.batchFile = v; return QString(); }},
     };
     return table;
@@ -250,6 +333,8 @@ int encodeOne(const EncodeSettings &settings, const ParsedArguments &parsed)
     const EncodeOutcome outcome = encodeSymbol(job, settings.drawing);
     if (!outcome.warning.isEmpty())
         warn(QStringLiteral("encode"), outcome.warning);
+    if (!outcome.note.isEmpty())
+        warn(QStringLiteral("encode"), outcome.note);
     if (outcome.status != Success)
         return fail(outcome.status, QStringLiteral("encode: %1").arg(outcome.message));
     return Success;

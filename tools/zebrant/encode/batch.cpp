@@ -303,6 +303,8 @@ int runBatch(const Batch &batch, const EncodeOptions &options, const QString &so
     for (size_t i = 0; i < entries.size(); ++i) {
         if (!outcomes[i].warning.isEmpty())
             warn(QStringLiteral("encode: %1:%2").arg(sourceName).arg(entries[i].line), outcomes[i].warning);
+        if (!outcomes[i].note.isEmpty())
+            warn(QStringLiteral("encode: %1:%2").arg(sourceName).arg(entries[i].line), outcomes[i].note);
         if (outcomes[i].status == Success)
             continue;
         ++failures;

@@ -7,6 +7,7 @@
 #include "output/vectoroutput.h"
 
 #include <QtCore/QFileInfo>
+#include <QtGui/QPainter>
 
 #include <cmath>
 
@@ -87,28 +88,110 @@ QSizeF millimetreModules(const Zebrant::Barcode &barcode, const QSizeF &size)
     return QSizeF(sx, sy);
 }
 
+// Millimetres at a resolution, in whole pixels (at least one).
+int pixelsFor(qreal millimetres, int dpi)
+{
+    return std::max(1, int(std::lround(millimetres * dpi / millimetresPerInch)));
+}
+
+// Said on standard error when whole pixels move the module more than 5 %
+// from what was asked.
+QString moduleNote(qreal requestedMillimetres, int pixels, int dpi)
+{
+    const qreal written = pixels * millimetresPerInch / dpi;
+    if (!(std::abs(written - requestedMillimetres) > 0.05 * requestedMillimetres))
+        return QString();
+    return QStringLiteral("modules of %1 mm are %2 pixels at %3 dpi: %4 mm written")
+            .arg(requestedMillimetres, 0, 'g', 4)
+            .arg(pixels)
+            .arg(dpi)
+            .arg(written, 0, 'g', 4);
+}
+
+// The pixel size of a raster symbol: millimetres (a module size or a page)
+// need a resolution and become whole pixels.
+std::optional<QSizeF> rasterSize(const Zebrant::Barcode &barcode, const EncodeOptions &options, QString *error,
+                                 QString *note)
+{
+    const bool millimetres = options.moduleSize > 0 || (options.size && options.sizeUnit == LengthUnit::Millimetre);
+    if (millimetres && options.dpi <= 0) {
+        *error = QStringLiteral("--module-size and sizes in millimetres need --dpi for an image, or an .svg or "
+                                ".pdf output");
+        return std::nullopt;
+    }
+    const QSizeF minimum = barcode.minimumSize();
+    if (options.moduleSize > 0) {
+        const int pixels = pixelsFor(options.moduleSize, options.dpi);
+        *note = moduleNote(options.moduleSize, pixels, options.dpi);
+        if (barcode.dimensions() == Zebrant::Barcode::OneDimension)
+            return QSizeF(minimum.width() * pixels, linearHeightModules * pixels);
+        return minimum * pixels;
+    }
+    if (options.size && options.sizeUnit == LengthUnit::Millimetre) {
+        const QSizeF size(pixelsFor(options.size->width(), options.dpi), pixelsFor(options.size->height(), options.dpi));
+        const int modulePixels = int(std::max<qreal>(1, std::floor(size.width() / minimum.width())));
+        *note = moduleNote(options.size->width() / minimum.width(), modulePixels, options.dpi);
+        return size;
+    }
+    return pixelSize(barcode, options);
+}
+
+// Background around the image, `pixels` wide on every side.
+QImage withMargin(const QImage &image, int pixels, const QColor &background)
+{
+    if (pixels <= 0)
+        return image;
+    QImage framed(image.width() + 2 * pixels, image.height() + 2 * pixels, image.format());
+    if (framed.isNull())
+        return framed;
+    framed.fill(background);
+    QPainter painter(&framed);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(pixels, pixels, image);
+    painter.end();
+    return framed;
+}
+
 EncodeOutcome writeRaster(Zebrant::Barcode &barcode, const QString &text, const EncodeOptions &options,
                           const QString &output)
 {
-    if (options.moduleSize > 0 || options.sizeUnit == LengthUnit::Millimetre)
-        return failure(UsageError, QStringLiteral("--module-size and sizes in millimetres need an .svg or .pdf output"));
-    const QSizeF size = pixelSize(barcode, options);
-    QImage image = barcode.toImage(size);
+    QString error;
+    QString note;
+    const std::optional<QSizeF> requested = rasterSize(barcode, options, &error, &note);
+    if (!requested)
+        return failure(UsageError, error);
     const QSizeF minimum = barcode.minimumSize();
+    QSizeF size = *requested;
+    // A page size with text below holds the text: the bars get what is left.
+    TextBelow band;
+    const bool exactPage = options.size && options.textBelow;
+    if (exactPage) {
+        const qreal moduleWidth = std::max<qreal>(1, std::floor(size.width() / minimum.width()));
+        band = layoutTextBelow(text, moduleWidth, moduleWidth * minimum.width(), true);
+        size.setHeight(size.height() - std::ceil(band.height));
+    }
+    QImage image = barcode.toImage(size);
     if (image.isNull() && (size.width() < minimum.width() || size.height() < minimum.height()))
-        return failure(DataError, sizeTooSmall(size, minimum));
+        return failure(DataError, exactPage ? sizeTooSmall(*requested, minimum) + QStringLiteral(" and its text")
+                                            : sizeTooSmall(size, minimum));
     if (image.isNull())
         return failure(DataError, QStringLiteral("an image of %1x%2 pixels is too large to draw")
                                           .arg(size.width()).arg(size.height()));
+    const int moduleWidth = int(image.width() / minimum.width());
     if (options.textBelow) {
-        const qreal moduleWidth = image.width() / barcode.minimumSize().width();
-        image = withTextBelow(image, layoutTextBelow(text, moduleWidth, image.width(), true),
-                              barcode.foregroundColor(), barcode.backgroundColor());
+        if (!exactPage)
+            band = layoutTextBelow(text, moduleWidth, image.width(), true);
+        image = withTextBelow(image, band, barcode.foregroundColor(), barcode.backgroundColor());
     }
-    const QString error = writeImage(image, output);
+    if (exactPage)
+        image = onPage(image, requested->toSize(), barcode.backgroundColor());
+    image = withMargin(image, options.margin * moduleWidth, barcode.backgroundColor());
+    error = writeImage(forSaving(image, options.dpi), output);
     if (!error.isEmpty())
         return failure(UsageError, error);
-    return {};
+    EncodeOutcome outcome;
+    outcome.note = note;
+    return outcome;
 }
 
 // A vector file must keep every module visible and fit what its format
@@ -188,6 +271,84 @@ QString inputProblem(const EncodeJob &job, const Symbology &symbology)
     return QString();
 }
 
+// The text under the bars: what the symbol carries, as its readers expect
+// it. EAN, UPC and ITF numbers show their check digit, GS1 data its
+// identifiers in parentheses; other symbologies what they hold as Latin-1,
+// the way the one-dimensional generators read bytes.
+QString textBelowFor(const Zebrant::Barcode &barcode, const HeldContent &held)
+{
+    switch (barcode.format()) {
+    case Zebrant::BarcodeType::EAN13:
+    case Zebrant::BarcodeType::UPCA:
+    case Zebrant::BarcodeType::UPCE:
+    case Zebrant::BarcodeType::EAN8:
+    case Zebrant::BarcodeType::ITF:
+    case Zebrant::BarcodeType::Codabar:
+        return barcode.humanReadableText();
+    default:
+        break;
+    }
+    if (barcode.dataMode() == Zebrant::Barcode::Gs1Data)
+        return barcode.humanReadableText();
+    return held.isBytes ? QString::fromLatin1(held.bytes) : held.text;
+}
+
+// Hands the symbology options to the barcode. An option the symbology has
+// no use for is an error, or in a batch row passed over (and cleared in
+// options, so that the writers do not see it either).
+QString applySymbolOptions(Zebrant::Barcode &barcode, const Symbology &symbology, EncodeOptions &options)
+{
+    const QString name = QLatin1String(symbology.name);
+    const Zebrant::BarcodeType type = symbology.type;
+    const auto refuse = [&](const QString &message) {
+        return options.ignoreInapplicable ? QString() : message;
+    };
+    if (options.textBelow && barcode.dimensions() != Zebrant::Barcode::OneDimension) {
+        options.textBelow = false;
+        if (const QString error = refuse(QStringLiteral("--text-below is only for one-dimensional symbols, not %1")
+                                                 .arg(name));
+            !error.isEmpty())
+            return error;
+    }
+    if (options.gs1) {
+        if (Zebrant::Barcode::supportsDataMode(type, Zebrant::Barcode::Gs1Data))
+            barcode.setDataMode(Zebrant::Barcode::Gs1Data);
+        else if (const QString error = refuse(QStringLiteral("--gs1 is for %1, not %2")
+                                                      .arg(namesSupporting(Zebrant::Barcode::Gs1Data), name));
+                 !error.isEmpty())
+            return error;
+    }
+    if (options.qrLevel) {
+        if (type == Zebrant::BarcodeType::QRCode)
+            barcode.setMinimumErrorCorrection(*options.qrLevel);
+        else if (const QString error = refuse(QStringLiteral("--ecc L, M, Q or H is for qr, not %1").arg(name));
+                 !error.isEmpty())
+            return error;
+    }
+    if (options.aztecPercent) {
+        if (type == Zebrant::BarcodeType::Aztec)
+            barcode.setErrorCorrectionPercent(options.aztecPercent);
+        else if (const QString error = refuse(QStringLiteral("--ecc PERCENT is for aztec, not %1").arg(name));
+                 !error.isEmpty())
+            return error;
+    }
+    if (options.qrVersion) {
+        if (type == Zebrant::BarcodeType::QRCode)
+            barcode.setSymbolVersion(options.qrVersion);
+        else if (const QString error = refuse(QStringLiteral("--qr-version is for qr, not %1").arg(name));
+                 !error.isEmpty())
+            return error;
+    }
+    if (!options.dataMatrixSize.isEmpty()) {
+        if (type == Zebrant::BarcodeType::DataMatrix)
+            barcode.setSymbolSize(options.dataMatrixSize);
+        else if (const QString error = refuse(QStringLiteral("--dm-size is for datamatrix, not %1").arg(name));
+                 !error.isEmpty())
+            return error;
+    }
+    return QString();
+}
+
 QString outputProblem(const QString &output)
 {
     if (output.isEmpty())
@@ -256,19 +417,19 @@ EncodeOutcome encodeSymbol(const EncodeJob &job, const EncodeOptions &options)
         barcode->setForegroundColor(*options.foreground);
     if (options.background)
         barcode->setBackgroundColor(*options.background);
-    if (options.textBelow && barcode->dimensions() != Zebrant::Barcode::OneDimension)
-        return failure(UsageError, QStringLiteral("--text-below is only for one-dimensional symbols, not %1")
-                                           .arg(QLatin1String(symbology->name)));
+    barcode->setBearerBars(symbology->bearerBars);
+    EncodeOptions applied = options;
+    const QString inapplicable = applySymbolOptions(*barcode, *symbology, applied);
+    if (!inapplicable.isEmpty())
+        return failure(UsageError, inapplicable);
 
     if (barcode->minimumSize().isEmpty())
         return failure(DataError, barcode->errorString());
 
-    // The text below the bars is what the symbol carries as Latin-1, the way
-    // the one-dimensional generators read bytes.
-    const QString text = held.isBytes ? QString::fromLatin1(held.bytes) : held.text;
+    const QString text = textBelowFor(*barcode, held);
     const OutputKind kind = outputKind(job.output);
-    EncodeOutcome outcome = kind == OutputKind::Raster ? writeRaster(*barcode, text, options, job.output)
-                                                       : writeVector(*barcode, text, options, job.output, kind);
+    EncodeOutcome outcome = kind == OutputKind::Raster ? writeRaster(*barcode, text, applied, job.output)
+                                                       : writeVector(*barcode, text, applied, job.output, kind);
     outcome.warning = warning;
     return outcome;
 }

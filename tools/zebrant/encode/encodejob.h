@@ -4,7 +4,10 @@
 #include "commands/commands.h"
 #include "layout/symbollayout.h"
 
+#include <Zebrant/barcode.h>
+
 #include <QtCore/QByteArray>
+#include <QtCore/QSize>
 #include <QtCore/QSizeF>
 #include <QtCore/QString>
 #include <QtGui/QColor>
@@ -23,6 +26,16 @@ struct EncodeOptions
     std::optional<QColor> foreground;
     std::optional<QColor> background;
     bool textBelow = false;
+    int dpi = 0;                 // --dpi: pixels per inch of raster output, and its recorded resolution
+    int margin = 0;              // --margin: modules of background around the quiet zone
+    bool gs1 = false;            // --gs1: the content is a GS1 element string
+    std::optional<Zebrant::Barcode::ErrorCorrection> qrLevel;  // --ecc L|M|Q|H
+    int aztecPercent = 0;        // --ecc PERCENT
+    int qrVersion = 0;           // --qr-version
+    QSize dataMatrixSize;        // --dm-size, columns by rows
+    // A batch row passes over the options its symbology has no use for; a
+    // single symbol refuses them.
+    bool ignoreInapplicable = false;
 };
 
 // One symbol to write.
@@ -40,6 +53,7 @@ struct EncodeOutcome
     ExitStatus status = Success;
     QString message;        // why it failed, without the command's prefix
     QString warning;        // what the symbol holds when that differs from the input
+    QString note;           // what was written when it differs from what was asked
 };
 
 enum class OutputKind { Raster, Svg, Pdf };

@@ -101,6 +101,11 @@ HeldContent heldContent(Zebrant::BarcodeType type, const QString &text)
         break;
     case Zebrant::BarcodeType::PDF417:
     case Zebrant::BarcodeType::EAN13:
+    case Zebrant::BarcodeType::UPCA:
+    case Zebrant::BarcodeType::UPCE:
+    case Zebrant::BarcodeType::EAN8:
+    case Zebrant::BarcodeType::ITF:
+    case Zebrant::BarcodeType::Codabar:
         held.text = text;
         break;
     }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <optional>
 
 namespace ZebrantTool {
 
@@ -25,7 +26,62 @@ QByteArray formatForPath(const QString &path)
 // Formats Qt writes without a plug-in.
 constexpr const char *builtInFormats[] = {"png", "bmp", "ppm", "pbm", "pgm", "xbm", "xpm"};
 
+// An indexed image holds at most 256 colours.
+constexpr int largestColourTable = 256;
+constexpr qreal metresPerInch = 0.0254;
+
+// The opaque colours of the image, or nothing when it has translucent
+// pixels or more colours than a colour table holds.
+std::optional<QList<QRgb>> opaqueColours(const QImage &image)
+{
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    QList<QRgb> colours;
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x) {
+            if (qAlpha(line[x]) != 255)
+                return std::nullopt;
+            if (!colours.contains(line[x])) {
+                if (colours.size() == largestColourTable)
+                    return std::nullopt;
+                colours.append(line[x]);
+            }
+        }
+    }
+    return colours;
+}
+
 } // namespace
+
+QImage forSaving(const QImage &image, int dpi)
+{
+    QImage saved = image;
+    if (const std::optional<QList<QRgb>> colours = opaqueColours(image)) {
+        const QImage::Format format = colours->size() <= 2 ? QImage::Format_Mono : QImage::Format_Indexed8;
+        saved = image.convertToFormat(format, *colours, Qt::ThresholdDither | Qt::AvoidDither);
+    }
+    if (dpi > 0) {
+        const int dotsPerMetre = int(std::lround(dpi / metresPerInch));
+        saved.setDotsPerMeterX(dotsPerMetre);
+        saved.setDotsPerMeterY(dotsPerMetre);
+    }
+    return saved;
+}
+
+QImage onPage(const QImage &image, const QSize &size, const QColor &background)
+{
+    if (image.size() == size)
+        return image;
+    QImage page(size, image.format());
+    if (page.isNull())
+        return image;
+    page.fill(background);
+    QPainter painter(&page);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage((size.width() - image.width()) / 2, 0, image);
+    painter.end();
+    return page;
+}
 
 bool isBuiltInImageFormat(const QString &path)
 {

@@ -15,6 +15,14 @@ namespace ZebrantTool {
 // empty string on success.
 QString writeImage(const QImage &image, const QString &path);
 
+// The image as it is saved: two opaque colours become a 1-bit image and a
+// few more opaque colours an indexed one, so that PNG files stay small; a
+// resolution (dots per inch, 0 for none) is recorded in the image.
+QImage forSaving(const QImage &image, int dpi);
+
+// The image centred at the top of a page of exactly size, in background.
+QImage onPage(const QImage &image, const QSize &size, const QColor &background);
+
 // Whether the format path asks for is one Qt writes without a plug-in.
 bool isBuiltInImageFormat(const QString &path);
 
