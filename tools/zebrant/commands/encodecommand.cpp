@@ -11,6 +11,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSize>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ZebrantTool {
@@ -81,6 +82,24 @@ QString setColor(std::optional<QColor> &color, const QString &value)
     if (!parsed.isValid())
         return QStringLiteral("cannot parse colour '%1'").arg(value);
     color = parsed;
+    return QString();
+}
+
+// A switch given alone (on the command line) is on; a batch row may also
+// say yes or no.
+QString setSwitch(bool &field, const QString &value)
+{
+    static const QStringList on{QString(), QStringLiteral("yes"), QStringLiteral("true"), QStringLiteral("1"),
+                                QStringLiteral("on")};
+    static const QStringList off{QStringLiteral("no"), QStringLiteral("false"), QStringLiteral("0"),
+                                 QStringLiteral("off")};
+    const QString word = value.trimmed().toLower();
+    if (on.contains(word))
+        field = true;
+    else if (off.contains(word))
+        field = false;
+    else
+        return QStringLiteral("cannot parse '%1' (expected yes or no)").arg(value);
     return QString();
 }
 
@@ -202,7 +221,7 @@ const std::vector<Option<EncodeSettings>> &encodeOptions()
         {{0, "margin", "N", "N modules of background around the quiet zone"}, setMargin},
         {{0, "gs1", nullptr, "the content is GS1 data, (01)09501101530003(10)AB12 or\n"
                              "]C1...: checked, encoded with FNC1 (code128, datamatrix)"},
-         [](EncodeSettings &s, const QString &) { s.drawing.gs1 = true; return QString(); }},
+         [](EncodeSettings &s, const QString &v) { return setSwitch(s.drawing.gs1, v); }},
         {{0, "ecc", "LEVEL", "qr: the lowest error correction level, L, M, Q or H;\n"
                              "aztec: the share for error correction, 5 to 90 (percent)"},
          setErrorCorrection},
@@ -214,7 +233,7 @@ const std::vector<Option<EncodeSettings>> &encodeOptions()
          [](EncodeSettings &s, const QString &v) { return setColor(s.drawing.background, v); }},
         {{0, "text-below", nullptr, "print the content under a 1-D symbol as its readers\n"
                                     "expect it (the image grows by the height of the text)"},
-         [](EncodeSettings &s, const QString &) { s.drawing.textBelow = true; return QString(); }},
+         [](EncodeSettings &s, const QString &v) { return setSwitch(s.drawing.textBelow, v); }},
         {{0, "bytes", "FILE", "encode the bytes of FILE ('-' for standard input)"},
          [](EncodeSettings &s, const QString &v) { s.bytesFile = v; return QString(); }},
         {{0, "batch", "FILE", "encode every entry of FILE ('-' for standard input): lines\n"
@@ -254,6 +273,83 @@ ApplicationNeeds needsFor(const EncodeOptions &drawing, const QStringList &outpu
     return needs;
 }
 
+// Options a batch row may set, by the long name of the option (or a short
+// form a label designer knows): the drawing options, not type, output and
+// the inputs.
+constexpr std::pair<const char *, const char *> rowAliases[] = {
+    {"fg", "foreground"},
+    {"bg", "background"},
+};
+
+bool isRowOption(const OptionInfo &info)
+{
+    static const QStringList notPerRow{QStringLiteral("type"), QStringLiteral("output"), QStringLiteral("bytes"),
+                                       QStringLiteral("batch")};
+    return !notPerRow.contains(QLatin1String(info.longName));
+}
+
+QStringList rowOptionNames()
+{
+    QStringList names;
+    for (const Option<EncodeSettings> &option : encodeOptions()) {
+        if (isRowOption(option.info))
+            names << QLatin1String(option.info.longName);
+    }
+    for (const auto &[alias, name] : rowAliases)
+        names << QLatin1String(alias);
+    return names;
+}
+
+const Option<EncodeSettings> *rowOption(const QString &key)
+{
+    QString name = key;
+    for (const auto &[alias, longName] : rowAliases) {
+        if (key == QLatin1String(alias))
+            name = QLatin1String(longName);
+    }
+    for (const Option<EncodeSettings> &option : encodeOptions()) {
+        if (name == QLatin1String(option.info.longName) && isRowOption(option.info))
+            return &option;
+    }
+    return nullptr;
+}
+
+// Every row starts from the command line's options; its own come on top.
+// A bad value makes the row fail, not the batch.
+void resolveRowOptions(Batch &batch, const EncodeSettings &defaults)
+{
+    for (BatchEntry &entry : batch.entries) {
+        EncodeSettings row = defaults;
+        row.drawing.ignoreInapplicable = true;
+        // A row's size replaces the command line's, in whichever form that came.
+        const bool sized = std::any_of(entry.settings.begin(), entry.settings.end(), [](const auto &setting) {
+            return setting.first == QLatin1String("size") || setting.first == QLatin1String("scale")
+                    || setting.first == QLatin1String("module-size");
+        });
+        if (sized) {
+            row.drawing.size.reset();
+            row.drawing.scale = 0;
+            row.drawing.moduleSize = 0;
+        }
+        for (const auto &[key, value] : entry.settings) {
+            const Option<EncodeSettings> *option = rowOption(key);
+            const bool isSwitch = option && !option->info.valueName;
+            if (!option || (!isSwitch && value.isEmpty())) {
+                entry.error = QStringLiteral("option %1 needs a value (%1=VALUE)").arg(key);
+                break;
+            }
+            const QString error = option->apply(row, value);
+            if (!error.isEmpty()) {
+                entry.error = error;
+                break;
+            }
+        }
+        if (entry.error.isEmpty())
+            entry.error = checkCombination(row.drawing);
+        entry.options = row.drawing;
+    }
+}
+
 int encodeBatch(const EncodeSettings &settings, const ParsedArguments &parsed)
 {
     if (!settings.type.isEmpty() || !settings.bytesFile.isEmpty() || !settings.output.isEmpty()
@@ -265,13 +361,17 @@ int encodeBatch(const EncodeSettings &settings, const ParsedArguments &parsed)
     if (!bytes)
         return fail(UsageError, QStringLiteral("encode: %1").arg(error));
     const QString source = sourceName(settings.batchFile);
-    const Batch batch = parseBatch(*bytes);
+    Batch batch = parseBatch(*bytes, rowOptionNames());
     if (!batch.error.isEmpty())
         return fail(UsageError, QStringLiteral("encode: %1: %2").arg(source, batch.error));
+    resolveRowOptions(batch, settings);
     QStringList outputs;
-    for (const BatchEntry &entry : batch.entries)
+    EncodeOptions needed = settings.drawing;
+    for (const BatchEntry &entry : batch.entries) {
         outputs << entry.job.output;
-    startApplication(needsFor(settings.drawing, outputs));
+        needed.textBelow = needed.textBelow || (entry.options && entry.options->textBelow);
+    }
+    startApplication(needsFor(needed, outputs));
     return runBatch(batch, settings.drawing, source);
 }
 

@@ -106,7 +106,7 @@ BatchEntry malformed(int line, const QString &error)
     return entry;
 }
 
-Batch parseCsv(const QString &text)
+Batch parseCsv(const QString &text, const QStringList &optionNames)
 {
     Batch batch;
     const std::vector<CsvRecord> records = csvRecords(text);
@@ -116,8 +116,14 @@ Batch parseCsv(const QString &text)
     const QStringList names{QStringLiteral("type"), QStringLiteral("content"), QStringLiteral("output")};
     const QStringList header = records.front().fields;
     QList<qsizetype> columns(names.size(), -1);
+    std::vector<std::pair<qsizetype, QString>> optionColumns;
     for (qsizetype i = 0; i < header.size(); ++i) {
-        const qsizetype column = names.indexOf(header.at(i).trimmed().toLower());
+        const QString name = header.at(i).trimmed().toLower();
+        const qsizetype column = names.indexOf(name);
+        if (column < 0 && optionNames.contains(name)) {
+            optionColumns.emplace_back(i, name);
+            continue;
+        }
         if (column < 0 || columns.at(column) >= 0) {
             batch.error = QStringLiteral("line %1: not a batch: %2, or a CSV header naming type, content "
                                          "and output")
@@ -139,8 +145,14 @@ Batch parseCsv(const QString &text)
             batch.entries.push_back(malformed(record->line, QStringLiteral("expected %1 fields, found %2")
                                                                     .arg(header.size()).arg(record->fields.size())));
         } else {
-            batch.entries.push_back(entry(record->line, record->fields.at(columns.at(0)),
-                                          record->fields.at(columns.at(1)), record->fields.at(columns.at(2))));
+            BatchEntry row = entry(record->line, record->fields.at(columns.at(0)), record->fields.at(columns.at(1)),
+                                   record->fields.at(columns.at(2)));
+            for (const auto &[column, name] : optionColumns) {
+                const QString value = record->fields.at(column).trimmed();
+                if (!value.isEmpty())
+                    row.settings.emplace_back(name, value);
+            }
+            batch.entries.push_back(row);
         }
     }
     return batch;
@@ -151,8 +163,28 @@ bool isSkipped(const QString &line)
     return line.trimmed().isEmpty() || line.startsWith(u'#');
 }
 
-// The content lies between the first and the last tab, so it may hold tabs itself.
-Batch parseTabLines(const QStringList &lines)
+// The options of a fourth field, or nothing when one of its words is not
+// an option: then the field is the output and the tabs before it content.
+std::optional<std::vector<std::pair<QString, QString>>> optionWords(const QString &field,
+                                                                    const QStringList &optionNames)
+{
+    const QStringList words = field.split(u' ', Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return std::nullopt;
+    std::vector<std::pair<QString, QString>> settings;
+    for (const QString &word : words) {
+        const qsizetype equals = word.indexOf(u'=');
+        const QString key = (equals < 0 ? word : word.left(equals)).toLower();
+        if (!optionNames.contains(key))
+            return std::nullopt;
+        settings.emplace_back(key, equals < 0 ? QString() : word.mid(equals + 1));
+    }
+    return settings;
+}
+
+// The content lies between the first tab and the output's, so it may hold
+// tabs itself; an optional fourth field of options follows the output.
+Batch parseTabLines(const QStringList &lines, const QStringList &optionNames)
 {
     Batch batch;
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -165,6 +197,16 @@ Batch parseTabLines(const QStringList &lines)
         if (first < 0 || first == last) {
             batch.entries.push_back(malformed(number, tabLineForm));
             continue;
+        }
+        const qsizetype beforeLast = line.lastIndexOf(u'\t', last - 1);
+        if (beforeLast > first) {
+            if (const auto settings = optionWords(line.mid(last + 1), optionNames)) {
+                BatchEntry row = entry(number, line.left(first), line.mid(first + 1, beforeLast - first - 1),
+                                       line.mid(beforeLast + 1, last - beforeLast - 1));
+                row.settings = *settings;
+                batch.entries.push_back(row);
+                continue;
+            }
         }
         batch.entries.push_back(entry(number, line.left(first), line.mid(first + 1, last - first - 1),
                                       line.mid(last + 1)));
@@ -255,7 +297,7 @@ private:
 
 } // namespace
 
-Batch parseBatch(const QByteArray &bytes)
+Batch parseBatch(const QByteArray &bytes, const QStringList &optionNames)
 {
     QString content = QString::fromUtf8(bytes);
     if (content.startsWith(QChar(QChar::ByteOrderMark)))
@@ -268,12 +310,12 @@ Batch parseBatch(const QByteArray &bytes)
     const auto first = std::find_if_not(lines.cbegin(), lines.cend(), isSkipped);
     if (first == lines.cend())
         return {};
-    Batch batch = first->contains(u'\t') ? parseTabLines(lines) : parseCsv(content);
+    Batch batch = first->contains(u'\t') ? parseTabLines(lines, optionNames) : parseCsv(content, optionNames);
     rejectSharedOutputs(batch.entries);
     return batch;
 }
 
-int runBatch(const Batch &batch, const EncodeOptions &options, const QString &sourceName)
+int runBatch(const Batch &batch, const EncodeOptions &defaults, const QString &sourceName)
 {
     const std::vector<BatchEntry> &entries = batch.entries;
     std::vector<EncodeOutcome> outcomes(entries.size());
@@ -288,8 +330,9 @@ int runBatch(const Batch &batch, const EncodeOptions &options, const QString &so
         pool.start([&] {
             for (size_t index = next++; index < entries.size(); index = next++) {
                 const BatchEntry &entry = entries[index];
-                outcomes[index] = entry.error.isEmpty() ? encodeSymbol(entry.job, options)
-                                                        : EncodeOutcome{UsageError, entry.error, QString()};
+                outcomes[index] = entry.error.isEmpty()
+                        ? encodeSymbol(entry.job, entry.options.value_or(defaults))
+                        : EncodeOutcome{UsageError, entry.error, QString(), QString()};
                 ++done;
             }
         });
