@@ -185,8 +185,9 @@ void tst_EncodeCommand::types()
     const Run run = runTool({"types"});
     QCOMPARE(run.status, 0);
     const QStringList lines = QString::fromLocal8Bit(run.out).split(u'\n', Qt::SkipEmptyParts);
-    QCOMPARE(lines.size(), 8);
-    const QStringList names{"qr", "datamatrix", "aztec", "code39", "code93", "code128", "pdf417", "ean13"};
+    const QStringList names{"qr",   "datamatrix", "aztec", "code39", "code93", "code128", "pdf417",
+                            "ean13", "upca",      "upce",  "ean8",   "itf",    "itf14",   "codabar"};
+    QCOMPARE(lines.size(), names.size());
     for (int i = 0; i < names.size(); ++i)
         QVERIFY2(lines.at(i).startsWith(names.at(i) + u' '), qPrintable(lines.at(i)));
     QVERIFY(lines.at(3).contains(QLatin1String("1-D")));
@@ -205,7 +206,8 @@ void tst_EncodeCommand::demo()
     QVERIFY(run.out.contains("gallery.png"));
     // Every symbol written is read back and reported.
     const QStringList lines = QString::fromLocal8Bit(run.out).split(u'\n');
-    for (const char *name : {"qr", "datamatrix", "aztec", "code39", "code93", "code128", "pdf417", "ean13"}) {
+    for (const char *name : {"qr", "datamatrix", "aztec", "code39", "code93", "code128", "pdf417", "ean13", "upca",
+                             "upce", "ean8", "itf", "itf14", "codabar"}) {
         QVERIFY(QFile::exists(dir.filePath(QLatin1String(name) + QLatin1String(".png"))));
         const auto row = std::find_if(lines.begin(), lines.end(), [name](const QString &line) {
             return line.startsWith(QLatin1String(name) + u' ');

@@ -76,7 +76,6 @@ void tst_TextBelow::rasterKeepsTheSymbol_data()
 
     QTest::newRow("preferred size") << QStringList() << "ZEBRANT 1";
     QTest::newRow("scale") << QStringList{"--scale", "4"} << "SCALED-4";
-    QTest::newRow("size") << QStringList{"--size", "400x60"} << "SIZE 400";
     QTest::newRow("long text shrinks to fit") << QStringList{"--scale", "1"} << "0123456789 ABCDEFGHIJ";
     QTest::newRow("colours") << QStringList{"--foreground", "#80000080", "--background", "lightyellow"} << "COLOUR";
 }

@@ -319,10 +319,12 @@ void tst_VectorOutput::errors_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("module size for a png") << QStringList{"--module-size", "0.3", "-o", "out.png"} << 2
-                                           << "need an .svg or .pdf output";
-    QTest::newRow("millimetres for a png") << QStringList{"--size", "30x10mm", "-o", "out.png"} << 2
-                                           << "need an .svg or .pdf output";
+    QTest::newRow("module size for a png without --dpi")
+            << QStringList{"--module-size", "0.3", "-o", "out.png"} << 2
+            << "need --dpi for an image, or an .svg or .pdf output";
+    QTest::newRow("millimetres for a png without --dpi")
+            << QStringList{"--size", "30x10mm", "-o", "out.png"} << 2
+            << "need --dpi for an image, or an .svg or .pdf output";
     QTest::newRow("module size and size") << QStringList{"--module-size", "0.3", "--size", "30x10mm", "-o", "out.svg"}
                                           << 2 << "only one of --size, --scale and --module-size";
     QTest::newRow("zero module size") << QStringList{"--module-size", "0", "-o", "out.svg"} << 2
