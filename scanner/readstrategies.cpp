@@ -326,12 +326,9 @@ ZXing::Results readHalvedWithOtherBinarizer(const ZXing::ImageView &view, const 
 // are two or three pixels wide, blurred or not aligned with the pixels, gets
 // clearer edges for the binarizer. Only for the symbologies with error
 // correction: linear symbols read this way were misread in real pictures.
-ZXing::Results readEnlargedByHalf(const ZXing::ImageView &view, const ZXing::DecodeHints &hints)
+ZXing::Results readEnlargedBy(const ZXing::ImageView &view, const ZXing::DecodeHints &hints, int numerator,
+                              int denominator)
 {
-    if (hasNoFormatOf(hints, errorCorrectedFormats))
-        return {};
-    constexpr int numerator = 3;
-    constexpr int denominator = 2;
     const qint64 pixels = qint64(view.width()) * view.height();
     if (pixels * numerator * numerator > qint64(secondChancePixelLimit) * denominator * denominator)
         return {};
@@ -358,10 +355,35 @@ ZXing::Results readEnlargedByHalf(const ZXing::ImageView &view, const ZXing::Dec
             out.pixels[size_t(y) * size_t(out.width) + size_t(x)] = uint8_t(top + fy * (bottom - top) + 0.5);
         }
     }
-    ZXing::Results results = readOnce(out.view(), restrictedTo(hints, errorCorrectedFormats));
-    mapPositions(results, [](ZXing::PointI p) {
+    ZXing::Results results = readOnce(out.view(), hints);
+    mapPositions(results, [numerator, denominator](ZXing::PointI p) {
         return ZXing::PointI(p.x * denominator / numerator, p.y * denominator / numerator);
     });
+    return results;
+}
+
+ZXing::Results readEnlargedByHalf(const ZXing::ImageView &view, const ZXing::DecodeHints &hints)
+{
+    if (hasNoFormatOf(hints, errorCorrectedFormats))
+        return {};
+    return readEnlargedBy(view, restrictedTo(hints, errorCorrectedFormats), 3, 2);
+}
+
+// The same for linear symbols, which have no error correction: what is read
+// enlarged by half counts only when the picture enlarged by a quarter shows it too.
+ZXing::Results readLinearEnlargedByHalf(const ZXing::ImageView &view, const ZXing::DecodeHints &hints)
+{
+    constexpr ZXing::BarcodeFormats linear = ZXing::BarcodeFormat::LinearCodes;
+    if (hasNoFormatOf(hints, linear))
+        return {};
+    ZXing::Results results = readEnlargedBy(view, restrictedTo(hints, linear), 3, 2);
+    if (results.empty())
+        return {};
+    ZXing::DecodeHints confirmHints = hints;
+    confirmHints.setFormats(results.front().format());
+    const ZXing::Results confirmed = readEnlargedBy(view, confirmHints, 5, 4);
+    if (confirmed.empty() || confirmed.front().bytes() != results.front().bytes())
+        return {};
     return results;
 }
 
@@ -432,6 +454,7 @@ const std::vector<ReadStrategy> &readStrategies()
         {"turned20", [](const ZXing::ImageView &v, const ZXing::DecodeHints &h) { return readTurned(v, h, 20); }},
         {"turned-20", [](const ZXing::ImageView &v, const ZXing::DecodeHints &h) { return readTurned(v, h, -20); }},
         {"enlarged150", readEnlargedByHalf},
+        {"linearenlarged150", readLinearEnlargedByHalf},
         {"quietzone", readWithQuietZone},
         {"enlarged", readEnlarged},
     };

@@ -48,6 +48,18 @@ void addRealPictureRows()
         << "Google Print Ads - T.G.I.A.F. - January 31, 2008";
     QTest::newRow("UPC-A given a quiet zone") << "quietzone" << "upca-no-quiet-zone.png" << 0
                                               << Format::BarcodeFormats(Format::UPCA) << "066721010995";
+    QTest::newRow("skewed Aztec turned by 10 degrees")
+        << "turned10" << "aztec-skewed.png" << 0 << Format::BarcodeFormats(Format::Aztec)
+        << "This is a real world Aztec barcode test.";
+    QTest::newRow("QR Code of fine modules enlarged by half")
+        << "enlarged150" << "qrcode-fine-modules.png" << 0 << Format::BarcodeFormats(Format::QRCode)
+        << "http://www.hotpepper.jp/mobile/cgi-bin/MBLC80100.cgi?SA=00&Z=AG&vos=hpp064&uid=NULLGWDOCOMO";
+    QTest::newRow("QR Code of patterned modules halved, other binarizer")
+        << "halvedbinarizer" << "qrcode-patterned-modules.png" << 0 << Format::BarcodeFormats(Format::QRCode)
+        << "The 2005 USGS aerial photography of the Washington Monument is censored.";
+    QTest::newRow("blurred Code 128 enlarged by half, confirmed")
+        << "linearenlarged150" << "code128-blurred.png" << 0 << Format::BarcodeFormats(Format::Code128)
+        << "15182881";
     QTest::newRow("off-centre Aztec read by regions")
         << "regions" << "aztec-off-centre.png" << 0 << Format::BarcodeFormats(Format::Aztec)
         << "mailto:zxing@googlegroups.com";
