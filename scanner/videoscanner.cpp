@@ -4,13 +4,30 @@
 
 namespace Zebrant {
 
+namespace {
+
+// The code of the last result, if it is still among the results, so that
+// `result` does not jump between codes that are in view together.
+ScanResult chooseResult(const QList<ScanResult> &results, const ScanResult &previous)
+{
+    if (results.isEmpty())
+        return ScanResult();
+    for (const ScanResult &candidate : results) {
+        if (candidate.format() == previous.format() && candidate.content() == previous.content())
+            return candidate;
+    }
+    return results.constFirst();
+}
+
+} // namespace
+
 VideoScannerPrivate::VideoScannerPrivate(VideoScanner *scanner)
     : q_ptr(scanner)
+    , handOver(std::make_shared<VideoScannerHandOver>(scanner))
 {
 }
 
-// At most one frame is with the worker: while it is, frames are dropped, and
-// the copy buffer is not rewritten under the worker's reading.
+// At most one frame is with the worker: while it is, frames are dropped.
 void VideoScannerPrivate::newFrame(const QVideoFrame &frame, bool verticallyFlipped)
 {
     if (workerBusy || !frame.isValid())
@@ -25,13 +42,28 @@ void VideoScannerPrivate::newFrame(const QVideoFrame &frame, bool verticallyFlip
             record.copyFrameData(frameDataBuffer);
         record.unmap();
     }
-    emit worker.scanFrameRequest(record);
+    VideoScannerWorker::start(worker, handOver, record);
 }
 
-void VideoScannerPrivate::slotScanResult(const ScanResult &scanResult)
+void VideoScannerPrivate::takeAnswer()
+{
+    std::optional<VideoScannerAnswer> answer = handOver->take();
+    if (!answer)
+        return;
+    workerBusy = false;
+    applyAnswer(*answer);
+}
+
+// The list first, so that a slot following `result` finds the list that
+// holds it.
+void VideoScannerPrivate::applyAnswer(const VideoScannerAnswer &answer)
 {
     Q_Q(VideoScanner);
-    workerBusy = false;
+    const ScanResult scanResult = chooseResult(answer.results, result);
+    if (answer.results != results) {
+        results = answer.results;
+        emit q->resultsChanged();
+    }
     if (scanResult == result)
         return;
     result = scanResult;
@@ -56,8 +88,8 @@ void VideoScannerPrivate::sinkDestroyed()
     a barcode, continuously and off the caller's thread.
 
     Hand it the QVideoSink that a camera or media player fills (videoSink); the
-    scanner reads each frame on a worker thread of its own and publishes what
-    it finds in result:
+    scanner reads each frame in Qt's global thread pool and publishes what it
+    finds in result and results:
 
     \code
     QCamera camera;
@@ -79,10 +111,18 @@ void VideoScannerPrivate::sinkDestroyed()
     copied first. A frame whose rows run bottom to top gets its bounding
     rectangle turned so that y = 0 is its top row.
 
+    Each frame is read one way (the frame as it is, inverted, halved, parts of
+    it, ...), the next way in turn while nothing is found, so that a frame
+    costs about one read of the raw reader. A way that finds a code reads the
+    following frames too, for as long as it goes on finding, so that a code in
+    view does not flicker in and out of result.
+
     Threads: the VideoScanner lives in the thread that created it (which needs
-    an event loop); call its functions and receive its signals there. It starts
-    one worker thread named "Zebrant Barcode Scanner Worker" at construction and
-    stops it at destruction. It does not own the sink.
+    an event loop); call its functions and receive its signals there. Its reads
+    run in QThreadPool::globalInstance(), one at a time; the destructor does
+    not wait for a read that runs, whose answer is then dropped. The process
+    waits for it when its QCoreApplication is destroyed. It does not own the
+    sink.
 
     In QML the class is the \c VideoScanner element of velmar.zebrant.scanner.
 */
@@ -115,32 +155,24 @@ void VideoScannerPrivate::sinkDestroyed()
 */
 
 /*!
-    Makes a scanner with no sink and every format, as a child of \a parent, and
-    starts its worker thread.
+    Makes a scanner with no sink and every format, as a child of \a parent.
 */
 VideoScanner::VideoScanner(QObject *parent)
     : QObject(parent)
     , d_ptr(std::make_unique<VideoScannerPrivate>(this))
 {
-    Q_D(VideoScanner);
-    d->worker.moveToThread(&d->thread);
-    connect(&d->worker, &VideoScannerWorker::result, this,
-            [d](const ScanResult &result) { d->slotScanResult(result); }, Qt::QueuedConnection);
-    d->thread.setObjectName(QStringLiteral("Zebrant Barcode Scanner Worker"));
-    d->thread.start();
 }
 
 /*!
-    Stops the worker thread and waits for it; a scan that is running finishes
-    first. Results still on their way are dropped.
+    Destroys the scanner without waiting for a read that is running: that read
+    finishes on its own in Qt's global thread pool and its answer is dropped.
+    A process that exits meanwhile waits for it when its QCoreApplication is
+    destroyed, as for every job of that pool.
 */
-// A scan that is running finishes first; frames and results still queued are
-// dropped with the worker and with this object.
 VideoScanner::~VideoScanner()
 {
     Q_D(VideoScanner);
-    d->thread.quit();
-    d->thread.wait();
+    d->handOver->close();
 }
 
 /*!
@@ -152,6 +184,42 @@ ScanResult VideoScanner::result() const
     Q_D(const VideoScanner);
     return d->result;
 }
+
+/*!
+    \property Zebrant::VideoScanner::results
+    \brief Every code the latest scanned frame showed.
+
+    Each entry is a ScanResult with its bounding rectangle in the frame's
+    pixel coordinates, in the order the reader found them; the list is empty
+    when the frame held none. result() is one of them: the code it held
+    before, while that is still in view, or else the first. A frame is read
+    with one way of reading at a time (the frame as it is, inverted, parts of
+    it, ...), so a code that only one of them finds shows within a few
+    frames, and then stays while that way goes on finding it.
+
+    In QML the property is a list of objects with the properties of a
+    ScanResult (\c text, \c format, \c boundingRect, ...). Read with
+    results(), announced by resultsChanged(). Read-only.
+*/
+
+/*!
+    Returns every code of the latest scanned frame; an empty list before the
+    first frame and after a frame that showed none.
+
+    \sa result()
+*/
+QList<ScanResult> VideoScanner::results() const
+{
+    Q_D(const VideoScanner);
+    return d->results;
+}
+
+/*!
+    \fn void Zebrant::VideoScanner::resultsChanged()
+
+    Emitted in the scanner's thread when a scanned frame gives a list of
+    codes unlike the one before; before resultChanged() when both change.
+*/
 
 /*!
     Returns the formats the scanner looks for; the empty set means every

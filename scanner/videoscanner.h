@@ -5,6 +5,7 @@
 #include <Zebrant/scanresult.h>
 #include <Zebrant/zebrantscanner_export.h>
 
+#include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtMultimedia/QVideoSink>
 
@@ -18,6 +19,7 @@ class ZEBRANTSCANNER_EXPORT VideoScanner : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(Zebrant::ScanResult result READ result NOTIFY resultChanged)
+    Q_PROPERTY(QList<Zebrant::ScanResult> results READ results NOTIFY resultsChanged)
     Q_PROPERTY(Zebrant::Format::BarcodeFormats formats READ formats WRITE setFormats NOTIFY formatsChanged)
     Q_PROPERTY(QVideoSink *videoSink READ videoSink WRITE setVideoSink NOTIFY videoSinkChanged)
 
@@ -26,6 +28,7 @@ public:
     ~VideoScanner() override;
 
     ScanResult result() const;
+    QList<ScanResult> results() const;
 
     Format::BarcodeFormats formats() const;
     void setFormats(Format::BarcodeFormats formats);
@@ -36,6 +39,7 @@ public:
 Q_SIGNALS:
     void resultChanged(const Zebrant::ScanResult &scanResult);
     void resultContentChanged(const Zebrant::ScanResult &scanResult);
+    void resultsChanged();
     void formatsChanged();
     void videoSinkChanged();
 

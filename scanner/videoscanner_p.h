@@ -2,17 +2,19 @@
 #define ZEBRANT_VIDEOSCANNER_P_H
 
 #include "videoscanner.h"
-#include "videoscannerthread.h"
+#include "videoscannerhandover.h"
 #include "videoscannerworker.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QPointer>
 #include <QtCore/QVariant>
 
+#include <memory>
+
 namespace Zebrant {
 
-// Everything but the worker's bytes is touched only in the scanner's thread.
-// Members are destroyed in reverse order: the worker before its thread.
+// Everything here is touched only in the scanner's thread; the worker and the
+// hand-over are shared with the read that runs, which may outlive the scanner.
 class ZEBRANTSCANNER_AUTOTEST_EXPORT VideoScannerPrivate
 {
     Q_DECLARE_PUBLIC(VideoScanner)
@@ -23,18 +25,23 @@ public:
     static VideoScannerPrivate *get(VideoScanner *scanner) { return scanner->d_func(); }
 
     void newFrame(const QVideoFrame &frame, bool verticallyFlipped);
-    void slotScanResult(const ScanResult &result);
+    void takeAnswer();
     void sinkDestroyed();
 
     VideoScanner *q_ptr;
     QPointer<QVideoSink> sink; // not owned; null as soon as the sink is destroyed
-    VideoScannerThread thread;
-    VideoScannerWorker worker;
+    std::shared_ptr<VideoScannerWorker> worker = std::make_shared<VideoScannerWorker>();
+    std::shared_ptr<VideoScannerHandOver> handOver;
+    // Shared with the record of the frame being read, reused once that is gone.
     QByteArray frameDataBuffer;
     ScanResult result;
+    QList<ScanResult> results;
     QVariant previousContent;
     Format::BarcodeFormats formats;
     bool workerBusy = false;
+
+private:
+    void applyAnswer(const VideoScannerAnswer &answer);
 };
 
 } // namespace Zebrant

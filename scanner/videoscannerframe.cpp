@@ -30,18 +30,22 @@ private:
     VideoScannerFrame &m_frame;
 };
 
-ZXing::Result readInPlace(const VideoScannerFrame &frame, const ReaderLayout &layout,
-                          const ZXing::DecodeHints &hints)
+// Calls read on the view of plane 0 as it is; nothing when the bytes do not
+// hold the view.
+template <typename Value, typename Read>
+Value readInPlace(const VideoScannerFrame &frame, const ReaderLayout &layout, Read read)
 {
     const ZXing::ImageView view =
         makeReaderView(frame.bits(), frame.width(), frame.height(), layout, frame.bytesPerLine());
     if (layout.firstByteOffset + viewByteSpan(view) > frame.byteCount())
         return {};
-    return readBarcode(view, hints);
+    return read(view);
 }
 
-ZXing::Result readTenBitLuminance(const VideoScannerFrame &frame, const ReaderLayout &layout,
-                                  const ZXing::DecodeHints &hints, QByteArray &luminance)
+// Calls read on plane 0 narrowed to 8-bit luminance in `luminance`.
+template <typename Value, typename Read>
+Value readTenBitLuminance(const VideoScannerFrame &frame, const ReaderLayout &layout, QByteArray &luminance,
+                          Read read)
 {
     const ZXing::ImageView samples =
         makeReaderView(frame.bits(), frame.width(), frame.height(), layout, frame.bytesPerLine());
@@ -49,9 +53,29 @@ ZXing::Result readTenBitLuminance(const VideoScannerFrame &frame, const ReaderLa
     if (viewByteSpan(samples) + 1 > frame.byteCount() || samples.width() <= 0 || samples.height() <= 0)
         return {};
     narrowTenBitLuminance(frame.bits(), samples.width(), samples.height(), samples.rowStride(), luminance);
-    return readBarcode(ZXing::ImageView(reinterpret_cast<const uint8_t *>(luminance.constData()),
-                                        samples.width(), samples.height(), ZXing::ImageFormat::Lum),
-                       hints);
+    return read(ZXing::ImageView(reinterpret_cast<const uint8_t *>(luminance.constData()), samples.width(),
+                                 samples.height(), ZXing::ImageFormat::Lum));
+}
+
+// Calls read on the frame's pixels as the reader takes them; readImage on the
+// frame's picture where its bytes are no pixels.
+template <typename Value, typename Read, typename ReadImage>
+Value readFrame(VideoScannerFrame &frame, QByteArray &luminanceBuffer, Read read, ReadImage readImage)
+{
+    const QVideoFrameFormat::PixelFormat format = frame.pixelFormat();
+    const FrameReadPath path = frameReadPath(format);
+    if (path == FrameReadPath::Refused)
+        return {};
+    if (path == FrameReadPath::ThroughImage) {
+        frame.convertToImage();
+        return readImage(frame.image());
+    }
+    const FrameMapping mapping(frame);
+    if (!frame.bits())
+        return {};
+    if (path == FrameReadPath::TenBitLuminance)
+        return readTenBitLuminance<Value>(frame, frameLayout(format), luminanceBuffer, read);
+    return readInPlace<Value>(frame, frameLayout(format), read);
 }
 
 // Qt 6.4 divides by the height of the chroma planes when it maps a memory
@@ -180,13 +204,15 @@ void VideoScannerFrame::copyFrameData(QByteArray &buffer)
     m_frameData = nullptr;
     m_frameDataSize = 0;
     m_frameDataBytesPerLine = 0;
+    m_copiedBytes.clear();
     if (size <= 0)
         return;
-    if (buffer.size() != size)
-        buffer.resize(size);
-    buffer.detach();
+    // A buffer still shared with an earlier record is left to that record.
+    if (!buffer.isDetached() || buffer.size() != size)
+        buffer = QByteArray(size, Qt::Uninitialized);
     std::memcpy(buffer.data(), source, size_t(size));
-    m_frameData = reinterpret_cast<const uchar *>(buffer.constData());
+    m_copiedBytes = buffer;
+    m_frameData = reinterpret_cast<const uchar *>(m_copiedBytes.constData());
     m_frameDataSize = size;
     m_frameDataBytesPerLine = m_frame.bytesPerLine(0);
 }
@@ -280,21 +306,25 @@ ZXing::Result readBarcodeFromFrame(VideoScannerFrame &frame)
 
 ZXing::Result readBarcodeFromFrame(VideoScannerFrame &frame, QByteArray &luminanceBuffer)
 {
-    const QVideoFrameFormat::PixelFormat format = frame.pixelFormat();
-    const FrameReadPath path = frameReadPath(format);
-    if (path == FrameReadPath::Refused)
-        return {};
-    if (path == FrameReadPath::ThroughImage) {
-        frame.convertToImage();
-        return readBarcodeFromImage(frame.image(), frame.formats());
-    }
     const ZXing::DecodeHints hints = makeDecodeHints(frame.formats());
-    const FrameMapping mapping(frame);
-    if (!frame.bits())
-        return {};
-    if (path == FrameReadPath::TenBitLuminance)
-        return readTenBitLuminance(frame, frameLayout(format), hints, luminanceBuffer);
-    return readInPlace(frame, frameLayout(format), hints);
+    return readFrame<ZXing::Result>(
+        frame, luminanceBuffer, [&hints](const ZXing::ImageView &view) { return readBarcode(view, hints); },
+        [&frame](const QImage &image) { return readBarcodeFromImage(image, frame.formats()); });
+}
+
+ZXing::Results readBarcodesFromFrame(VideoScannerFrame &frame, QByteArray &luminanceBuffer,
+                                     const FrameViewReader &read)
+{
+    const ZXing::DecodeHints hints = makeDecodeHints(frame.formats());
+    const auto readView = [&read, &hints](const ZXing::ImageView &view) { return read(view, hints); };
+    const auto readImage = [&readView](const QImage &image) -> ZXing::Results {
+        const QImage grayscale = image.convertToFormat(QImage::Format_Grayscale8);
+        if (grayscale.isNull())
+            return {};
+        return readView(ZXing::ImageView(grayscale.constBits(), grayscale.width(), grayscale.height(),
+                                         ZXing::ImageFormat::Lum, int(grayscale.bytesPerLine())));
+    };
+    return readFrame<ZXing::Results>(frame, luminanceBuffer, readView, readImage);
 }
 
 } // namespace Zebrant

@@ -11,11 +11,14 @@
 #include <QtGui/QImage>
 #include <QtMultimedia/QVideoFrame>
 
+#include <functional>
+
 namespace Zebrant {
 
 // One video frame on its way from the scanner's thread to the worker, with
-// what the worker needs to read it. Copies share the frame and the image and
-// point at the same copied bytes, which the scanner owns.
+// what the worker needs to read it. Copies share the frame, the image and the
+// copied bytes; every record holding them keeps them alive, so that a read
+// outlives the scanner that started it.
 class ZEBRANTSCANNER_AUTOTEST_EXPORT VideoScannerFrame
 {
 public:
@@ -38,6 +41,8 @@ public:
     bool needsCopy() const;
     bool isPlatformFormat() const;
     void convertToImage();
+    // Copies the mapped bytes into buffer, whose allocation is reused while
+    // no record shares it any more, and shares the copy.
     void copyFrameData(QByteArray &buffer);
 
 private:
@@ -48,6 +53,7 @@ private:
     QVideoFrame m_frame;
     const uchar *m_frameData = nullptr;
     qsizetype m_frameDataSize = 0;
+    QByteArray m_copiedBytes; // where m_frameData points once copied
     int m_frameDataBytesPerLine = 0;
     QImage m_image;
     Format::BarcodeFormats m_formats;
@@ -80,6 +86,15 @@ ZEBRANTSCANNER_AUTOTEST_EXPORT ZXing::Result readBarcodeFromFrame(VideoScannerFr
 // keeps from frame to frame.
 ZEBRANTSCANNER_AUTOTEST_EXPORT ZXing::Result readBarcodeFromFrame(VideoScannerFrame &frame,
                                                                   QByteArray &luminanceBuffer);
+
+using FrameViewReader = std::function<ZXing::Results(const ZXing::ImageView &view, const ZXing::DecodeHints &hints)>;
+
+// Calls read on the reader's view of the frame, the same pixels that
+// readBarcodeFromFrame reads, with hints for the frame's formats; nothing
+// found when the frame is not read.
+ZEBRANTSCANNER_AUTOTEST_EXPORT ZXing::Results readBarcodesFromFrame(VideoScannerFrame &frame,
+                                                                    QByteArray &luminanceBuffer,
+                                                                    const FrameViewReader &read);
 
 } // namespace Zebrant
 

@@ -1,6 +1,7 @@
 #include <Zebrant/videoscanner.h>
 
 #include <QtCore/QCommandLineParser>
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
@@ -16,6 +17,25 @@ namespace {
 
 // How long a screenshot run waits for a code before it saves what it has.
 constexpr int screenshotPatienceMs = 20000;
+
+// Debian 12's Qt 6.4 starts its GStreamer media back end unless told
+// otherwise, and that back end crashes inside GStreamer on ordinary H.264
+// files; the FFmpeg back end plays them and drives cameras as well. A back end
+// the user chose is kept, and so is Qt's default where the FFmpeg plug-in is
+// not installed. Must run before the application object loads the plug-in.
+void preferFfmpegMediaBackend()
+{
+    if (qEnvironmentVariableIsSet("QT_MEDIA_BACKEND"))
+        return;
+    const QStringList pluginNames{QStringLiteral("*ffmpegmediaplugin*")};
+    for (const QString &path : QCoreApplication::libraryPaths()) {
+        const QDir multimedia(path + QStringLiteral("/multimedia"));
+        if (!multimedia.entryList(pluginNames, QDir::Files).isEmpty()) {
+            qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+            return;
+        }
+    }
+}
 
 // Every newly read code goes to standard output, one line each, so that the
 // application can feed a pipe.
@@ -76,6 +96,7 @@ int main(int argc, char *argv[])
     // A screenshot needs no display: draw offscreen unless told otherwise.
     if (screenshotOnly && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    preferFfmpegMediaBackend();
 
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Zebrant scanner"));

@@ -20,13 +20,14 @@ struct Run
     QByteArray err;
 };
 
-Run runScanner(const QStringList &arguments)
+// An empty back end leaves the choice to the example.
+Run runScanner(const QStringList &arguments, const QString &mediaBackend = QStringLiteral("ffmpeg"))
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // The GStreamer back end lacks an H.264 decoder on the test machines.
-    if (!environment.contains(QStringLiteral("QT_MEDIA_BACKEND")))
-        environment.insert(QStringLiteral("QT_MEDIA_BACKEND"), QStringLiteral("ffmpeg"));
+    environment.remove(QStringLiteral("QT_MEDIA_BACKEND"));
+    if (!mediaBackend.isEmpty())
+        environment.insert(QStringLiteral("QT_MEDIA_BACKEND"), mediaBackend);
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(ZEBRANT_SCANNER_EXAMPLE_PATH), arguments);
     Run result;
@@ -60,6 +61,7 @@ class tst_QmlScannerExample : public QObject
     Q_OBJECT
 
 private slots:
+    void readsTheVideo_data();
     void readsTheVideo();
     void missingVideoFile();
 
@@ -67,11 +69,22 @@ private:
     QTemporaryDir m_dir;
 };
 
+// Left to itself, Qt 6.4 on Debian 12 picks its GStreamer back end, which
+// crashes on the fixture: the example must choose the FFmpeg one then.
+void tst_QmlScannerExample::readsTheVideo_data()
+{
+    QTest::addColumn<QString>("mediaBackend");
+    QTest::newRow("FFmpeg chosen by the user") << QStringLiteral("ffmpeg");
+    QTest::newRow("back end left to the example") << QString();
+}
+
 void tst_QmlScannerExample::readsTheVideo()
 {
+    QFETCH(QString, mediaBackend);
     QVERIFY(m_dir.isValid());
     const QString path = m_dir.filePath(QStringLiteral("scanner.png"));
-    const Run scanner = runScanner({QStringLiteral("--file"), fixture, QStringLiteral("--screenshot"), path});
+    const Run scanner =
+        runScanner({QStringLiteral("--file"), fixture, QStringLiteral("--screenshot"), path}, mediaBackend);
     QVERIFY2(scanner.finished, scanner.err.constData());
     QVERIFY2(scanner.status == 0, scanner.err.constData());
     const QList<QByteArray> lines = scanner.out.split('\n');

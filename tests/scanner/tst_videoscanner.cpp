@@ -1,3 +1,4 @@
+#include "teststrategies.h"
 #include "videoframes.h"
 #include "videoscanner_p.h"
 
@@ -10,6 +11,8 @@
 #include <memory>
 
 using namespace Zebrant;
+using ZebrantTest::ProbedStrategy;
+using ZebrantTest::StrategyProbe;
 using ZebrantTest::SymbolPicture;
 
 namespace {
@@ -50,6 +53,49 @@ ScanResult resultArgument(const QSignalSpy &spy, int index)
     return spy.at(index).at(0).value<ScanResult>();
 }
 
+// A QR Code on the left, a Code 128 on the right, or either alone.
+QVideoFrame twoCodesFrame(bool withQrCode, bool withCode128)
+{
+    QImage picture(QSize(800, 240), QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    if (withQrCode) {
+        painter.drawImage(QPoint(0, 0),
+                          ZebrantTest::zebrantPicture(BarcodeType::QRCode, firstText, QSize(300, 240), QPoint(40, 30))
+                              .image);
+    }
+    if (withCode128) {
+        painter.drawImage(QPoint(320, 0), ZebrantTest::zebrantPicture(BarcodeType::Code128, secondText,
+                                                                      QSize(480, 240), QPoint(40, 80), 2, 80)
+                                              .image);
+    }
+    painter.end();
+    return ZebrantTest::frameFromPicture(picture, QVideoFrameFormat::Format_Y8);
+}
+
+QStringList textsOf(const QList<ScanResult> &results)
+{
+    QStringList texts;
+    for (const ScanResult &result : results)
+        texts << result.text();
+    texts.sort();
+    return texts;
+}
+
+// Every frame read as it is, as by the first strategy of the rotation: for
+// the tests of what the scanner makes of each frame's answer.
+void readPlainOnly(VideoScanner &scanner)
+{
+    VideoScannerPrivate::get(&scanner)->worker->setStrategies(ZebrantTest::onlyStrategy(plainStrategy()));
+}
+
+// Shows the frame and waits for its answer.
+bool scanFrame(VideoScanner &scanner, QVideoSink &sink, const QVideoFrame &frame)
+{
+    sink.setVideoFrame(frame);
+    return isBusy(scanner) && waitUntilIdle(scanner);
+}
+
 } // namespace
 
 class tst_VideoScanner : public QObject
@@ -66,7 +112,12 @@ private slots:
     void sinkDestroyedWhileWatched();
     void sinkDestroyedAfterBeingReplaced();
     void bottomToTopFrameReportsTheFlippedRectangle();
-    void destroyedWhileScanning();
+    void resultsListEveryCodeInView();
+    void secondChancesFindWithinOneRotation_data();
+    void secondChancesFindWithinOneRotation();
+    void destructorDoesNotWaitForTheRead();
+    void processExitsWhileAReadRuns_data();
+    void processExitsWhileAReadRuns();
 };
 
 void tst_VideoScanner::freshScanner()
@@ -76,11 +127,12 @@ void tst_VideoScanner::freshScanner()
     QCOMPARE(scanner.formats(), Format::BarcodeFormats(Format::NoFormat));
     QCOMPARE(scanner.videoSink(), nullptr);
 
+    QCOMPARE(scanner.results(), QList<ScanResult>());
+
     VideoScannerPrivate *d = VideoScannerPrivate::get(&scanner);
-    QVERIFY(d->thread.isRunning());
-    QCOMPARE(d->thread.objectName(), QStringLiteral("Zebrant Barcode Scanner Worker"));
-    QCOMPARE(d->worker.thread(), &d->thread);
     QVERIFY(!d->workerBusy);
+    QCOMPARE(d->worker->rotation().nextIndex(), size_t(0));
+    QCOMPARE(d->worker->rotation().nextStrategy().name(), QByteArray("plain"));
     QCOMPARE(scanner.metaObject()->className(), "Zebrant::VideoScanner");
 }
 
@@ -110,6 +162,7 @@ void tst_VideoScanner::signalSequence()
     };
 
     VideoScanner scanner;
+    readPlainOnly(scanner);
     QVideoSink sink;
     scanner.setVideoSink(&sink);
     QSignalSpy resultSpy(&scanner, &VideoScanner::resultChanged);
@@ -152,9 +205,9 @@ void tst_VideoScanner::framesArrivingWhileBusyAreDropped()
     VideoScanner scanner;
     QVideoSink sink;
     scanner.setVideoSink(&sink);
-    int answers = 0;
-    connect(&VideoScannerPrivate::get(&scanner)->worker, &VideoScannerWorker::result, this,
-            [&answers] { ++answers; }, Qt::QueuedConnection);
+    const auto probe = std::make_shared<StrategyProbe>();
+    VideoScannerPrivate::get(&scanner)->worker->setStrategies(
+        ZebrantTest::onlyStrategy(std::make_unique<ProbedStrategy>(probe, plainStrategy())));
     QSignalSpy resultSpy(&scanner, &VideoScanner::resultChanged);
 
     sink.setVideoFrame(codeFrame(firstText));
@@ -172,7 +225,7 @@ void tst_VideoScanner::framesArrivingWhileBusyAreDropped()
     QCOMPARE(resultSpy.size(), 2);
     QCOMPARE(resultArgument(resultSpy, 0).text(), firstText);
     QCOMPARE(resultArgument(resultSpy, 1).hasContent(), false);
-    QCOMPARE(answers, 2);
+    QCOMPARE(probe->reads.load(), 2);
 }
 
 void tst_VideoScanner::invalidFrameLeavesTheScannerIdle()
@@ -193,6 +246,7 @@ void tst_VideoScanner::invalidFrameLeavesTheScannerIdle()
 void tst_VideoScanner::formatsApplyFromTheNextAcceptedFrame()
 {
     VideoScanner scanner;
+    readPlainOnly(scanner);
     QVideoSink sink;
     scanner.setVideoSink(&sink);
     QSignalSpy formatsSpy(&scanner, &VideoScanner::formatsChanged);
@@ -317,38 +371,153 @@ void tst_VideoScanner::bottomToTopFrameReportsTheFlippedRectangle()
     QCOMPARE(flipped.boundingRect().right(), topDown.right());
 }
 
-// The destructor waits for the scan that runs, and the answer of that scan is
-// never delivered. The worker's answer is held up until the destructor has
-// been entered, so the scan is still running when it asks the thread to quit.
-void tst_VideoScanner::destroyedWhileScanning()
+// Every code of the frame is listed; `result` is one of them, and stays on
+// the code it showed while that is in view, whatever the order of the list.
+void tst_VideoScanner::resultsListEveryCodeInView()
 {
+    VideoScanner scanner;
+    readPlainOnly(scanner);
+    QVideoSink sink;
+    scanner.setVideoSink(&sink);
+    QSignalSpy resultsSpy(&scanner, &VideoScanner::resultsChanged);
+    QSignalSpy resultSpy(&scanner, &VideoScanner::resultChanged);
+
+    QVERIFY(scanFrame(scanner, sink, twoCodesFrame(true, true)));
+    QCOMPARE(textsOf(scanner.results()), (QStringList{firstText, secondText}));
+    QCOMPARE(resultsSpy.size(), 1);
+    QVERIFY(scanner.results().contains(scanner.result()));
+    for (const ScanResult &result : scanner.results()) {
+        const bool isQrCode = result.text() == firstText;
+        QCOMPARE(result.format(), isQrCode ? Format::QRCode : Format::Code128);
+        QCOMPARE(result.boundingRect().center().x() < 320, isQrCode);
+    }
+
+    // The same codes at the same places: nothing changes.
+    QVERIFY(scanFrame(scanner, sink, twoCodesFrame(true, true)));
+    QCOMPARE(resultsSpy.size(), 1);
+    QCOMPARE(resultSpy.size(), 1);
+
+    // The code that `result` did not show is left alone, then joined again.
+    const QString shown = scanner.result().text();
+    const bool keepQrCode = shown != firstText;
+    QVERIFY(scanFrame(scanner, sink, twoCodesFrame(keepQrCode, !keepQrCode)));
+    QCOMPARE(scanner.results().size(), 1);
+    const QString alone = scanner.result().text();
+    QVERIFY(alone != shown);
+    QCOMPARE(resultsSpy.size(), 2);
+    QVERIFY(scanFrame(scanner, sink, twoCodesFrame(true, true)));
+    QCOMPARE(scanner.results().size(), 2);
+    QCOMPARE(scanner.result().text(), alone);
+    QCOMPARE(resultsSpy.size(), 3);
+
+    QVERIFY(scanFrame(scanner, sink, blankFrame()));
+    QCOMPARE(scanner.results(), QList<ScanResult>());
+    QCOMPARE(resultsSpy.size(), 4);
+}
+
+// Codes that the plain frame does not give away: each is found within one
+// turn of the rotation, and the strategy that found it goes on reading the
+// following frames, so that the code stays in view.
+void tst_VideoScanner::secondChancesFindWithinOneRotation_data()
+{
+    QTest::addColumn<QImage>("picture");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("finder");
+
+    QImage inverted =
+        ZebrantTest::zebrantPicture(BarcodeType::QRCode, firstText, QSize(320, 240), QPoint(80, 50)).image;
+    inverted.invertPixels();
+    QTest::newRow("light QR Code on a dark ground") << inverted << firstText << QByteArray("inverted");
+
+    // Far from the middle of a wide frame, where the Data Matrix detector
+    // does not look.
+    const SymbolPicture dataMatrix =
+        ZebrantTest::zebrantPicture(BarcodeType::DataMatrix, secondText, QSize(1280, 720), QPoint(40, 40), 4);
+    QTest::newRow("Data Matrix near a corner") << dataMatrix.image << secondText << QByteArray("detailed regions");
+}
+
+void tst_VideoScanner::secondChancesFindWithinOneRotation()
+{
+    QFETCH(QImage, picture);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, finder);
+
+    VideoScanner scanner;
+    QVideoSink sink;
+    scanner.setVideoSink(&sink);
+    const VideoScannerRotation &rotation = VideoScannerPrivate::get(&scanner)->worker->rotation();
+
+    size_t frames = 0;
+    while (!scanner.result().hasContent() && frames < rotation.size()) {
+        QVERIFY(scanFrame(scanner, sink, ZebrantTest::frameFromPicture(picture, QVideoFrameFormat::Format_NV12)));
+        ++frames;
+    }
+    QCOMPARE(scanner.result().text(), text);
+    QVERIFY2(frames > 1, "the plain frame gave the code away");
+    const size_t finderIndex = rotation.nextIndex();
+    QVERIFY2(rotation.nextStrategy().name().startsWith(finder), rotation.nextStrategy().name().constData());
+
+    QSignalSpy resultSpy(&scanner, &VideoScanner::resultChanged);
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(scanFrame(scanner, sink, ZebrantTest::frameFromPicture(picture, QVideoFrameFormat::Format_NV12)));
+        QCOMPARE(rotation.nextIndex(), finderIndex);
+    }
+    QCOMPARE(resultSpy.size(), 0);
+}
+
+// The destructor returns while the worker reads; the read finishes on its
+// own, its answer is never delivered and everything it held is freed. The
+// read is held until the destructor has returned: a destructor that waited
+// for it would be held a minute, and find the read finished.
+void tst_VideoScanner::destructorDoesNotWaitForTheRead()
+{
+    const auto probe = std::make_shared<StrategyProbe>();
     auto scanner = std::make_unique<VideoScanner>();
     QVideoSink sink;
     scanner->setVideoSink(&sink);
+    VideoScannerPrivate *d = VideoScannerPrivate::get(scanner.get());
+    d->worker->setStrategies(ZebrantTest::onlyStrategy(std::make_unique<ProbedStrategy>(probe, plainStrategy(), true)));
+    const std::weak_ptr<VideoScannerWorker> worker = d->worker;
+    const std::weak_ptr<VideoScannerHandOver> handOver = d->handOver;
     int delivered = 0;
-    connect(scanner.get(), &VideoScanner::resultChanged, this, [&delivered] { ++delivered; });
-    connect(scanner.get(), &VideoScanner::resultContentChanged, this, [&delivered] { ++delivered; });
-
-    QSemaphore scanning;
-    QSemaphore destroying;
-    std::atomic<bool> scanFinished{false};
-    VideoScannerWorker *worker = &VideoScannerPrivate::get(scanner.get())->worker;
-    connect(worker, &VideoScannerWorker::result, worker, [&] {
-        scanning.release();
-        destroying.acquire();
-        QThread::msleep(20); // let the destructor reach its wait
-        scanFinished = true;
-    }, Qt::DirectConnection);
+    for (const auto signal : {&VideoScanner::resultChanged, &VideoScanner::resultContentChanged})
+        connect(scanner.get(), signal, this, [&delivered] { ++delivered; });
+    connect(scanner.get(), &VideoScanner::resultsChanged, this, [&delivered] { ++delivered; });
 
     sink.setVideoFrame(codeFrame(firstText));
-    scanning.acquire();
-    destroying.release();
+    QVERIFY(probe->entered.tryAcquire(1, 120000));
     scanner.reset();
-    QVERIFY(scanFinished);
+    QCOMPARE(probe->finishedReads.load(), 0);
+    QVERIFY(!worker.expired());
 
+    probe->letGo.release();
+    QVERIFY(QTest::qWaitFor([&] { return worker.expired() && handOver.expired(); }, 120000));
+    QVERIFY(probe->destroyed);
+    QCOMPARE(probe->finishedReads.load(), 1);
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     QCOMPARE(delivered, 0);
+}
+
+// A process that returns from main while a read runs exits normally, whether
+// the scanner went first or goes with the application object.
+void tst_VideoScanner::processExitsWhileAReadRuns_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("scanner destroyed before the application") << QStringLiteral("destroyed");
+    QTest::newRow("scanner a child of the application") << QStringLiteral("child");
+}
+
+void tst_VideoScanner::processExitsWhileAReadRuns()
+{
+    QFETCH(QString, mode);
+    QProcess process;
+    process.start(QStringLiteral(ZEBRANT_VIDEOSCANNER_EXIT_PATH), {mode});
+    QVERIFY(process.waitForFinished(120000));
+    const QByteArray errors = process.readAllStandardError();
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(process.exitCode() == 0, errors.constData());
+    QCOMPARE(process.readAllStandardOutput(), QByteArray("read running\nleaving main\nread finished\n"));
 }
 
 QTEST_MAIN(tst_VideoScanner)
