@@ -4,8 +4,9 @@ import QtQuick.Layouts
 import QtMultimedia
 import velmar.zebrant.scanner
 
-// The camera preview, or a video file, with the code the scanner reads in it
-// outlined and its content shown underneath.
+// The camera preview, or a video file, with every code the scanner reads in
+// it outlined, the last one's content shown underneath and every code in view
+// listed.
 ApplicationWindow {
     id: window
     width: 960
@@ -20,6 +21,12 @@ ApplicationWindow {
 
     // The content last read; it stays when the code leaves the picture.
     property var lastResult: null
+
+    // What the panel says before anything was read, and the header says too.
+    readonly property string sourceState: playsFile ? ""
+        : !cameraLoader.item ? qsTr("No camera found")
+        : cameraLoader.item.errorString !== "" ? qsTr("Camera error: %1").arg(cameraLoader.item.errorString)
+        : ""
 
     readonly property var formatChoices: [
         { name: qsTr("All formats"), value: Format.NoFormat },
@@ -57,8 +64,7 @@ ApplicationWindow {
             Label {
                 Layout.fillWidth: true
                 text: window.playsFile ? qsTr("Video: %1").arg(window.videoFile.toString().split("/").pop())
-                    : !cameraLoader.item ? qsTr("No camera found")
-                    : cameraLoader.item.errorString !== "" ? qsTr("Camera error: %1").arg(cameraLoader.item.errorString)
+                    : window.sourceState !== "" ? window.sourceState
                     : qsTr("Camera: %1").arg(cameraLoader.item.cameraDevice.description)
                 elide: Text.ElideMiddle
             }
@@ -127,32 +133,35 @@ ApplicationWindow {
                 anchors.fill: parent
                 fillMode: VideoOutput.PreserveAspectFit
 
-                // The result is in the coordinates of the frame (sourceRect);
+                // Results are in the coordinates of the frame (sourceRect);
                 // the picture is that frame scaled into contentRect.
-                Rectangle {
-                    id: outline
-                    objectName: "outline"
-                    readonly property rect frame: scanner.result.boundingRect
-                    readonly property real scaleX: videoOutput.sourceRect.width > 0
-                                                   ? videoOutput.contentRect.width / videoOutput.sourceRect.width : 0
-                    readonly property real scaleY: videoOutput.sourceRect.height > 0
-                                                   ? videoOutput.contentRect.height / videoOutput.sourceRect.height : 0
-                    visible: scanner.result.hasContent && scaleX > 0 && scaleY > 0
-                    // A one-dimensional code is often found on a single row:
-                    // it is outlined as a band around that row.
-                    readonly property real minimumSide: 16
-                    readonly property real mappedWidth: frame.width * scaleX
-                    readonly property real mappedHeight: frame.height * scaleY
-                    x: videoOutput.contentRect.x + (frame.x - videoOutput.sourceRect.x) * scaleX
-                       - Math.max(minimumSide - mappedWidth, 0) / 2
-                    y: videoOutput.contentRect.y + (frame.y - videoOutput.sourceRect.y) * scaleY
-                       - Math.max(minimumSide - mappedHeight, 0) / 2
-                    width: Math.max(mappedWidth, minimumSide)
-                    height: Math.max(mappedHeight, minimumSide)
-                    color: "transparent"
-                    border.color: "#30e030"
-                    border.width: 3
-                    radius: 2
+                Repeater {
+                    model: scanner.results
+                    delegate: Rectangle {
+                        objectName: "outline"
+                        required property var modelData
+                        readonly property rect frame: modelData.boundingRect
+                        readonly property real scaleX: videoOutput.sourceRect.width > 0
+                                                       ? videoOutput.contentRect.width / videoOutput.sourceRect.width : 0
+                        readonly property real scaleY: videoOutput.sourceRect.height > 0
+                                                       ? videoOutput.contentRect.height / videoOutput.sourceRect.height : 0
+                        visible: scaleX > 0 && scaleY > 0
+                        // A one-dimensional code is often found on a single
+                        // row: it is outlined as a band around that row.
+                        readonly property real minimumSide: 16
+                        readonly property real mappedWidth: frame.width * scaleX
+                        readonly property real mappedHeight: frame.height * scaleY
+                        x: videoOutput.contentRect.x + (frame.x - videoOutput.sourceRect.x) * scaleX
+                           - Math.max(minimumSide - mappedWidth, 0) / 2
+                        y: videoOutput.contentRect.y + (frame.y - videoOutput.sourceRect.y) * scaleY
+                           - Math.max(minimumSide - mappedHeight, 0) / 2
+                        width: Math.max(mappedWidth, minimumSide)
+                        height: Math.max(mappedHeight, minimumSide)
+                        color: "transparent"
+                        border.color: "#30e030"
+                        border.width: 3
+                        radius: 2
+                    }
                 }
             }
         }
@@ -167,9 +176,9 @@ ApplicationWindow {
                     font.pixelSize: 22
                     wrapMode: Text.Wrap
                     text: !window.lastResult ? (window.playsFile ? qsTr("Looking for a barcode in the video")
-                                                                 : qsTr("Point the camera at a barcode"))
-                        : window.lastResult.hasText ? window.lastResult.text
-                        : qsTr("%n byte(s) of binary data", "", window.lastResult.binaryData.byteLength)
+                                                : window.sourceState !== "" ? window.sourceState
+                                                : qsTr("Point the camera at a barcode"))
+                        : window.describe(window.lastResult)
                 }
                 Label {
                     Layout.fillWidth: true
@@ -180,7 +189,27 @@ ApplicationWindow {
                                                                                            : qsTr("out of view"))
                                             : ""
                 }
+                Label {
+                    objectName: "inViewLabel"
+                    Layout.fillWidth: true
+                    visible: scanner.results.length > 0
+                    text: qsTr("%n code(s) in view", "", scanner.results.length)
+                }
+                Repeater {
+                    model: scanner.results
+                    delegate: Label {
+                        required property var modelData
+                        Layout.fillWidth: true
+                        elide: Text.ElideRight
+                        text: qsTr("%1: %2").arg(window.formatNames[modelData.format]).arg(window.describe(modelData))
+                    }
+                }
             }
         }
+    }
+
+    function describe(scanResult) {
+        return scanResult.hasText ? scanResult.text
+                                  : qsTr("%n byte(s) of binary data", "", scanResult.binaryData.byteLength)
     }
 }

@@ -37,15 +37,22 @@ void preferFfmpegMediaBackend()
     }
 }
 
-// Every newly read code goes to standard output, one line each, so that the
-// application can feed a pipe.
-void printContent(const Zebrant::ScanResult &result)
+// Every code that comes into view goes to standard output, one line each, so
+// that the application can feed a pipe.
+void printCodesNewInView(const QList<Zebrant::ScanResult> &results, QList<QVariant> &inView)
 {
-    if (!result.hasContent())
-        return;
-    const QByteArray line = result.hasText() ? result.text().toUtf8() : result.binaryData().toHex(' ');
-    std::printf("%s\n", line.constData());
+    QList<QVariant> contents;
+    for (const Zebrant::ScanResult &result : results) {
+        if (!result.hasContent() || contents.contains(result.content()))
+            continue;
+        contents << result.content();
+        if (inView.contains(result.content()))
+            continue;
+        const QByteArray line = result.hasText() ? result.text().toUtf8() : result.binaryData().toHex(' ');
+        std::printf("%s\n", line.constData());
+    }
     std::fflush(stdout);
+    inView = contents;
 }
 
 void saveAndQuit(QQuickWindow *window, const QString &path)
@@ -137,7 +144,9 @@ int main(int argc, char *argv[])
     auto *scanner = window ? window->findChild<Zebrant::VideoScanner *>() : nullptr;
     if (!scanner)
         return 1;
-    QObject::connect(scanner, &Zebrant::VideoScanner::resultContentChanged, &app, &printContent);
+    QList<QVariant> inView;
+    QObject::connect(scanner, &Zebrant::VideoScanner::resultsChanged, &app,
+                     [scanner, &inView] { printCodesNewInView(scanner->results(), inView); });
     if (parser.isSet(screenshotOption))
         saveScreenshotAfterFirstCode(window, scanner, parser.value(screenshotOption));
     return app.exec();

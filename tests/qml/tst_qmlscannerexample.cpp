@@ -1,12 +1,18 @@
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
+#include <QtMultimedia/QCameraDevice>
+#include <QtMultimedia/QMediaDevices>
+#include <QtQml/QQmlApplicationEngine>
 #include <QtTest/QtTest>
 
 namespace {
 
 const QString fixture = QStringLiteral(ZEBRANT_TEST_DATA_DIR "/video/code128.mp4");
 const QString fixtureContent = QStringLiteral("ZEBRANT VIDEO 42");
+// A QR Code on the left, the same Code 128 on the right.
+const QString twoCodesFixture = QStringLiteral(ZEBRANT_TEST_DATA_DIR "/video/twocodes.mp4");
+const QString qrCodeContent = QStringLiteral("ZEBRANT QR 7");
 
 // The colours the example draws the video area and the outline in.
 constexpr QRgb videoBackground = 0x202020;
@@ -63,6 +69,9 @@ class tst_QmlScannerExample : public QObject
 private slots:
     void readsTheVideo_data();
     void readsTheVideo();
+    void listsEveryCodeInView();
+    void panelBeforeAnyCode_data();
+    void panelBeforeAnyCode();
     void missingVideoFile();
 
 private:
@@ -111,6 +120,55 @@ void tst_QmlScannerExample::readsTheVideo()
     QVERIFY2(outline.width() > video.width() / 2, qPrintable(QString::number(outline.width())));
 }
 
+// Both codes of the video are printed, and both are outlined.
+void tst_QmlScannerExample::listsEveryCodeInView()
+{
+    QVERIFY(m_dir.isValid());
+    const QString path = m_dir.filePath(QStringLiteral("twocodes.png"));
+    const Run scanner =
+        runScanner({QStringLiteral("--file"), twoCodesFixture, QStringLiteral("--screenshot"), path});
+    QVERIFY2(scanner.finished, scanner.err.constData());
+    QVERIFY2(scanner.status == 0, scanner.err.constData());
+    QStringList lines = QString::fromUtf8(scanner.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    lines.sort();
+    QCOMPARE(lines, (QStringList{qrCodeContent, fixtureContent}));
+
+    QImage screenshot;
+    QVERIFY(screenshot.load(path));
+    const QRect video = areaOf(screenshot, videoBackground);
+    const int middle = video.left() + video.width() / 4;
+    const QRect left = areaOf(screenshot.copy(video.left(), 0, middle - video.left(), screenshot.height()), outlineColour);
+    const QRect right = areaOf(screenshot.copy(middle, 0, video.right() - middle, screenshot.height()), outlineColour);
+    QVERIFY2(!left.isEmpty(), "the QR Code is not outlined");
+    QVERIFY2(!right.isEmpty(), "the Code 128 is not outlined");
+}
+
+// Before a code is read, the panel says where the pictures come from; on a
+// machine without a camera it says so, as the header does.
+void tst_QmlScannerExample::panelBeforeAnyCode_data()
+{
+    QTest::addColumn<QUrl>("videoFile");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("no camera") << QUrl() << QStringLiteral("No camera found");
+    QTest::newRow("video file") << QUrl::fromLocalFile(fixture) << QStringLiteral("Looking for a barcode in the video");
+}
+
+void tst_QmlScannerExample::panelBeforeAnyCode()
+{
+    QFETCH(QUrl, videoFile);
+    QFETCH(QString, expected);
+    if (videoFile.isEmpty() && !QMediaDevices::videoInputs().isEmpty())
+        QSKIP("this machine has a camera");
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral(ZEBRANT_QML_BUILD_DIR));
+    engine.setInitialProperties({{QStringLiteral("videoFile"), videoFile}});
+    engine.load(QUrl::fromLocalFile(QStringLiteral(ZEBRANT_SCANNER_EXAMPLE_QML)));
+    QCOMPARE(engine.rootObjects().size(), 1);
+    QObject *label = engine.rootObjects().constFirst()->findChild<QObject *>(QStringLiteral("contentLabel"));
+    QVERIFY(label);
+    QCOMPARE(label->property("text").toString(), expected);
+}
+
 void tst_QmlScannerExample::missingVideoFile()
 {
     const QString path = m_dir.filePath(QStringLiteral("missing.png"));
@@ -123,5 +181,5 @@ void tst_QmlScannerExample::missingVideoFile()
     QVERIFY(!QFile::exists(path));
 }
 
-QTEST_GUILESS_MAIN(tst_QmlScannerExample)
+QTEST_MAIN(tst_QmlScannerExample)
 #include "tst_qmlscannerexample.moc"

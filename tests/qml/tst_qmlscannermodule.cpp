@@ -1,3 +1,4 @@
+#include <Zebrant/barcode.h>
 #include <Zebrant/format.h>
 #include <Zebrant/videoscanner.h>
 
@@ -7,6 +8,10 @@
 #include <QtCore/QLibrary>
 #include <QtCore/QPluginLoader>
 #include <QtCore/QResource>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtMultimedia/QVideoFrame>
+#include <QtMultimedia/QVideoSink>
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlEngine>
 #include <QtQml/QQmlEngineExtensionPlugin>
@@ -30,6 +35,33 @@ const QByteArray expectedQmldir =
     "typeinfo zebrantscannerquickplugin.qmltypes\n"
     "prefer :/qt/qml/velmar/zebrant/scanner/\n"
     "\n";
+
+QImage symbolImage(Zebrant::BarcodeType type, const QString &content, int scale)
+{
+    std::optional<Zebrant::Barcode> barcode = Zebrant::Barcode::create(type);
+    barcode->setData(content);
+    const QSizeF minimum = barcode->minimumSize();
+    const bool linear = barcode->dimensions() == Zebrant::Barcode::OneDimension;
+    return barcode->toImage(QSizeF(minimum.width() * scale, linear ? 80 : minimum.height() * scale));
+}
+
+// A QR Code on the left of the frame, a Code 128 on the right.
+QVideoFrame twoCodesFrame()
+{
+    QImage picture(QSize(800, 240), QImage::Format_ARGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.drawImage(QPoint(40, 30), symbolImage(Zebrant::BarcodeType::QRCode, QStringLiteral("left"), 3));
+    painter.drawImage(QPoint(360, 80), symbolImage(Zebrant::BarcodeType::Code128, QStringLiteral("RIGHT"), 2));
+    painter.end();
+    QVideoFrame frame(QVideoFrameFormat(picture.size(), QVideoFrameFormat::Format_BGRA8888));
+    if (!frame.map(QVideoFrame::WriteOnly))
+        return QVideoFrame();
+    for (int y = 0; y < picture.height(); ++y)
+        std::memcpy(frame.bits(0) + y * frame.bytesPerLine(0), picture.constScanLine(y), size_t(picture.width()) * 4);
+    frame.unmap();
+    return frame;
+}
 
 } // namespace
 
@@ -56,6 +88,7 @@ private slots:
     void offersNothingElse();
     void registeredMetaTypes();
     void eachElementIsItsOwnScanner();
+    void resultsFromQml();
 
 private:
     std::unique_ptr<QQmlEngine> newEngine() const;
@@ -305,6 +338,52 @@ void tst_QmlScannerModule::eachElementIsItsOwnScanner()
     QCOMPARE(second->formats(), BarcodeFormats(Zebrant::Format::EAN13));
     QVERIFY(!first->result().hasContent());
     QCOMPARE(first->videoSink(), nullptr);
+}
+
+// Every code in view reaches QML, each with its text, format and rectangle.
+void tst_QmlScannerModule::resultsFromQml()
+{
+    const auto engine = newEngine();
+    const auto object = create(engine.get(),
+        "import QtQuick\nimport velmar.zebrant.scanner\n"
+        "VideoScanner {\n"
+        "    property int changes: 0\n"
+        "    readonly property int count: results.length\n"
+        "    readonly property var texts: results.map(found => found.text)\n"
+        "    readonly property var formatsFound: results.map(found => found.format)\n"
+        "    readonly property var rects: results.map(found => found.boundingRect)\n"
+        "    readonly property bool holdsResult: results.some(found => found.text === result.text)\n"
+        "    onResultsChanged: ++changes\n"
+        "}");
+    QVERIFY(object);
+    auto *scanner = qobject_cast<Zebrant::VideoScanner *>(object.get());
+    QVERIFY(scanner);
+    QCOMPARE(object->property("count").toInt(), 0);
+
+    QVideoSink sink;
+    scanner->setVideoSink(&sink);
+    const QVideoFrame frame = twoCodesFrame();
+    QVERIFY(frame.isValid());
+    sink.setVideoFrame(frame);
+    QTRY_COMPARE_WITH_TIMEOUT(object->property("count").toInt(), 2, 120000);
+    QCOMPARE(object->property("changes").toInt(), 1);
+    QVERIFY(object->property("holdsResult").toBool());
+
+    const QVariantList texts = object->property("texts").toList();
+    const QVariantList formats = object->property("formatsFound").toList();
+    const QVariantList rects = object->property("rects").toList();
+    QCOMPARE(texts.size(), 2);
+    QCOMPARE(formats.size(), 2);
+    QCOMPARE(rects.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const bool left = texts.at(i).toString() == QStringLiteral("left");
+        QVERIFY(left || texts.at(i).toString() == QStringLiteral("RIGHT"));
+        QCOMPARE(formats.at(i).toInt(), int(left ? Zebrant::Format::QRCode : Zebrant::Format::Code128));
+        const QRectF rect = rects.at(i).toRectF();
+        QVERIFY2(rect.width() > 0 && rect.height() > 0, qPrintable(texts.at(i).toString()));
+        QCOMPARE(rect.center().x() < 330, left);
+    }
+    QVERIFY(texts.at(0) != texts.at(1));
 }
 
 QTEST_MAIN(tst_QmlScannerModule)

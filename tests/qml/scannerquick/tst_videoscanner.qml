@@ -64,6 +64,7 @@ TestCase {
         verify(setup.output.videoSink !== null)
         compare(setup.scanner.videoSink, setup.output.videoSink)
         verify(!setup.scanner.result.hasContent)
+        compare(setup.scanner.results.length, 0)
     }
 
     function test_reportsTheCode_data() {
@@ -100,6 +101,13 @@ TestCase {
                "bounding rectangle outside the frame")
         fuzzyCompare(box.x + box.width / 2, fixtureSize.width / 2, 20)
         fuzzyCompare(box.y + box.height / 2, fixtureSize.height / 2, 20)
+
+        // The one code in view is the one entry of the list.
+        compare(setup.scanner.results.length, 1)
+        const listed = setup.scanner.results[0]
+        compare(listed.text, fixtureContent)
+        compare(listed.format, Format.Code128)
+        compare(listed.boundingRect, box)
 
         // The result is published before its content is announced, and
         // each signal carries the result it announces.
