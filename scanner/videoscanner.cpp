@@ -23,7 +23,8 @@ ScanResult chooseResult(const QList<ScanResult> &results, const ScanResult &prev
 
 VideoScannerPrivate::VideoScannerPrivate(VideoScanner *scanner)
     : q_ptr(scanner)
-    , handOver(std::make_shared<VideoScannerHandOver>(scanner))
+    , mailbox(new VideoScannerMailbox(this, scanner))
+    , handOver(std::make_shared<VideoScannerHandOver>(mailbox))
 {
 }
 
@@ -173,6 +174,7 @@ VideoScanner::~VideoScanner()
 {
     Q_D(VideoScanner);
     d->handOver->close();
+    delete d->mailbox;
 }
 
 /*!

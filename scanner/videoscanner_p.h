@@ -31,6 +31,8 @@ public:
     VideoScanner *q_ptr;
     QPointer<QVideoSink> sink; // not owned; null as soon as the sink is destroyed
     std::shared_ptr<VideoScannerWorker> worker = std::make_shared<VideoScannerWorker>();
+    // A child of the scanner, so that it follows the scanner to another thread.
+    VideoScannerMailbox *mailbox;
     std::shared_ptr<VideoScannerHandOver> handOver;
     // Shared with the record of the frame being read, reused once that is gone.
     QByteArray frameDataBuffer;

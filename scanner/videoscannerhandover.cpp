@@ -2,55 +2,68 @@
 
 #include "videoscanner_p.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
+#include <QtCore/QMutexLocker>
+
 namespace Zebrant {
 
-VideoScannerHandOver::Locker::Locker(const VideoScannerHandOver *handOver)
-    : m_handOver(handOver)
+VideoScannerMailbox::VideoScannerMailbox(VideoScannerPrivate *scanner, QObject *parent)
+    : QObject(parent)
+    , m_scanner(scanner)
 {
-    m_handOver->m_mutex.lock();
-    ZEBRANT_TSAN_ACQUIRE(m_handOver);
 }
 
-VideoScannerHandOver::Locker::~Locker()
+QEvent::Type VideoScannerMailbox::answerEventType()
 {
-    ZEBRANT_TSAN_RELEASE(m_handOver);
-    m_handOver->m_mutex.unlock();
+    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
+    return type;
 }
 
-VideoScannerHandOver::VideoScannerHandOver(VideoScanner *receiver)
-    : m_receiver(receiver)
+bool VideoScannerMailbox::event(QEvent *event)
+{
+    // Allocated by the worker, delivered through Qt's queue.
+    ZEBRANT_TSAN_ACQUIRE(event);
+    if (event->type() != answerEventType())
+        return QObject::event(event);
+    m_scanner->takeAnswer();
+    return true;
+}
+
+VideoScannerHandOver::VideoScannerHandOver(VideoScannerMailbox *mailbox)
+    : m_mailbox(mailbox)
 {
 }
 
 void VideoScannerHandOver::close()
 {
-    const Locker locker(this);
-    m_receiver = nullptr;
+    const QMutexLocker locker(&m_mutex);
+    m_mailbox = nullptr;
     m_answer.reset();
 }
 
 bool VideoScannerHandOver::isOpen() const
 {
-    const Locker locker(this);
-    return m_receiver != nullptr;
+    const QMutexLocker locker(&m_mutex);
+    return m_mailbox != nullptr;
 }
 
-// Posting under the lock keeps the receiver from being destroyed meanwhile;
-// a call still queued when it is destroyed is dropped with it.
+// Posting under the lock keeps the mailbox from being destroyed meanwhile;
+// an event still queued when it is destroyed is dropped with it.
 void VideoScannerHandOver::publish(VideoScannerAnswer answer)
 {
-    const Locker locker(this);
-    if (!m_receiver)
+    const QMutexLocker locker(&m_mutex);
+    if (!m_mailbox)
         return;
     m_answer = std::move(answer);
-    VideoScanner *receiver = m_receiver;
-    QMetaObject::invokeMethod(
-        receiver, [receiver] { VideoScannerPrivate::get(receiver)->takeAnswer(); }, Qt::QueuedConnection);
+    auto *event = new QEvent(VideoScannerMailbox::answerEventType());
+    ZEBRANT_TSAN_RELEASE(event);
+    QCoreApplication::postEvent(m_mailbox, event);
 }
 
 std::optional<VideoScannerAnswer> VideoScannerHandOver::take()
 {
-    const Locker locker(this);
+    const QMutexLocker locker(&m_mutex);
     return std::exchange(m_answer, std::nullopt);
 }
 

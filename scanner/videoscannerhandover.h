@@ -5,15 +5,18 @@
 #include <Zebrant/zebrantscanner_export.h>
 
 #include <QtCore/QList>
+#include <QtCore/QEvent>
 #include <QtCore/QMutex>
+#include <QtCore/QObject>
 
 #include <optional>
 
-// ThreadSanitizer sees our code only: the locks and queues inside Qt, which is
-// not built with it, order nothing in its eyes. The points where one thread
-// hands data to another through them are marked, in ThreadSanitizer builds
-// only, as a release by the thread that hands over and an acquire by the one
-// that takes.
+// ThreadSanitizer sees our code only: the queues inside Qt, which is not
+// built with it, order nothing in its eyes (QMutex is seen: its inline code
+// tells ThreadSanitizer about every lock). Where one thread hands data to
+// another through such a queue, the hand-over is marked, in ThreadSanitizer
+// builds only, as a release by the thread that hands over and an acquire by
+// the one that takes.
 #if defined(__SANITIZE_THREAD__)
 #  define ZEBRANT_TSAN_ANNOTATIONS 1
 #elif defined(__has_feature)
@@ -34,12 +37,29 @@ extern "C" void __tsan_release(void *address);
 
 namespace Zebrant {
 
-class VideoScanner;
+class VideoScannerPrivate;
 
 // What a worker read in one frame.
 struct VideoScannerAnswer
 {
     QList<ScanResult> results;
+};
+
+// Receives, in the scanner's thread, the word that an answer is waiting. A
+// posted event carries nothing but its type, so nothing the worker wrote
+// travels through Qt's queue; the answer itself waits in the hand-over.
+class ZEBRANTSCANNER_AUTOTEST_EXPORT VideoScannerMailbox : public QObject
+{
+public:
+    VideoScannerMailbox(VideoScannerPrivate *scanner, QObject *parent);
+
+    static QEvent::Type answerEventType();
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    VideoScannerPrivate *m_scanner;
 };
 
 // Where a scanner's reads hand their answers back. Shared by the scanner and
@@ -48,35 +68,21 @@ struct VideoScannerAnswer
 class ZEBRANTSCANNER_AUTOTEST_EXPORT VideoScannerHandOver
 {
 public:
-    explicit VideoScannerHandOver(VideoScanner *receiver);
+    explicit VideoScannerHandOver(VideoScannerMailbox *mailbox);
 
-    // The receiver is gone: answers are dropped from now on. Called by the
-    // receiver's destructor, in its thread.
+    // The mailbox is about to go: answers are dropped from now on. Called in
+    // the mailbox's thread.
     void close();
     bool isOpen() const;
 
-    // Keeps the answer for the receiver and calls take(), queued, in the
-    // receiver's thread; drops it once the receiver is gone.
+    // Keeps the answer and tells the mailbox; drops it once it is closed.
     void publish(VideoScannerAnswer answer);
     // The answer published last, once.
     std::optional<VideoScannerAnswer> take();
 
 private:
-    // QMutex with its ordering made visible to ThreadSanitizer.
-    class Locker
-    {
-    public:
-        explicit Locker(const VideoScannerHandOver *handOver);
-        ~Locker();
-        Locker(const Locker &) = delete;
-        Locker &operator=(const Locker &) = delete;
-
-    private:
-        const VideoScannerHandOver *m_handOver;
-    };
-
     mutable QMutex m_mutex;
-    VideoScanner *m_receiver; // null once closed
+    VideoScannerMailbox *m_mailbox; // null once closed
     std::optional<VideoScannerAnswer> m_answer;
 };
 

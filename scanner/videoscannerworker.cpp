@@ -2,35 +2,60 @@
 
 #include "scanresult_p.h"
 
+#include <QtCore/QRunnable>
 #include <QtCore/QThreadPool>
 #include <QtGui/QTransform>
 
-#include <functional>
 #include <utility>
 
 namespace Zebrant {
 
-void VideoScannerWorker::start(const std::shared_ptr<VideoScannerWorker> &worker,
-                               const std::shared_ptr<VideoScannerHandOver> &handOver,
-                               const VideoScannerFrame &frame)
+namespace {
+
+// One frame's read, run by the pool and deleted by it.
+class ReadJob : public QRunnable
 {
-    std::function<void()> job = [worker, handOver, pending = frame]() mutable {
-        ZEBRANT_TSAN_ACQUIRE(worker.get());
+public:
+    ReadJob(std::shared_ptr<VideoScannerWorker> worker, std::shared_ptr<VideoScannerHandOver> handOver,
+            VideoScannerFrame frame)
+        : m_worker(std::move(worker))
+        , m_handOver(std::move(handOver))
+        , m_frame(std::move(frame))
+    {
+    }
+
+    void run() override
+    {
+        // Built in the scanner's thread, handed over by the pool.
+        ZEBRANT_TSAN_ACQUIRE(this);
         // A scanner destroyed before the read began wants no answer.
-        if (!handOver->isOpen())
+        if (!m_handOver->isOpen())
             return;
         VideoScannerAnswer answer;
         {
             // The frame goes before the answer does: nothing of it is touched
             // after the hand-over.
-            VideoScannerFrame record = std::exchange(pending, VideoScannerFrame());
-            answer = worker->read(record);
+            VideoScannerFrame frame = std::exchange(m_frame, VideoScannerFrame());
+            answer = m_worker->read(frame);
         }
-        handOver->publish(std::move(answer));
-    };
-    // The job is built here and run in the pool's thread.
-    ZEBRANT_TSAN_RELEASE(worker.get());
-    QThreadPool::globalInstance()->start(std::move(job));
+        m_handOver->publish(std::move(answer));
+    }
+
+private:
+    std::shared_ptr<VideoScannerWorker> m_worker;
+    std::shared_ptr<VideoScannerHandOver> m_handOver;
+    VideoScannerFrame m_frame;
+};
+
+} // namespace
+
+void VideoScannerWorker::start(const std::shared_ptr<VideoScannerWorker> &worker,
+                               const std::shared_ptr<VideoScannerHandOver> &handOver,
+                               const VideoScannerFrame &frame)
+{
+    auto *job = new ReadJob(worker, handOver, frame);
+    ZEBRANT_TSAN_RELEASE(job);
+    QThreadPool::globalInstance()->start(job);
 }
 
 VideoScannerAnswer VideoScannerWorker::read(VideoScannerFrame &frame)
