@@ -433,7 +433,7 @@ void tst_VideoScanner::secondChancesFindWithinOneRotation_data()
     // does not look.
     const SymbolPicture dataMatrix =
         ZebrantTest::zebrantPicture(BarcodeType::DataMatrix, secondText, QSize(1280, 720), QPoint(40, 40), 4);
-    QTest::newRow("Data Matrix near a corner") << dataMatrix.image << secondText << QByteArray("detailed regions");
+    QTest::newRow("Data Matrix near a corner") << dataMatrix.image << secondText << QByteArray("regions");
 }
 
 void tst_VideoScanner::secondChancesFindWithinOneRotation()
