@@ -6,6 +6,9 @@ namespace Zebrant {
 
 namespace {
 
+// Holds its own copy of the still-image strategy (a name and a function):
+// the table of those is destroyed at exit, perhaps while a read that
+// outlived its scanner is still running.
 class StillImageStrategy : public VideoScannerStrategy
 {
 public:
@@ -21,7 +24,7 @@ public:
     }
 
 private:
-    const ReadStrategy &m_strategy;
+    const ReadStrategy m_strategy;
 };
 
 // Video frames are never small enough for it: it would only take a frame

@@ -33,8 +33,7 @@ public:
 
 using VideoScannerStrategies = std::vector<std::unique_ptr<VideoScannerStrategy>>;
 
-// One of the still-image strategies (readstrategies.h), which lives as long
-// as the program.
+// One of the still-image strategies (readstrategies.h).
 ZEBRANTSCANNER_AUTOTEST_EXPORT std::unique_ptr<VideoScannerStrategy> videoStrategy(const ReadStrategy &strategy);
 
 // The frame as it is.
