@@ -2,6 +2,7 @@
 #include "commands/commands.h"
 #include "output/standardoutput.h"
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace ZebrantTool;
@@ -81,19 +82,22 @@ QStringList commandArguments(int argc, char *argv[])
     return arguments;
 }
 
-int finish(int status)
+// Output that did not reach standard output is a failure, whatever the
+// command made of it.
+int finish(int status, const char *command = nullptr)
 {
-    const QString error = finishStandardOutput();
+    const QString error = flushStandardOutput();
     stopApplication();
-    if (error.isEmpty())
-        return status;
-    return fail(UsageError, error);
+    if (!error.isEmpty())
+        fail(UsageError, command ? QLatin1String(command) + QLatin1String(": ") + error : error);
+    return standardOutputFailed() ? std::max(status, int(UsageError)) : status;
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    guardStandardDescriptors();
     const QString name = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (name.isEmpty()) {
         std::fputs(usage, stderr);
@@ -113,5 +117,5 @@ int main(int argc, char *argv[])
         return fail(UsageError, QStringLiteral("unknown command '%1'").arg(name));
     }
     setApplicationArguments(argc, argv);
-    return finish(command->run(commandArguments(argc, argv)));
+    return finish(command->run(commandArguments(argc, argv)), command->name);
 }

@@ -324,7 +324,10 @@ void report(const Outcome &outcome, const DecodeOptions &options)
         for (const Zebrant::ScanResult &result : outcome.results)
             printLine(textLine(outcome.file, result));
     }
-    std::fflush(stdout);  // each file's lines as soon as they are known
+    // Each file's lines as soon as they are known; a failure is reported
+    // once, when the command ends.
+    if (const QString error = flushStandardOutput(); !error.isEmpty())
+        fail(UsageError, QStringLiteral("decode: %1").arg(error));
 }
 
 } // namespace

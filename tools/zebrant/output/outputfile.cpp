@@ -12,7 +12,7 @@ QString writeOutput(const QString &path, const QByteArray &bytes)
     {
         // Flushed at once, so the caller learns now whether the image went out.
         writeStandardOutput(bytes);
-        return finishStandardOutput();
+        return flushStandardOutput();
     }
 
     QSaveFile file(path);

@@ -14,9 +14,18 @@ bool writeStandardOutput(const QByteArray &bytes);
 // A line of text, in the locale's encoding, and a newline.
 void printLine(const QString &line);
 
-// Flushes standard output. Returns an empty string when everything written
-// reached it, otherwise why not.
-QString finishStandardOutput();
+// Flushes standard output. Returns why it failed the first time a failure
+// is seen, so that it is reported once; an empty string otherwise.
+QString flushStandardOutput();
+
+// Whether anything written to standard output was lost.
+bool standardOutputFailed();
+
+// A standard descriptor the tool was started without gets /dev/null opened
+// read-only in its place: otherwise the next file the tool opens would take
+// its number, and output meant for the terminal would go into that file.
+// Writes to it then fail, and are reported.
+void guardStandardDescriptors();
 
 } // namespace ZebrantTool
 
