@@ -22,6 +22,17 @@ QVariant contentOf(const ZXing::Result &result)
     return QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
 }
 
+// The reader's order: top left, top right, bottom right, bottom left. Each
+// corner is a pixel, mapped as the one-pixel square it is, so that the
+// corners agree with the bounding rectangle under a flip.
+QPolygon cornersOf(const ZXing::Position &position, const QTransform &transform)
+{
+    QPolygon corners(4);
+    for (int i = 0; i < 4; ++i)
+        corners.setPoint(i, transform.mapRect(QRect(position[i].x, position[i].y, 1, 1)).topLeft());
+    return corners;
+}
+
 QRect boundingRectOf(const ZXing::Position &position)
 {
     const auto [minX, maxX] = std::minmax({position[0].x, position[1].x, position[2].x, position[3].x});
@@ -40,7 +51,10 @@ ScanResult ScanResultPrivate::fromZXingResult(const ZXing::Result &result, const
     ScanResultPrivate *d = scanResult.d;
     d->content = contentOf(result);
     d->boundingRect = transform.mapRect(boundingRectOf(result.position()));
+    d->position = cornersOf(result.position(), transform);
     d->format = formatFromZXing(result.format());
+    d->symbologyIdentifier = QString::fromStdString(result.symbologyIdentifier());
+    d->mirrored = result.isMirrored();
     return scanResult;
 }
 
@@ -105,6 +119,24 @@ ScanResult ScanResultPrivate::fromZXingResult(const ZXing::Result &result, const
     \property Zebrant::ScanResult::boundingRect
     \brief The smallest upright rectangle around the barcode's corners, in the
     pixel coordinates of the scanned image or frame. Read with boundingRect().
+*/
+
+/*!
+    \property Zebrant::ScanResult::position
+    \brief The four corners of the barcode, in the coordinates of boundingRect.
+    Read with position().
+*/
+
+/*!
+    \property Zebrant::ScanResult::symbologyIdentifier
+    \brief The symbology identifier of ISO/IEC 15424 the reader reports
+    ("]Q1" for a QR Code). Read with symbologyIdentifier().
+*/
+
+/*!
+    \property Zebrant::ScanResult::isMirrored
+    \brief Whether the barcode was read from a mirrored image. Read with
+    isMirrored().
 */
 
 /*!
@@ -234,6 +266,38 @@ Format::BarcodeFormat ScanResult::format() const
 QRect ScanResult::boundingRect() const
 {
     return d->boundingRect;
+}
+
+/*!
+    Returns the four corners of the barcode as the reader found them: top
+    left, top right, bottom right and bottom left of the symbol as it is
+    read, so a turned symbol has its top left corner elsewhere than the
+    image's. The coordinates are those of boundingRect(); an empty polygon
+    when nothing was found.
+*/
+QPolygon ScanResult::position() const
+{
+    return d->position;
+}
+
+/*!
+    Returns the symbology identifier of ISO/IEC 15424 for the barcode ("]Q1"
+    for a QR Code, "]E0" for an EAN-13), which also tells how its content is
+    meant (GS1 data, for instance); an empty string when nothing was found or
+    the reader reports none.
+*/
+QString ScanResult::symbologyIdentifier() const
+{
+    return d->symbologyIdentifier;
+}
+
+/*!
+    Returns whether the reader found the barcode in a mirrored image (a QR
+    Code seen from behind glass); false when nothing was found.
+*/
+bool ScanResult::isMirrored() const
+{
+    return d->mirrored;
 }
 
 } // namespace Zebrant

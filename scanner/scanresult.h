@@ -9,6 +9,7 @@
 #include <QtCore/QRect>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
+#include <QtGui/QPolygon>
 
 namespace Zebrant {
 
@@ -25,6 +26,9 @@ class ZEBRANTSCANNER_EXPORT ScanResult
     Q_PROPERTY(QByteArray binaryData READ binaryData)
     Q_PROPERTY(Zebrant::Format::BarcodeFormat format READ format)
     Q_PROPERTY(QRect boundingRect READ boundingRect)
+    Q_PROPERTY(QPolygon position READ position)
+    Q_PROPERTY(QString symbologyIdentifier READ symbologyIdentifier)
+    Q_PROPERTY(bool isMirrored READ isMirrored)
 
 public:
     ScanResult();
@@ -43,6 +47,9 @@ public:
     QByteArray binaryData() const;
     Format::BarcodeFormat format() const;
     QRect boundingRect() const;
+    QPolygon position() const;
+    QString symbologyIdentifier() const;
+    bool isMirrored() const;
 
 private:
     friend class ScanResultPrivate;

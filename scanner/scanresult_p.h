@@ -23,6 +23,9 @@ public:
     QAtomicInt ref = 1;
     QVariant content;
     QRect boundingRect;
+    QPolygon position;
+    QString symbologyIdentifier;
+    bool mirrored = false;
     Format::BarcodeFormat format = Format::NoFormat;
 };
 

@@ -85,8 +85,12 @@ private slots:
     void textIsDecodedAsUtf8InFull();
     void boundingRectFromFourCorners_data();
     void boundingRectFromFourCorners();
+    void positionKeepsTheCornersInOrder_data();
+    void positionKeepsTheCornersInOrder();
     void bottomToTopFlip_data();
     void bottomToTopFlip();
+    void symbologyIdentifierAndMirroring_data();
+    void symbologyIdentifierAndMirroring();
     void unknownReaderFormatKeepsContent();
     void gadgetProperties_data();
     void gadgetProperties();
@@ -299,6 +303,26 @@ void tst_ScanResult::boundingRectFromFourCorners()
     QCOMPARE(ScanResultPrivate::fromZXingResult(reader, QTransform()).boundingRect(), rect);
 }
 
+void tst_ScanResult::positionKeepsTheCornersInOrder_data()
+{
+    QTest::addColumn<Corners>("corners");
+
+    QTest::newRow("upright") << Corners{QPoint(10, 20), QPoint(50, 20), QPoint(50, 60), QPoint(10, 60)};
+    QTest::newRow("turned a quarter") << Corners{QPoint(50, 20), QPoint(50, 60), QPoint(10, 60), QPoint(10, 20)};
+    QTest::newRow("diamond") << Corners{QPoint(30, 0), QPoint(60, 30), QPoint(30, 60), QPoint(0, 30)};
+}
+
+void tst_ScanResult::positionKeepsTheCornersInOrder()
+{
+    QFETCH(Corners, corners);
+
+    ZXing::Result reader = textReaderResult("corners");
+    reader.setPosition(positionOf(corners));
+    const QPolygon position = ScanResultPrivate::fromZXingResult(reader, QTransform()).position();
+    QCOMPARE(position, (QPolygon{QList<QPoint>(corners.begin(), corners.end())}));
+    QVERIFY(ScanResult().position().isEmpty());
+}
+
 void tst_ScanResult::bottomToTopFlip_data()
 {
     QTest::addColumn<int>("frameHeight");
@@ -320,6 +344,35 @@ void tst_ScanResult::bottomToTopFlip()
     const ScanResult result = ScanResultPrivate::fromZXingResult(textReaderResult("flip", read), flip);
     QCOMPARE(result.boundingRect(), flipped);
     QCOMPARE(result.boundingRect().top(), frameHeight - read.top() - read.height());
+    QCOMPARE(result.position().boundingRect(), flipped);
+}
+
+void tst_ScanResult::symbologyIdentifierAndMirroring_data()
+{
+    QTest::addColumn<QImage>("picture");
+    QTest::addColumn<QString>("identifier");
+    QTest::addColumn<bool>("mirrored");
+
+    const QImage qr = ZebrantTest::binaryQrCodePicture("mirror").image;
+    QTest::newRow("QR Code") << qr << "]Q1" << false;
+    QTest::newRow("QR Code seen from behind") << qr.mirrored(true, false) << "]Q1" << true;
+}
+
+void tst_ScanResult::symbologyIdentifierAndMirroring()
+{
+    QFETCH(QImage, picture);
+    QFETCH(QString, identifier);
+    QFETCH(bool, mirrored);
+
+    const QImage image = picture.convertToFormat(QImage::Format_Grayscale8);
+    const ZXing::Result read = ZXing::ReadBarcode(ZXing::ImageView(image.constBits(), image.width(), image.height(),
+                                                                   ZXing::ImageFormat::Lum, int(image.bytesPerLine())));
+    const ScanResult result = ScanResultPrivate::fromZXingResult(read, QTransform());
+    QVERIFY(result.hasContent());
+    QCOMPARE(result.symbologyIdentifier(), identifier);
+    QCOMPARE(result.isMirrored(), mirrored);
+    QCOMPARE(ScanResult().symbologyIdentifier(), QString());
+    QVERIFY(!ScanResult().isMirrored());
 }
 
 void tst_ScanResult::unknownReaderFormatKeepsContent()
@@ -344,6 +397,9 @@ void tst_ScanResult::gadgetProperties_data()
     QTest::newRow("binaryData") << 5 << QByteArray("binaryData") << QByteArray("QByteArray");
     QTest::newRow("format") << 6 << QByteArray("format") << QByteArray("Zebrant::Format::BarcodeFormat");
     QTest::newRow("boundingRect") << 7 << QByteArray("boundingRect") << QByteArray("QRect");
+    QTest::newRow("position") << 8 << QByteArray("position") << QByteArray("QPolygon");
+    QTest::newRow("symbologyIdentifier") << 9 << QByteArray("symbologyIdentifier") << QByteArray("QString");
+    QTest::newRow("isMirrored") << 10 << QByteArray("isMirrored") << QByteArray("bool");
 }
 
 void tst_ScanResult::gadgetProperties()
@@ -354,7 +410,7 @@ void tst_ScanResult::gadgetProperties()
 
     const QMetaObject &metaObject = ScanResult::staticMetaObject;
     QCOMPARE(metaObject.className(), "Zebrant::ScanResult");
-    QCOMPARE(metaObject.propertyCount(), 8);
+    QCOMPARE(metaObject.propertyCount(), 11);
     QCOMPARE(metaObject.indexOfProperty(name.constData()), index);
     const QMetaProperty property = metaObject.property(index);
     QCOMPARE(QByteArray(property.typeName()), typeName);

@@ -150,7 +150,7 @@ void tst_DecodeBadInput::badFile_data()
     QTest::newRow("JPEG header with 0-bit samples") << "precision.jpg" << jpegWithPrecision(0) << 2 << damaged;
     // The reader gives what it could decode: the rows above the cut, gray below.
     QTest::newRow("JPEG cut in half") << "half.jpg" << jpeg.left(jpeg.size() / 2) << 1
-                                      << QStringLiteral("no barcode found");
+                                      << QStringLiteral("no code found");
     QTest::newRow("JPEG declaring 65500 x 65500 pixels")
         << "huge.jpg" << jpegClaiming(65500, 65500) << 2
         << QStringLiteral("image of 65500x65500 pixels exceeds the image allocation limit");
@@ -158,9 +158,9 @@ void tst_DecodeBadInput::badFile_data()
     QTest::newRow("BMP declaring 100000 x 100000 pixels") << "huge.bmp" << bmpClaiming100000Squared() << 2
                                                           << damaged;
     QTest::newRow("PNG of 1 x 1 pixel") << "dot.png" << encoded(stripedImage(1, 1), "PNG") << 1
-                                        << QStringLiteral("no barcode found");
+                                        << QStringLiteral("no code found");
     QTest::newRow("PNG of 100000 x 1 pixels") << "row.png" << encoded(stripedImage(100000, 1), "PNG") << 1
-                                              << QStringLiteral("no barcode found");
+                                              << QStringLiteral("no code found");
 }
 
 void tst_DecodeBadInput::badFile()
@@ -177,7 +177,9 @@ void tst_DecodeBadInput::badFile()
 
     const ZebrantTest::ToolRun run = ZebrantTest::runZebrant({QStringLiteral("decode"), name}, {}, directory.path());
     QCOMPARE(run.status, exitStatus);
-    QCOMPARE(run.out, QByteArray());
+    // The file still has its one line, which says it could not be read.
+    QVERIFY2(run.out.startsWith(name.toUtf8() + (exitStatus == 2 ? "\terror\t" : "\tnone\t")), run.out.constData());
+    QCOMPARE(run.out.count('\n'), 1);
     QStringList messages;
     for (const QString &line : QString::fromUtf8(run.err).split(QLatin1Char('\n'))) {
         if (line.startsWith(QLatin1String("zebrant: ")))

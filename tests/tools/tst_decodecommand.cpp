@@ -135,6 +135,67 @@ QStringList sheetPairs(const QStringList &formats)
 
 const QString meCardText = QStringLiteral("MECARD:N:Doe,John;TEL:5551234;TEL:5559876;EMAIL:john@example.org;;");
 
+QJsonObject jsonObject(const QString &line)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(line.toUtf8(), &error);
+    return error.error == QJsonParseError::NoError && document.isObject() ? document.object() : QJsonObject();
+}
+
+// The one shape of a file object, member by member: what is missing, of the
+// wrong type or unknown. Empty when the object is well formed.
+QString shapeProblem(const QJsonObject &file)
+{
+    if (!file.value(u"file").isString())
+        return QStringLiteral("no file name");
+    if (!file.value(u"barcodes").isArray())
+        return QStringLiteral("no barcodes array");
+    if (file.contains(u"error") && !file.value(u"error").isString())
+        return QStringLiteral("error is not a string");
+    for (const QString &key : file.keys()) {
+        if (key != u"file" && key != u"barcodes" && key != u"error")
+            return QStringLiteral("unknown member ") + key;
+    }
+    const QStringList barcodeKeys{u"format"_qs, u"text"_qs, u"bytes"_qs, u"position"_qs, u"rect"_qs,
+                                  u"symbologyIdentifier"_qs, u"mirrored"_qs, u"mecard"_qs};
+    for (const QJsonValue &value : file.value(u"barcodes").toArray()) {
+        const QJsonObject barcode = value.toObject();
+        for (const QString &key : barcode.keys()) {
+            if (!barcodeKeys.contains(key))
+                return QStringLiteral("unknown barcode member ") + key;
+        }
+        if (!barcode.value(u"format").isString())
+            return QStringLiteral("no format");
+        if (barcode.contains(u"text") == barcode.contains(u"bytes"))
+            return QStringLiteral("not exactly one of text and bytes");
+        if (barcode.contains(u"text") ? !barcode.value(u"text").isString() : !barcode.value(u"bytes").isString())
+            return QStringLiteral("content is not a string");
+        const QJsonArray position = barcode.value(u"position").toArray();
+        if (position.size() != 4)
+            return QStringLiteral("not four corners");
+        for (const QJsonValue &corner : position) {
+            if (corner.toObject().keys() != QStringList{u"x"_qs, u"y"_qs} || !corner.toObject().value(u"x").isDouble()
+                || !corner.toObject().value(u"y").isDouble())
+                return QStringLiteral("a corner is not {x, y}");
+        }
+        if (barcode.value(u"rect").toObject().keys() != QStringList{u"height"_qs, u"width"_qs, u"x"_qs, u"y"_qs})
+            return QStringLiteral("rect is not {x, y, width, height}");
+        if (!barcode.value(u"symbologyIdentifier").toString().startsWith(u']'))
+            return QStringLiteral("no symbology identifier");
+        if (!barcode.value(u"mirrored").isBool())
+            return QStringLiteral("mirrored is not a boolean");
+    }
+    return QString();
+}
+
+// The barcode members that depend on where the symbol lies, checked apart.
+QJsonObject withoutGeometry(QJsonObject barcode)
+{
+    barcode.remove(u"position");
+    barcode.remove(u"rect");
+    return barcode;
+}
+
 } // namespace
 
 class tst_DecodeCommand : public QObject
@@ -273,34 +334,37 @@ void tst_DecodeCommand::failures_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QStringList>("messages");
-    QTest::addColumn<int>("linesPrinted");
+    QTest::addColumn<QStringList>("lineFormats"); // FORMAT of each line printed, "none" and "error" included
 
     QTest::newRow("no barcode in the image")
-        << args({"blank.png"}) << 1 << args({"blank.png: no barcode found"}) << 0;
+        << args({"blank.png"}) << 1 << args({"blank.png: no code found"}) << args({"none"});
     QTest::newRow("one of two holds none")
-        << args({"qr.png", "blank.png"}) << 1 << args({"blank.png: no barcode found"}) << 1;
+        << args({"qr.png", "blank.png"}) << 1 << args({"blank.png: no code found"}) << args({"qr", "none"});
     QTest::newRow("only other formats sought")
-        << args({"--formats", "ean13,code128", "qr.png"}) << 1 << args({"qr.png: no barcode found"}) << 0;
+        << args({"--formats", "ean13,code128", "qr.png"}) << 1 << args({"qr.png: no code found"}) << args({"none"});
     QTest::newRow("missing file outweighs an empty one, the others still read")
         << args({"missing.png", "qr.png", "blank.png"}) << 2
-        << args({"missing.png: no such file", "blank.png: no barcode found"}) << 1;
-    QTest::newRow("a directory") << args({"folder.png"}) << 2 << args({"folder.png: is a directory"}) << 0;
+        << args({"missing.png: no such file", "blank.png: no code found"}) << args({"error", "qr", "none"});
+    QTest::newRow("a directory") << args({"folder.png"}) << 2 << args({"folder.png: is a directory"})
+                                 << args({"error"});
     QTest::newRow("not an image")
-        << args({"notes.txt"}) << 2 << args({"notes.txt: not an image in a supported format"}) << 0;
-    QTest::newRow("truncated image") << args({"truncated.png"}) << 2 << args({"truncated.png: "}) << 0;
+        << args({"notes.txt"}) << 2 << args({"notes.txt: not an image in a supported format"}) << args({"error"});
+    QTest::newRow("truncated image") << args({"truncated.png"}) << 2 << args({"truncated.png: "}) << args({"error"});
     QTest::newRow("decompression bomb")
         << args({"bomb.png"}) << 2
-        << args({"bomb.png: image of 60000x60000 pixels exceeds the image allocation limit"}) << 0;
+        << args({"bomb.png: image of 60000x60000 pixels exceeds the image allocation limit"}) << args({"error"});
     QTest::newRow("unknown format name")
-        << args({"--formats", "qr,zebra", "qr.png"}) << 2 << args({"decode: unknown format 'zebra'"}) << 0;
+        << args({"--formats", "qr,zebra", "qr.png"}) << 2 << args({"decode: unknown format 'zebra'"}) << QStringList();
     QTest::newRow("empty format list")
         << args({"--formats", ",", "qr.png"}) << 2 << args({"decode: --formats needs at least one format name"})
-        << 0;
+        << QStringList();
     QTest::newRow("format list missing")
-        << args({"--formats"}) << 2 << args({"decode: missing value after '--formats'"}) << 0;
+        << args({"--formats"}) << 2 << args({"decode: missing value after '--formats'"}) << QStringList();
     QTest::newRow("unknown option")
-        << args({"--fast", "qr.png"}) << 2 << args({"decode: unknown option '--fast'"}) << 0;
-    QTest::newRow("no files") << args({"--json"}) << 2 << args({"decode: no image files given"}) << 0;
+        << args({"--fast", "qr.png"}) << 2 << args({"decode: unknown option '--fast'"}) << QStringList();
+    QTest::newRow("no files") << args({"--json"}) << 2 << args({"decode: no image files given"}) << QStringList();
+    QTest::newRow("json and raw") << args({"--json", "--raw", "qr.png"}) << 2
+                                  << args({"decode: give either --json or --raw, not both"}) << QStringList();
 }
 
 void tst_DecodeCommand::failures()
@@ -308,14 +372,24 @@ void tst_DecodeCommand::failures()
     QFETCH(QStringList, arguments);
     QFETCH(int, exitCode);
     QFETCH(QStringList, messages);
-    QFETCH(int, linesPrinted);
+    QFETCH(QStringList, lineFormats);
 
     const Run result = run(arguments);
     QCOMPARE(result.exitCode, exitCode);
     QCOMPARE(result.messages.size(), messages.size());
     for (int i = 0; i < messages.size(); ++i)
         QVERIFY2(result.messages.at(i).startsWith(messages.at(i)), qPrintable(result.messages.at(i)));
-    QCOMPARE(result.out.size(), linesPrinted);
+    QCOMPARE(result.out.size(), lineFormats.size());
+    for (int i = 0; i < lineFormats.size(); ++i) {
+        const QStringList fields = result.out.at(i).split(QLatin1Char('\t'));
+        QCOMPARE(fields.size(), 4);
+        QCOMPARE(fields.at(1), lineFormats.at(i));
+        if (lineFormats.at(i) == QLatin1String("error"))  // the reason standard error gives
+            QVERIFY2(result.messages.contains(fields.at(0) + QLatin1String(": ") + fields.at(2)),
+                     qPrintable(result.out.at(i)));
+        else if (lineFormats.at(i) == QLatin1String("none"))
+            QCOMPARE(fields.mid(2), (QStringList{QString(), QString()}));
+    }
 }
 
 void tst_DecodeCommand::outputKeepsTheArgumentOrder()
@@ -338,45 +412,69 @@ void tst_DecodeCommand::rectangleLiesWhereTheSymbolWasDrawn()
 {
     const Run result = run({QStringLiteral("--json"), QStringLiteral("qr.png")});
     QCOMPARE(result.exitCode, 0);
-    const QJsonObject rect = QJsonDocument::fromJson(result.out.value(0).toUtf8()).object().value(u"rect").toObject();
+    const QJsonObject barcode = jsonObject(result.out.value(0)).value(u"barcodes").toArray().first().toObject();
+    const QJsonObject rect = barcode.value(u"rect").toObject();
     const QRect found(rect.value(u"x").toInt(), rect.value(u"y").toInt(), rect.value(u"width").toInt(),
                       rect.value(u"height").toInt());
     QVERIFY2(qrSymbolRect.adjusted(-1, -1, 1, 1).contains(found) && found.width() >= qrSymbolRect.width(),
              qPrintable(QDebug::toString(found)));
+    // The corners, upright: top left, top right, bottom right, bottom left.
+    QPolygon corners;
+    for (const QJsonValue &corner : barcode.value(u"position").toArray())
+        corners << QPoint(corner.toObject().value(u"x").toInt(), corner.toObject().value(u"y").toInt());
+    QCOMPARE(corners.size(), 4);
+    QCOMPARE(corners.boundingRect(), found);
+    QCOMPARE(corners.at(0), found.topLeft());
+    QCOMPARE(corners.at(2), found.bottomRight());
 }
 
 void tst_DecodeCommand::json_data()
 {
-    QTest::addColumn<QString>("file");
-    QTest::addColumn<QJsonObject>("expected");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QJsonObject>("expected");  // barcodes without position and rect
 
-    QTest::newRow("text") << QStringLiteral("unicode.png")
-                          << QJsonObject{{u"file"_qs, u"unicode.png"_qs}, {u"found"_qs, true},
-                                         {u"format"_qs, u"qr"_qs}, {u"text"_qs, unicodeText}};
-    QTest::newRow("binary") << QStringLiteral("binary.png")
-                            << QJsonObject{{u"file"_qs, u"binary.png"_qs}, {u"found"_qs, true},
-                                           {u"format"_qs, u"qr"_qs}, {u"hex"_qs, u"0001feff7f"_qs}};
-    QTest::newRow("nothing found") << QStringLiteral("blank.png")
-                                   << QJsonObject{{u"file"_qs, u"blank.png"_qs}, {u"found"_qs, false}};
-    QTest::newRow("unreadable") << QStringLiteral("missing.png")
-                                << QJsonObject{{u"file"_qs, u"missing.png"_qs}, {u"error"_qs, u"no such file"_qs}};
+    const auto barcode = [](const QString &format, const QString &key, const QString &content, const QString &id) {
+        return QJsonObject{{u"format"_qs, format}, {key, content}, {u"symbologyIdentifier"_qs, id},
+                           {u"mirrored"_qs, false}};
+    };
+    const QJsonObject text = barcode(u"qr"_qs, u"text"_qs, unicodeText, u"]Q1"_qs);
+    const QJsonObject binary = barcode(u"qr"_qs, u"bytes"_qs, QString::fromLatin1(binaryBytes.toBase64()), u"]Q1"_qs);
+    const QJsonObject ean = barcode(u"ean13"_qs, u"text"_qs, eanDigits, u"]E0"_qs);
+    const auto file = [](const QString &name, const QJsonArray &barcodes) {
+        return QJsonObject{{u"file"_qs, name}, {u"barcodes"_qs, barcodes}};
+    };
+    QJsonObject missing = file(u"missing.png"_qs, QJsonArray());
+    missing.insert(u"error"_qs, u"no such file"_qs);
+
+    for (const QStringList &options : {QStringList(), QStringList{u"--all"_qs}}) {
+        const QByteArray all = options.isEmpty() ? QByteArray() : QByteArray(", --all");
+        QTest::addRow("text%s", all.constData()) << options + args({"unicode.png"})
+                                                 << file(u"unicode.png"_qs, {text});
+        QTest::addRow("binary as base64%s", all.constData()) << options + args({"binary.png"})
+                                                             << file(u"binary.png"_qs, {binary});
+        QTest::addRow("EAN-13%s", all.constData()) << options + args({"ean.png"}) << file(u"ean.png"_qs, {ean});
+        QTest::addRow("nothing found%s", all.constData()) << options + args({"blank.png"})
+                                                          << file(u"blank.png"_qs, QJsonArray());
+        QTest::addRow("unreadable%s", all.constData()) << options + args({"missing.png"}) << missing;
+    }
 }
 
 void tst_DecodeCommand::json()
 {
-    QFETCH(QString, file);
+    QFETCH(QStringList, arguments);
     QFETCH(QJsonObject, expected);
 
-    const Run result = run({QStringLiteral("--json"), file});
+    const Run result = run(QStringList{QStringLiteral("--json")} + arguments);
     QCOMPARE(result.out.size(), 1);
-    QJsonParseError error;
-    QJsonObject object = QJsonDocument::fromJson(result.out.first().toUtf8(), &error).object();
-    QCOMPARE(error.error, QJsonParseError::NoError);
-    if (object.value(u"found").toBool()) {
-        const QJsonObject rect = object.take(u"rect").toObject();
-        QCOMPARE(rect.keys(), (QStringList{u"height"_qs, u"width"_qs, u"x"_qs, u"y"_qs}));
+    QJsonObject object = jsonObject(result.out.first());
+    QCOMPARE(shapeProblem(object), QString());
+    QJsonArray barcodes;
+    for (const QJsonValue &value : object.value(u"barcodes").toArray()) {
+        const QJsonObject rect = value.toObject().value(u"rect").toObject();
         QVERIFY(rect.value(u"width").toInt() > 0);
+        barcodes.append(withoutGeometry(value.toObject()));
     }
+    object.insert(u"barcodes"_qs, barcodes);
     QCOMPARE(object, expected);
 }
 
@@ -411,12 +509,13 @@ void tst_DecodeCommand::all_data()
     QTest::newRow("a file of one symbol gives one line")
         << args({"--all", "qr.png"}) << 0 << QStringList{"qr\t" + qrText} << QStringList();
     QTest::newRow("one of two holds none")
-        << args({"--all", "blank.png", "ean.png"}) << 1 << QStringList{"ean13\t" + eanDigits}
-        << args({"blank.png: no barcode found"});
+        << args({"--all", "blank.png", "ean.png"}) << 1 << QStringList{"ean13\t" + eanDigits, "none\t"}
+        << args({"blank.png: no code found"});
     QTest::newRow("none of the formats sought")
-        << args({"--all", "--formats", "aztec", "sheet.png"}) << 1 << QStringList()
-        << args({"sheet.png: no barcode found"});
-    QTest::newRow("unreadable file") << args({"--all", "notes.txt"}) << 2 << QStringList()
+        << args({"--all", "--formats", "aztec", "sheet.png"}) << 1 << QStringList{"none\t"}
+        << args({"sheet.png: no code found"});
+    QTest::newRow("unreadable file") << args({"--all", "notes.txt"}) << 2
+                                     << QStringList{"error\tnot an image in a supported format"}
                                      << args({"notes.txt: not an image in a supported format"});
 }
 
@@ -435,8 +534,11 @@ void tst_DecodeCommand::all()
         const QStringList fields = line.split(QLatin1Char('\t'));
         QCOMPARE(fields.size(), 4);
         QVERIFY2(arguments.contains(fields.at(0)), qPrintable(line));
-        QVERIFY2(QRegularExpression(QStringLiteral("^\\d+,\\d+ [1-9]\\d*x[1-9]\\d*$")).match(fields.at(3)).hasMatch(),
-                 qPrintable(line));
+        if (fields.at(1) == QLatin1String("none") || fields.at(1) == QLatin1String("error"))
+            QCOMPARE(fields.at(3), QString());
+        else
+            QVERIFY2(QRegularExpression(QStringLiteral("^\\d+,\\d+ [1-9]\\d*x[1-9]\\d*$")).match(fields.at(3)).hasMatch(),
+                     qPrintable(line));
     }
 
 }
@@ -457,9 +559,9 @@ void tst_DecodeCommand::allJson()
     QCOMPARE(result.exitCode, 2);
     QCOMPARE(result.out.size(), 3);
 
-    const QJsonObject sheet = QJsonDocument::fromJson(result.out.at(0).toUtf8()).object();
+    const QJsonObject sheet = jsonObject(result.out.at(0));
+    QCOMPARE(shapeProblem(sheet), QString());
     QCOMPARE(sheet.value(u"file").toString(), u"sheet.png"_qs);
-    QCOMPARE(sheet.value(u"found").toBool(), true);
     QStringList pairs;
     for (const QJsonValue &value : sheet.value(u"barcodes").toArray()) {
         const QJsonObject barcode = value.toObject();
@@ -472,10 +574,9 @@ void tst_DecodeCommand::allJson()
     pairs.sort();
     QCOMPARE(pairs, sheetPairs({}));
 
-    QCOMPARE(QJsonDocument::fromJson(result.out.at(1).toUtf8()).object(),
-             (QJsonObject{{u"file"_qs, u"blank.png"_qs}, {u"found"_qs, false}, {u"barcodes"_qs, QJsonArray()}}));
-    QCOMPARE(QJsonDocument::fromJson(result.out.at(2).toUtf8()).object(),
-             (QJsonObject{{u"file"_qs, u"missing.png"_qs}, {u"error"_qs, u"no such file"_qs}}));
+    QCOMPARE(jsonObject(result.out.at(1)), (QJsonObject{{u"file"_qs, u"blank.png"_qs}, {u"barcodes"_qs, QJsonArray()}}));
+    QCOMPARE(jsonObject(result.out.at(2)), (QJsonObject{{u"file"_qs, u"missing.png"_qs}, {u"barcodes"_qs, QJsonArray()},
+                                                        {u"error"_qs, u"no such file"_qs}}));
 }
 
 void tst_DecodeCommand::meCard_data()
@@ -507,13 +608,11 @@ void tst_DecodeCommand::meCard()
     const Run result = run(arguments);
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.out.size(), 1);
-    QJsonObject object = QJsonDocument::fromJson(result.out.first().toUtf8()).object();
-    if (arguments.contains(u"--all"_qs)) {
-        const QJsonArray barcodes = object.value(u"barcodes").toArray();
-        QCOMPARE(barcodes.size(), 1);
-        object = barcodes.first().toObject();
-    }
-    QCOMPARE(object.value(u"mecard"), mecard);
+    const QJsonObject file = jsonObject(result.out.first());
+    QCOMPARE(shapeProblem(file), QString());
+    const QJsonArray barcodes = file.value(u"barcodes").toArray();
+    QCOMPARE(barcodes.size(), 1);
+    QCOMPARE(barcodes.first().toObject().value(u"mecard"), mecard);
 }
 
 // Both commands print a card through the same code.
@@ -527,7 +626,8 @@ void tst_DecodeCommand::meCardSameAsTheMecardCommand()
     QVERIFY(!printed.isEmpty());
 
     const Run decoded = run({QStringLiteral("--json"), QStringLiteral("mecard.png")});
-    QCOMPARE(QJsonDocument::fromJson(decoded.out.value(0).toUtf8()).object().value(u"mecard").toObject(), printed);
+    const QJsonObject barcode = jsonObject(decoded.out.value(0)).value(u"barcodes").toArray().first().toObject();
+    QCOMPARE(barcode.value(u"mecard").toObject(), printed);
     // The text form stays one line with the content as it is.
     QCOMPARE(run({QStringLiteral("mecard.png")}).out.value(0).section(QLatin1Char('\t'), 2, 2), meCardText);
 }

@@ -1,6 +1,7 @@
 #include "toolrunner.h"
 #include "zxingreader.h"
 
+#include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
@@ -245,7 +246,8 @@ void tst_EncodeCommand::decodeReadsWhatEncodeWrote()
     QCOMPARE(runEncode({"--type", type, "-o", path, content}).status, 0);
     const Run run = runTool({"decode", "--json", path});
     QCOMPARE(run.status, 0);
-    const QJsonObject object = QJsonDocument::fromJson(run.out).object();
+    const QJsonObject object =
+            QJsonDocument::fromJson(run.out).object().value(QLatin1String("barcodes")).toArray().first().toObject();
     QCOMPARE(object.value(QLatin1String("text")).toString(), decoded);
     QCOMPARE(object.value(QLatin1String("format")).toString(), type);
 }

@@ -121,6 +121,14 @@ void tst_Help::manPageCoversDecodeOptions()
     for (const QString &option : options)
         QVERIFY2(manPage.contains(option), qPrintable(option));
     QVERIFY(manPage.contains(QLatin1String(".SH DECODE OPTIONS")));
+    // The JSON shape is documented with every member the tool prints.
+    QVERIFY(manPage.contains(QLatin1String(".SH DECODE OUTPUT")));
+    for (const char *member : {"\"file\"", "\"barcodes\"", "\"error\"", "\"format\"", "\"text\"", "\"position\"",
+                               "\"rect\"", "\"symbologyIdentifier\"", "\"mirrored\"", "\"mecard\"", "base64"})
+        QVERIFY2(manPage.contains(QLatin1String(member)) || manPage.contains(QLatin1String(member).mid(1).chopped(1)),
+                 member);
+    // --help says which status means that no code was found.
+    QVERIFY(runZebrant({"decode", "--help"}).out.contains("1 no code found"));
 }
 
 void tst_Help::manPageFormats()
@@ -151,7 +159,7 @@ void tst_Help::completion_data()
     QTest::newRow("demo options") << QStringList{"demo", "--he"} << QStringList{"--help"};
     QTest::newRow("decode --all") << QStringList{"decode", "--a"} << QStringList{"--all"};
     QTest::newRow("decode options") << QStringList{"decode", "--"}
-                                    << QStringList{"--formats", "--all", "--json", "--help"};
+                                    << QStringList{"--formats", "--all", "--json", "--raw", "--help"};
 }
 
 void tst_Help::completion()

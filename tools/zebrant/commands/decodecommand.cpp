@@ -3,7 +3,7 @@
 #include "cli/commandline.h"
 #include "commands/commands.h"
 #include "decode/formatnames.h"
-#include "decode/mecardjson.h"
+#include "decode/decodeoutput.h"
 #include "output/standardoutput.h"
 
 #include <Zebrant/imagescanner.h>
@@ -33,11 +33,15 @@ const CommandInfo decodeInfo{
     "decode",
     "usage: zebrant decode [options] FILE...",
     "Reads one barcode from each image file ('-' reads standard input) and prints\n"
-    "one line per file, in the order given:\n"
+    "exactly one line per file, in the order given (with --all, one per code):\n"
     "  FILE<tab>FORMAT<tab>CONTENT<tab>X,Y WIDTHxHEIGHT\n"
-    "Text is printed as it is, binary content as hexadecimal digits.",
-    "exit status: 0 every file held a barcode, 1 no code found in a file,\n"
-    "             2 bad arguments or an unreadable or unsupported file",
+    "FORMAT is 'none' when no code was found, 'error' when the file could not be\n"
+    "read (CONTENT then says why). Control characters, line breaks and\n"
+    "backslashes in text are escaped as \\n, \\t, \\r, \\\\ and \\xNN; binary content\n"
+    "is printed as hexadecimal digits.",
+    "exit status: 0 every file held a code, 1 no code found in a file,\n"
+    "             2 bad arguments, an unreadable or unsupported file, or output\n"
+    "             that cannot be written",
 };
 
 struct DecodeOptions
@@ -45,16 +49,8 @@ struct DecodeOptions
     Zebrant::Format::BarcodeFormats formats;
     bool all = false;
     bool json = false;
+    bool raw = false;
     QStringList files;
-};
-
-// What became of one file; printed by the main thread in argument order.
-struct Outcome
-{
-    ExitStatus status = Success;
-    QString file;
-    QList<Zebrant::ScanResult> results; // one at most without --all
-    QString error;
 };
 
 // The format names, wrapped to the terminal's usual width.
@@ -129,10 +125,14 @@ const std::vector<Option<DecodeOptions>> &decodeOptions()
         {{'f', "formats", "LIST", "comma-separated formats to look for (default: all)"}, setFormats},
         {{'a', "all", nullptr, "every barcode of each file, one line each"},
          [](DecodeOptions &o, const QString &) { o.all = true; return QString(); }},
-        {{'j', "json", nullptr, "one JSON object per file instead; with --all, its\n"
-                                "\"barcodes\" array lists them. A MECARD contact text adds\n"
-                                "its fields under \"mecard\" (see 'zebrant mecard --help')"},
+        {{'j', "json", nullptr, "one JSON object per line and file instead: its \"barcodes\"\n"
+                                "array lists what was found (empty for none), \"error\"\n"
+                                "says why a file could not be read; a MECARD contact text\n"
+                                "adds its fields under \"mecard\" (see 'man zebrant')"},
          [](DecodeOptions &o, const QString &) { o.json = true; return QString(); }},
+        {{'r', "raw", nullptr, "only the contents, one per line and as they are (binary\n"
+                               "content as its bytes), nothing for a file without a code"},
+         [](DecodeOptions &o, const QString &) { o.raw = true; return QString(); }},
     };
     return table;
 }
@@ -164,14 +164,16 @@ bool isSvg(QImageReader &reader)
 
 // An SVG has no pixels of its own: it is drawn large enough that modules
 // given in millimetres (a 0.33 mm module is 1.2 pixels at 96 dpi) still
-// span several pixels.
-void enlargeSvg(QImageReader &reader)
+// span several pixels. Returns the way back to the SVG's own coordinates.
+QTransform enlargeSvg(QImageReader &reader)
 {
     constexpr int smallestSide = 1600;
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty() || std::max(size.width(), size.height()) >= smallestSide)
-        return;
-    reader.setScaledSize(size.scaled(smallestSide, smallestSide, Qt::KeepAspectRatio));
+        return QTransform();
+    const QSize scaled = size.scaled(smallestSide, smallestSide, Qt::KeepAspectRatio);
+    reader.setScaledSize(scaled);
+    return QTransform::fromScale(qreal(size.width()) / scaled.width(), qreal(size.height()) / scaled.height());
 }
 
 QString fileProblem(const QString &file)
@@ -198,9 +200,9 @@ QString readFailure(const QImageReader &reader)
     }
 }
 
-Outcome decodeFile(const QString &file, const QByteArray &standardInput, const DecodeOptions &options)
+DecodeOutcome decodeFile(const QString &file, const QByteArray &standardInput, const DecodeOptions &options)
 {
-    Outcome outcome;
+    DecodeOutcome outcome;
     outcome.file = file;
     const bool fromStandardInput = file == QLatin1String("-");
     if (!fromStandardInput) {
@@ -230,7 +232,7 @@ Outcome decodeFile(const QString &file, const QByteArray &standardInput, const D
             outcome.error = QStringLiteral("an SVG not recognised as one before reading");
             return outcome;
         }
-        enlargeSvg(reader);
+        outcome.toFile = enlargeSvg(reader);
     }
 
     if (const std::optional<QString> tooLarge = allocationLimitExceeded(reader)) {
@@ -254,75 +256,19 @@ Outcome decodeFile(const QString &file, const QByteArray &standardInput, const D
     return outcome;
 }
 
-QString contentText(const Zebrant::ScanResult &result)
-{
-    return result.hasText() ? result.text() : QString::fromLatin1(result.binaryData().toHex());
-}
-
-QString textLine(const QString &file, const Zebrant::ScanResult &result)
-{
-    const QRect rect = result.boundingRect();
-    return QStringLiteral("%1\t%2\t%3\t%4,%5 %6x%7")
-        .arg(file, formatName(result.format()), contentText(result))
-        .arg(rect.x())
-        .arg(rect.y())
-        .arg(rect.width())
-        .arg(rect.height());
-}
-
-// The members describing one barcode, added to object.
-void insertBarcode(QJsonObject &object, const Zebrant::ScanResult &result)
-{
-    const QRect rect = result.boundingRect();
-    object.insert(QStringLiteral("format"), formatName(result.format()));
-    object.insert(result.hasText() ? QStringLiteral("text") : QStringLiteral("hex"), contentText(result));
-    object.insert(QStringLiteral("rect"), QJsonObject{{QStringLiteral("x"), rect.x()},
-                                                      {QStringLiteral("y"), rect.y()},
-                                                      {QStringLiteral("width"), rect.width()},
-                                                      {QStringLiteral("height"), rect.height()}});
-    if (result.hasText()) {
-        if (const std::optional<QJsonObject> card = meCardContactJson(result.text()))
-            object.insert(QStringLiteral("mecard"), *card);
-    }
-}
-
-QString jsonLine(const Outcome &outcome, bool all)
-{
-    QJsonObject object{{QStringLiteral("file"), outcome.file}};
-    if (outcome.status == UsageError) {
-        object.insert(QStringLiteral("error"), outcome.error);
-    } else if (outcome.status == DataError) {
-        object.insert(QStringLiteral("found"), false);
-        if (all)
-            object.insert(QStringLiteral("barcodes"), QJsonArray());
-    } else {
-        object.insert(QStringLiteral("found"), true);
-        if (all) {
-            QJsonArray barcodes;
-            for (const Zebrant::ScanResult &result : outcome.results) {
-                QJsonObject barcode;
-                insertBarcode(barcode, result);
-                barcodes.append(barcode);
-            }
-            object.insert(QStringLiteral("barcodes"), barcodes);
-        } else {
-            insertBarcode(object, outcome.results.first());
-        }
-    }
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
-}
-
-void report(const Outcome &outcome, const DecodeOptions &options)
+void report(const DecodeOutcome &outcome, const DecodeOptions &options)
 {
     if (outcome.status == UsageError)
         fail(UsageError, QStringLiteral("%1: %2").arg(outcome.file, outcome.error));
+    else if (outcome.status == DataError)
+        fail(DataError, QStringLiteral("%1: no code found").arg(outcome.file));
     if (options.json) {
-        printLine(jsonLine(outcome, options.all));
-    } else if (outcome.status == DataError) {
-        fail(DataError, QStringLiteral("%1: no barcode found").arg(outcome.file));
-    } else if (outcome.status == Success) {
-        for (const Zebrant::ScanResult &result : outcome.results)
-            printLine(textLine(outcome.file, result));
+        writeStandardOutput(jsonLine(outcome));
+    } else if (options.raw) {
+        writeStandardOutput(rawLines(outcome));
+    } else {
+        for (const QString &line : textLines(outcome))
+            printLine(line);
     }
     // Each file's lines as soon as they are known; a failure is reported
     // once, when the command ends.
@@ -347,6 +293,8 @@ int decodeCommand(const QStringList &arguments)
     const QString error = applyOptions(table, *parsed, options);
     if (!error.isEmpty())
         return fail(UsageError, QStringLiteral("decode: %1").arg(error));
+    if (options.json && options.raw)
+        return fail(UsageError, QStringLiteral("decode: give either --json or --raw, not both"));
     options.files = parsed->positional;
     if (options.files.isEmpty())
         return fail(UsageError, QStringLiteral("decode: no image files given (see 'zebrant decode --help')"));
@@ -367,10 +315,10 @@ int decodeCommand(const QStringList &arguments)
 
     QThreadPool pool;
     pool.setMaxThreadCount(qMax(1, QThread::idealThreadCount()));
-    std::vector<std::future<Outcome>> outcomes;
+    std::vector<std::future<DecodeOutcome>> outcomes;
     outcomes.reserve(size_t(options.files.size()));
     for (const QString &file : std::as_const(options.files)) {
-        auto task = std::make_shared<std::packaged_task<Outcome()>>(
+        auto task = std::make_shared<std::packaged_task<DecodeOutcome()>>(
             [file, &standardInput, &options] { return decodeFile(file, standardInput, options); });
         outcomes.push_back(task->get_future());
         pool.start([task] { (*task)(); });
@@ -378,8 +326,8 @@ int decodeCommand(const QStringList &arguments)
 
     // Printed as each file's turn comes, so output keeps the argument order.
     int status = Success;
-    for (std::future<Outcome> &future : outcomes) {
-        const Outcome outcome = future.get();
+    for (std::future<DecodeOutcome> &future : outcomes) {
+        const DecodeOutcome outcome = future.get();
         report(outcome, options);
         status = qMax(status, int(outcome.status));
     }

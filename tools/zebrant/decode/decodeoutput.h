@@ -1,0 +1,47 @@
+#ifndef ZEBRANT_TOOL_DECODEOUTPUT_H
+#define ZEBRANT_TOOL_DECODEOUTPUT_H
+
+#include "commands/commands.h"
+
+#include <Zebrant/scanresult.h>
+
+#include <QtCore/QByteArray>
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtGui/QTransform>
+
+namespace ZebrantTool {
+
+// What became of one file of `zebrant decode`.
+struct DecodeOutcome
+{
+    ExitStatus status = Success;  // DataError: no code found; UsageError: error says why
+    QString file;
+    QList<Zebrant::ScanResult> results;
+    QString error;
+    // From the picture that was read to the file's own coordinates (an SVG
+    // is read at a larger size than its own).
+    QTransform toFile;
+};
+
+// The text form: exactly one line per file, and one per further code with
+// --all. FILE<TAB>FORMAT<TAB>CONTENT<TAB>X,Y WIDTHxHEIGHT, with "none" as
+// the format when no code was found and "error" (and the reason as content)
+// when the file could not be read. Text content and file names are escaped
+// (\\, \t, \n, \r, \xNN), binary content is hexadecimal.
+QStringList textLines(const DecodeOutcome &outcome);
+
+// The contents alone, one per line and as they are (binary content as its
+// bytes); nothing for a file without a code.
+QByteArray rawLines(const DecodeOutcome &outcome);
+
+// One JSON object on one line: {"file", "barcodes": [...]} and "error" when
+// the file could not be read. Each barcode has "format", "text" or "bytes"
+// (base64), "position" (four corners), "rect", "symbologyIdentifier",
+// "mirrored", and "mecard" for a contact card.
+QByteArray jsonLine(const DecodeOutcome &outcome);
+
+} // namespace ZebrantTool
+
+#endif // ZEBRANT_TOOL_DECODEOUTPUT_H
