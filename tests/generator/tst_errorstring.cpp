@@ -72,6 +72,8 @@ void tst_ErrorString::reasonForData_data()
     } symbologies[] = {
         {QRCode, "QR Code"}, {DataMatrix, "Data Matrix"}, {Aztec, "Aztec"},   {Code39, "Code 39"},
         {Code93, "Code 93"}, {Code128, "Code 128"},       {PDF417, "PDF417"}, {EAN13, "EAN-13"},
+        {UPCA, "UPC-A"},     {UPCE, "UPC-E"},             {EAN8, "EAN-8"},    {ITF, "ITF"},
+        {Codabar, "Codabar"},
     };
     for (const auto &symbology : symbologies) {
         QTest::addRow("%s empty text", symbology.name)
