@@ -4,6 +4,8 @@
 
 #include <ZXing/MultiFormatWriter.h>
 
+#include <algorithm>
+
 namespace Zebrant {
 
 namespace {
@@ -45,6 +47,55 @@ CheckedDigits codabarContents(const QString &text)
 }
 
 // Bytes are read as Latin-1, so that every byte is one character.
+struct QuietZone
+{
+    int left = 0;
+    int right = 0;
+};
+
+// The quiet zones EAN and UPC symbols need (GS1 General Specifications,
+// figure 5.2.3.4-1), in modules: wider than the writer's own, and room for
+// the digits printed beside the bars. Other formats keep the writer's.
+QuietZone standardQuietZone(ZXing::BarcodeFormat format)
+{
+    switch (format) {
+    case ZXing::BarcodeFormat::EAN13:
+        return {11, 7};
+    case ZXing::BarcodeFormat::EAN8:
+        return {7, 7};
+    case ZXing::BarcodeFormat::UPCA:
+        return {9, 9};
+    case ZXing::BarcodeFormat::UPCE:
+        return {9, 7};
+    default:
+        return {};
+    }
+}
+
+// The bars of the writer's row between new quiet zones.
+QImage withQuietZone(const QImage &row, QuietZone zone, const QColor &background)
+{
+    if (row.isNull() || (zone.left == 0 && zone.right == 0))
+        return row;
+    const QRgb light = row.pixel(0, 0);
+    int first = 0;
+    while (first < row.width() && row.pixel(first, 0) == light)
+        ++first;
+    int last = row.width() - 1;
+    while (last > first && row.pixel(last, 0) == light)
+        --last;
+    if (first >= row.width())
+        return row;
+    const int bars = last - first + 1;
+    QImage framed(zone.left + bars + zone.right, 1, row.format());
+    if (framed.isNull())
+        return framed;
+    framed.fill(background.rgb());
+    std::copy_n(reinterpret_cast<const QRgb *>(row.constScanLine(0)) + first, bars,
+                reinterpret_cast<QRgb *>(framed.scanLine(0)) + zone.left);
+    return framed;
+}
+
 QString dataText(const QVariant &data)
 {
     if (data.typeId() == QMetaType::QString)
@@ -95,7 +146,7 @@ QImage ZXingOneDBarcode<Format>::paintImage()
             foreground, background, &writerMessage);
     if (image.isNull() && !writerMessage.isEmpty())
         setErrorString(QStringLiteral("%1: %2").arg(symbologyName(), writerMessage));
-    return image;
+    return withQuietZone(image, standardQuietZone(Format), background);
 }
 
 template <ZXing::BarcodeFormat Format>

@@ -61,6 +61,8 @@ private slots:
     void marginAddsModules();
     void symbolOptionsReachTheSymbol_data();
     void symbolOptionsReachTheSymbol();
+    void retailTextLayout_data();
+    void retailTextLayout();
     void batchRowsCarryOptions();
     void batchRowOptionErrorsFailTheRow();
 
@@ -314,6 +316,77 @@ void tst_Labels::symbolOptionsReachTheSymbol()
     QCOMPARE(decoded.text, QStringLiteral("hello"));
     if (!ecLevel.isEmpty())
         QCOMPARE(decoded.ecLevel, ecLevel);
+}
+
+// Columns of the band below the bars (rows barsHeight to the end) that hold
+// ink, as a string of '1' and '0', one per module of `scale` pixels.
+QString inkedModules(const QImage &image, int barsHeight, int scale, int fromRow, int toRow)
+{
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    QString modules;
+    for (int x = 0; x < argb.width(); x += scale) {
+        bool ink = false;
+        for (int y = barsHeight + fromRow; y < barsHeight + toRow && y < argb.height(); ++y)
+            ink = ink || qGray(argb.pixel(x + scale / 2, y)) < 128;
+        modules += ink ? u'1' : u'0';
+    }
+    return modules;
+}
+
+void tst_Labels::retailTextLayout_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<int>("leftQuietZone");
+    QTest::addColumn<QList<int>>("longBars");    // modules after the quiet zone whose bars reach down
+    QTest::addColumn<bool>("digitLeftOfBars");
+
+    // EAN-13: the bars of the guards at 0-2, 45-49 and 92-94.
+    QTest::newRow("ean13") << "ean13" << "400638133393" << 11 << QList<int>{0, 2, 46, 48, 92, 94} << true;
+    // UPC-A: the first and last characters reach down with the guards: '0'
+    // (0001101) at 3-9 and '2' (1101100) at 85-91.
+    QTest::newRow("upca") << "upca" << "03600029145" << 9
+                          << QList<int>{0, 2, 6, 7, 9, 46, 48, 85, 86, 88, 89, 92, 94} << true;
+    QTest::newRow("ean8") << "ean8" << "9638507" << 7 << QList<int>{0, 2, 32, 34, 64, 66} << false;
+    // UPC-E: the start guard and the end guard 010101 at 45-50.
+    QTest::newRow("upce") << "upce" << "0425261" << 9 << QList<int>{0, 2, 46, 48, 50} << true;
+}
+
+// The bars stay as they are; below them the guard bars go on for five
+// modules, and the digits stand between them and, for EAN-13 and UPC,
+// left of the bars in the quiet zone.
+void tst_Labels::retailTextLayout()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, data);
+    QFETCH(int, leftQuietZone);
+    QFETCH(QList<int>, longBars);
+    QFETCH(bool, digitLeftOfBars);
+
+    constexpr int scale = 4;
+    const QString plainPath = path(QStringLiteral("retail-plain.png"));
+    const QString textPath = path(QStringLiteral("retail-text.png"));
+    QCOMPARE(runEncode({"-t", type, "--scale", QString::number(scale), "-o", plainPath, data}).status, 0);
+    const ToolRun run = runEncode({"-t", type, "--scale", QString::number(scale), "--text-below", "-o", textPath, data});
+    QVERIFY2(run.status == 0, run.err.constData());
+    const QImage plain = QImage(plainPath).convertToFormat(QImage::Format_ARGB32);
+    const QImage withText = QImage(textPath).convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(withText.width(), plain.width());
+    QCOMPARE(withText.copy(plain.rect()), plain);
+
+    // Just below the bars only the long bars have ink.
+    const QString reaching = inkedModules(withText, plain.height(), scale, 0, 2);
+    for (int module = 0; module < reaching.size(); ++module) {
+        const bool isLong = longBars.contains(module - leftQuietZone);
+        if (isLong)
+            QVERIFY2(reaching.at(module) == u'1', qPrintable(QStringLiteral("module %1: %2").arg(module).arg(reaching)));
+    }
+    QCOMPARE(reaching.count(u'1'), longBars.size());
+    // Lower down the digits: ink in the quiet zone left of the bars or not.
+    const QString digits = inkedModules(withText, plain.height(), scale, 5 * scale + 2, 8 * scale);
+    QCOMPARE(digits.left(leftQuietZone).contains(u'1'), digitLeftOfBars);
+    const ZebrantTest::Decoded decoded = ZebrantTest::readSymbol(ZebrantTest::onWhiteMargin(withText));
+    QVERIFY(decoded.valid);
 }
 
 // The command line gives the defaults; each row its own; an option a row's

@@ -2,6 +2,7 @@
 
 #include "encode/heldcontent.h"
 #include "encode/symbologies.h"
+#include "layout/retailtext.h"
 #include "output/escaping.h"
 #include "output/imageoutput.h"
 #include "output/vectoroutput.h"
@@ -88,6 +89,18 @@ QSizeF millimetreModules(const Zebrant::Barcode &barcode, const QSizeF &size)
     return QSizeF(sx, sy);
 }
 
+// EAN and UPC get their digit groups and long guard bars; every other
+// symbology its text centred.
+TextBelow textBand(Zebrant::Barcode &barcode, const QString &text, qreal moduleWidth, qreal symbolWidth,
+                   bool wholePixels)
+{
+    const std::optional<RetailText> retail =
+            retailText(barcode.format(), text, barcode.toImage(barcode.minimumSize()));
+    if (retail)
+        return layoutRetailText(*retail, moduleWidth, wholePixels);
+    return layoutTextBelow(text, moduleWidth, symbolWidth, wholePixels);
+}
+
 // Millimetres at a resolution, in whole pixels (at least one).
 int pixelsFor(qreal millimetres, int dpi)
 {
@@ -167,7 +180,7 @@ EncodeOutcome writeRaster(Zebrant::Barcode &barcode, const QString &text, const 
     const bool exactPage = options.size && options.textBelow;
     if (exactPage) {
         const qreal moduleWidth = std::max<qreal>(1, std::floor(size.width() / minimum.width()));
-        band = layoutTextBelow(text, moduleWidth, moduleWidth * minimum.width(), true);
+        band = textBand(barcode, text, moduleWidth, moduleWidth * minimum.width(), true);
         size.setHeight(size.height() - std::ceil(band.height));
     }
     QImage image = barcode.toImage(size);
@@ -180,7 +193,7 @@ EncodeOutcome writeRaster(Zebrant::Barcode &barcode, const QString &text, const 
     const int moduleWidth = int(image.width() / minimum.width());
     if (options.textBelow) {
         if (!exactPage)
-            band = layoutTextBelow(text, moduleWidth, image.width(), true);
+            band = textBand(barcode, text, moduleWidth, image.width(), true);
         image = withTextBelow(image, band, barcode.foregroundColor(), barcode.backgroundColor());
     }
     if (exactPage)
@@ -245,7 +258,7 @@ EncodeOutcome writeVector(Zebrant::Barcode &barcode, const QString &text, const 
     layout.moduleWidth = modules.width();
     layout.moduleHeight = modules.height();
     if (options.textBelow)
-        layout.textBelow = layoutTextBelow(text, layout.moduleWidth, layout.symbolSize().width(), false);
+        layout.textBelow = textBand(barcode, text, layout.moduleWidth, layout.symbolSize().width(), false);
     const QString unrepresentable = checkVectorSize(layout, kind);
     if (!unrepresentable.isEmpty())
         return failure(DataError, unrepresentable);

@@ -1,5 +1,8 @@
 #include "layout/symbollayout.h"
 
+#include "layout/retailtext.h"
+
+#include <QtCore/QStringList>
 #include <QtGui/QFontMetricsF>
 
 #include <cmath>
@@ -12,6 +15,7 @@ constexpr int referenceFontSize = 100;  // metrics are taken once at this size a
 constexpr qreal textModules = 8;        // font size in module widths
 constexpr qreal textGapModules = 1;     // between the bars and the text
 constexpr int smallestPixelFont = 6;
+constexpr qreal longBarModules = 5;     // guard bars reach this far below the others
 
 int colourDistance(QRgb a, QRgb b)
 {
@@ -91,6 +95,40 @@ TextBelow layoutTextBelow(const QString &text, qreal moduleWidth, qreal symbolWi
     band.height = gap + (reference.ascent() + reference.descent()) * scale;
     if (wholePixels)
         band.height = std::ceil(band.height);
+    return band;
+}
+
+TextBelow layoutRetailText(const RetailText &retail, qreal moduleWidth, bool wholePixels)
+{
+    TextBelow band;
+    QStringList texts;
+    for (const DigitGroup &group : retail.groups)
+        texts << group.digits;
+    band.text = texts.join(u' ');
+    const QFontMetricsF reference(textFont(referenceFontSize));
+    const qreal widest = reference.horizontalAdvance(QString(retail.widestGroup, u'0'));
+    // A group keeps half a module clear at either end.
+    const qreal available = (retail.groupModules - 1) * moduleWidth;
+    qreal size = textModules * moduleWidth;
+    if (widest > 0)
+        size = std::min(size, referenceFontSize * available / widest);
+    qreal gap = textGapModules * moduleWidth;
+    qreal longBar = longBarModules * moduleWidth;
+    if (wholePixels) {
+        size = std::max<qreal>(smallestPixelFont, std::floor(size));
+        gap = std::ceil(gap);
+        longBar = std::round(longBar);
+    }
+    const qreal scale = size / referenceFontSize;
+    band.fontSize = size;
+    band.baseline = gap + reference.ascent() * scale;
+    band.height = std::max(longBar, gap + (reference.ascent() + reference.descent()) * scale);
+    if (wholePixels)
+        band.height = std::ceil(band.height);
+    for (const DigitGroup &group : retail.groups)
+        band.pieces.push_back({group.digits, group.centre * moduleWidth});
+    for (const LongBars &bars : retail.longBars)
+        band.longBars.emplace_back(bars.start * moduleWidth, 0, bars.modules * moduleWidth, longBar);
     return band;
 }
 

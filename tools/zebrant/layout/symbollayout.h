@@ -2,6 +2,7 @@
 #define ZEBRANT_TOOL_SYMBOLLAYOUT_H
 
 #include <QtCore/QRect>
+#include <QtCore/QRectF>
 #include <QtCore/QSizeF>
 #include <QtCore/QString>
 #include <QtGui/QColor>
@@ -20,12 +21,24 @@ enum class LengthUnit {
 // Room below a one-dimensional symbol for its human-readable text, in the
 // output's unit. The text is centred; baseline is measured from the symbol's
 // lower edge.
+// A group of characters centred at x, in the output's unit from the
+// symbol's left edge.
+struct TextPiece
+{
+    QString text;
+    qreal x = 0;
+};
+
 struct TextBelow
 {
     QString text;
     qreal fontSize = 0;  // pixel size of the font, in the output's unit
     qreal baseline = 0;
     qreal height = 0;    // of the whole band under the symbol
+    // EAN and UPC: the digit groups, drawn instead of text centred, and the
+    // guard bars that reach into the band (y from the symbol's lower edge).
+    std::vector<TextPiece> pieces;
+    std::vector<QRectF> longBars;
 };
 
 // A symbol as every writer draws it: the module image and the size one
@@ -56,6 +69,13 @@ QFont textFont(int pixelSize);
 // The font is eight modules high and shrinks when the text would be wider
 // than the symbol. Pixel output gets whole pixels.
 TextBelow layoutTextBelow(const QString &text, qreal moduleWidth, qreal symbolWidth, bool wholePixels);
+
+struct RetailText;
+
+// The text band of an EAN or UPC symbol: digit groups set in one font, as
+// large as the widest group allows and at most eight modules high, with the
+// guard bars five modules longer.
+TextBelow layoutRetailText(const RetailText &retail, qreal moduleWidth, bool wholePixels);
 
 // The content as it can be printed: characters without a glyph (controls,
 // unpaired surrogates) become U+FFFD.

@@ -51,6 +51,16 @@ std::optional<QList<QRgb>> opaqueColours(const QImage &image)
     return colours;
 }
 
+// The columns of the bars' last row that are dark, continued down.
+void paintLongBars(QPainter &painter, const QImage &symbol, const QRect &area, const QColor &foreground)
+{
+    const QRgb light = symbol.pixel(0, symbol.height() - 1);
+    for (int x = area.left(); x <= area.right() && x < symbol.width(); ++x) {
+        if (symbol.pixel(x, symbol.height() - 1) != light)
+            painter.fillRect(QRect(x, area.top(), 1, area.height()), foreground);
+    }
+}
+
 } // namespace
 
 QImage forSaving(const QImage &image, int dpi)
@@ -125,8 +135,17 @@ QImage withTextBelow(const QImage &symbol, const TextBelow &text, const QColor &
     const QFont font = textFont(qRound(text.fontSize));
     painter.setFont(font);
     painter.setPen(foreground);
-    const qreal width = QFontMetricsF(font, &image).horizontalAdvance(text.text);
-    painter.drawText(QPointF((image.width() - width) / 2, symbol.height() + text.baseline), text.text);
+    const QFontMetricsF metrics(font, &image);
+    if (text.pieces.empty()) {
+        const qreal width = metrics.horizontalAdvance(text.text);
+        painter.drawText(QPointF((image.width() - width) / 2, symbol.height() + text.baseline), text.text);
+    }
+    for (const TextPiece &piece : text.pieces) {
+        const qreal width = metrics.horizontalAdvance(piece.text);
+        painter.drawText(QPointF(piece.x - width / 2, symbol.height() + text.baseline), piece.text);
+    }
+    for (const QRectF &bars : text.longBars)
+        paintLongBars(painter, symbol, bars.translated(0, symbol.height()).toRect(), foreground);
     painter.end();
     return image;
 }

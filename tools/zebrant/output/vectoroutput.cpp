@@ -8,7 +8,9 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPdfWriter>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace ZebrantTool {
 
@@ -67,6 +69,27 @@ QRectF runRect(const QRect &run, const SymbolLayout &layout)
                   layout.moduleHeight);
 }
 
+// The dark runs of the bars' last row inside the long-bar areas, continued
+// below the symbol.
+std::vector<QRectF> longBarRuns(const SymbolLayout &layout)
+{
+    std::vector<QRectF> runs;
+    const qreal bottom = layout.symbolSize().height();
+    const int lastRow = layout.modules.height() - 1;
+    for (const QRect &run : darkRuns(layout.modules, layout.foreground, layout.background)) {
+        if (run.y() != lastRow)
+            continue;
+        const QRectF bars = runRect(run, layout);
+        for (const QRectF &area : layout.textBelow.longBars) {
+            const qreal left = std::max(bars.left(), area.left());
+            const qreal right = std::min(bars.right(), area.right());
+            if (right > left)
+                runs.emplace_back(left, bottom + area.top(), right - left, area.height());
+        }
+    }
+    return runs;
+}
+
 } // namespace
 
 QByteArray svgDocument(const SymbolLayout &layout)
@@ -86,13 +109,22 @@ QByteArray svgDocument(const SymbolLayout &layout)
     svg += "</g>\n";
 
     const TextBelow &text = layout.textBelow;
-    if (!text.text.isEmpty()) {
-        svg += "<text x=\"" + svgNumber(size.width() / 2) + "\" y=\""
-                + svgNumber(layout.symbolSize().height() + text.baseline)
-                + "\" text-anchor=\"middle\" font-family=\"DejaVu Sans, sans-serif\" font-size=\""
-                + svgNumber(text.fontSize) + "\" " + svgFill(layout.foreground) + '>' + xmlEscaped(text.text)
-                + "</text>\n";
+    if (!text.longBars.empty()) {
+        svg += "<g " + svgFill(layout.foreground) + " shape-rendering=\"crispEdges\">\n";
+        for (const QRectF &bars : longBarRuns(layout))
+            svg += svgRect(bars);
+        svg += "</g>\n";
     }
+    const auto svgText = [&](const QString &content, qreal x) {
+        return "<text x=\"" + svgNumber(x) + "\" y=\"" + svgNumber(layout.symbolSize().height() + text.baseline)
+                + "\" text-anchor=\"middle\" font-family=\"DejaVu Sans, sans-serif\" font-size=\""
+                + svgNumber(text.fontSize) + "\" " + svgFill(layout.foreground) + '>' + xmlEscaped(content)
+                + "</text>\n";
+    };
+    if (!text.text.isEmpty() && text.pieces.empty())
+        svg += svgText(text.text, size.width() / 2);
+    for (const TextPiece &piece : text.pieces)
+        svg += svgText(piece.text, piece.x);
     svg += "</svg>\n";
     return svg;
 }
@@ -133,6 +165,8 @@ QString writePdf(const SymbolLayout &layout, const QString &path)
     painter.translate(offset);
     for (const QRect &run : darkRuns(layout.modules, layout.foreground, layout.background))
         painter.fillRect(runRect(run, layout), layout.foreground);
+    for (const QRectF &bars : longBarRuns(layout))
+        painter.fillRect(bars, layout.foreground);
 
     const TextBelow &text = layout.textBelow;
     if (!text.text.isEmpty()) {
@@ -142,10 +176,14 @@ QString writePdf(const SymbolLayout &layout, const QString &path)
         const QFont font = textFont(qRound(text.fontSize * toDevice));
         painter.setFont(font);
         painter.setPen(layout.foreground);
-        const qreal width = QFontMetricsF(font, &writer).horizontalAdvance(text.text);
-        painter.drawText(QPointF(size.width() * toDevice / 2 - width / 2,
-                                 (layout.symbolSize().height() + text.baseline) * toDevice),
-                         text.text);
+        const QFontMetricsF metrics(font, &writer);
+        const qreal baseline = (layout.symbolSize().height() + text.baseline) * toDevice;
+        if (text.pieces.empty())
+            painter.drawText(QPointF(size.width() * toDevice / 2 - metrics.horizontalAdvance(text.text) / 2, baseline),
+                             text.text);
+        for (const TextPiece &piece : text.pieces)
+            painter.drawText(QPointF(piece.x * toDevice - metrics.horizontalAdvance(piece.text) / 2, baseline),
+                             piece.text);
     }
     if (!painter.end())
         return QStringLiteral("cannot write %1: the PDF is incomplete").arg(path);
