@@ -387,6 +387,55 @@ ZXing::Results readLinearEnlargedByHalf(const ZXing::ImageView &view, const ZXin
     return results;
 }
 
+// The point of a picture of width × height that a point of the picture turned
+// by quarter × 90 degrees clockwise shows.
+ZXing::PointI beforeQuarterTurn(ZXing::PointI p, int quarter, int width, int height)
+{
+    switch (quarter) {
+    case 1:
+        return {p.y, height - 1 - p.x};
+    case 2:
+        return {width - 1 - p.x, height - 1 - p.y};
+    case 3:
+        return {width - 1 - p.y, p.x};
+    default:
+        return p;
+    }
+}
+
+// The picture turned by a quarter, a half and three quarters, for the 2-D
+// symbologies: the MaxiCode reader of zxing-cpp 1.4 reads upright symbols only,
+// and the others find some symbols at one of the four turns alone.
+ZXing::Results readQuarterTurned(const ZXing::ImageView &view, const ZXing::DecodeHints &hints)
+{
+    if (hasNoFormatOf(hints, errorCorrectedFormats))
+        return {};
+    const ZXing::DecodeHints turnedHints = restrictedTo(hints, errorCorrectedFormats);
+    const ScaledCopy copy = luminanceOf(view, turnedPixelLimit);
+    const LuminanceCopy &in = copy.picture;
+    for (int quarter = 1; quarter <= 3; ++quarter) {
+        LuminanceCopy out;
+        out.width = quarter == 2 ? in.width : in.height;
+        out.height = quarter == 2 ? in.height : in.width;
+        out.pixels.resize(in.pixels.size());
+        for (int y = 0; y < out.height; ++y) {
+            for (int x = 0; x < out.width; ++x) {
+                const ZXing::PointI source = beforeQuarterTurn({x, y}, quarter, in.width, in.height);
+                out.pixels[size_t(y) * size_t(out.width) + size_t(x)] =
+                    in.pixels[size_t(source.y) * size_t(in.width) + size_t(source.x)];
+            }
+        }
+        ZXing::Results results = readOnce(out.view(), turnedHints);
+        if (!results.empty()) {
+            mapPositions(results, [&](ZXing::PointI p) {
+                return copy.factor * beforeQuarterTurn(p, quarter, in.width, in.height);
+            });
+            return results;
+        }
+    }
+    return {};
+}
+
 // A symbol cut out to its edges, given the light margin its detector looks for.
 ZXing::Results readWithQuietZone(const ZXing::ImageView &view, const ZXing::DecodeHints &hints)
 {
@@ -455,6 +504,7 @@ const std::vector<ReadStrategy> &readStrategies()
         {"turned-20", [](const ZXing::ImageView &v, const ZXing::DecodeHints &h) { return readTurned(v, h, -20); }},
         {"enlarged150", readEnlargedByHalf},
         {"linearenlarged150", readLinearEnlargedByHalf},
+        {"quarterturns", readQuarterTurned},
         {"quietzone", readWithQuietZone},
         {"enlarged", readEnlarged},
     };
