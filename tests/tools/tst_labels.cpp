@@ -57,6 +57,8 @@ private slots:
     void pageWithTextIsTheSizeAsked_data();
     void pageWithTextIsTheSizeAsked();
     void twoColoursGiveOneBitPng();
+    void vectorPagesAndMargins_data();
+    void vectorPagesAndMargins();
     void marginAddsModules_data();
     void marginAddsModules();
     void symbolOptionsReachTheSymbol_data();
@@ -262,6 +264,35 @@ void tst_Labels::twoColoursGiveOneBitPng()
     const QString translucent = path(QStringLiteral("translucent.png"));
     QCOMPARE(runEncode({"-t", "qr", "--background", "#00ffffff", "-o", translucent, "A"}).status, 0);
     QVERIFY(QImage(translucent).hasAlphaChannel());
+}
+
+void tst_Labels::vectorPagesAndMargins_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("dimensions");
+
+    QTest::newRow("60x20 mm page with text")
+            << QStringList{"--size", "60x20mm", "--text-below"} << QByteArray("width=\"60mm\" height=\"20mm\"");
+    QTest::newRow("400x120 pixel page with text")
+            << QStringList{"--size", "400x120", "--text-below"} << QByteArray("width=\"400\" height=\"120\"");
+    // Code 128 "ABC": start, 3 characters, check (11 modules each), stop (13)
+    // and 10 quiet modules a side: 88 modules, 25 high, and 4 more each side.
+    QTest::newRow("margin of 4 modules of 0.5 mm")
+            << QStringList{"--module-size", "0.5", "--margin", "4"} << QByteArray("width=\"48mm\" height=\"16.5mm\"");
+}
+
+void tst_Labels::vectorPagesAndMargins()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, dimensions);
+
+    const QString output = path(QStringLiteral("page.svg"));
+    const ToolRun run = runEncode(QStringList{"-t", "code128", "-o", output, "ABC"} + arguments);
+    QVERIFY2(run.status == 0, run.err.constData());
+    QFile file(output);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray svg = file.readAll();
+    QVERIFY2(svg.contains(dimensions), svg.left(300).constData());
 }
 
 void tst_Labels::marginAddsModules_data()

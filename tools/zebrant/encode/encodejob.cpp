@@ -257,8 +257,22 @@ EncodeOutcome writeVector(Zebrant::Barcode &barcode, const QString &text, const 
     }
     layout.moduleWidth = modules.width();
     layout.moduleHeight = modules.height();
-    if (options.textBelow)
+    if (options.textBelow) {
         layout.textBelow = textBand(barcode, text, layout.moduleWidth, layout.symbolSize().width(), false);
+        // A page size holds the text: the bars get the height that is left.
+        if (options.size) {
+            const qreal barsHeight = options.size->height() - layout.textBelow.height;
+            if (!(barsHeight >= minimum.height()))
+                return failure(DataError, sizeTooSmall(*options.size, minimum) + QStringLiteral(" and its text"));
+            layout.moduleHeight = barsHeight / minimum.height();
+        }
+    }
+    // A page wider than whole pixels per module fill keeps the symbol centred.
+    qreal side = 0;
+    if (options.textBelow && options.size)
+        side = std::max<qreal>(0, (options.size->width() - layout.symbolSize().width()) / 2);
+    const qreal margin = options.margin * layout.moduleWidth;
+    layout.margins = QMarginsF(margin + side, margin, margin + side, margin);
     const QString unrepresentable = checkVectorSize(layout, kind);
     if (!unrepresentable.isEmpty())
         return failure(DataError, unrepresentable);

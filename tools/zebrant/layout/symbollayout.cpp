@@ -33,7 +33,8 @@ QSizeF SymbolLayout::symbolSize() const
 QSizeF SymbolLayout::size() const
 {
     const QSizeF symbol = symbolSize();
-    return QSizeF(symbol.width(), symbol.height() + textBelow.height);
+    return QSizeF(symbol.width() + margins.left() + margins.right(),
+                  symbol.height() + textBelow.height + margins.top() + margins.bottom());
 }
 
 std::vector<QRect> darkRuns(const QImage &modules, const QColor &foreground, const QColor &background)

@@ -1,6 +1,7 @@
 #ifndef ZEBRANT_TOOL_SYMBOLLAYOUT_H
 #define ZEBRANT_TOOL_SYMBOLLAYOUT_H
 
+#include <QtCore/QMargins>
 #include <QtCore/QRect>
 #include <QtCore/QRectF>
 #include <QtCore/QSizeF>
@@ -52,9 +53,10 @@ struct SymbolLayout
     qreal moduleWidth = 1;
     qreal moduleHeight = 1;  // of one row; the whole bar height of a 1-D symbol
     TextBelow textBelow;
+    QMarginsF margins;   // background around everything, in the output's unit
 
     QSizeF symbolSize() const;
-    QSizeF size() const;  // symbol and text band
+    QSizeF size() const;  // symbol, text band and margin
 };
 
 // Runs of dark modules, row by row from the left, each one row high, in

@@ -102,6 +102,10 @@ QByteArray svgDocument(const SymbolLayout &layout)
     if (layout.background.alpha() != 0)
         svg += "<g " + svgFill(layout.background) + ">\n" + svgRect(QRectF(QPointF(0, 0), size)) + "</g>\n";
 
+    const bool framed = layout.margins.left() > 0 || layout.margins.top() > 0;
+    if (framed)
+        svg += "<g transform=\"translate(" + svgNumber(layout.margins.left()) + ' ' + svgNumber(layout.margins.top())
+                + ")\">\n";
     // crispEdges keeps renderers from blending the seams between rectangles.
     svg += "<g " + svgFill(layout.foreground) + " shape-rendering=\"crispEdges\">\n";
     for (const QRect &run : darkRuns(layout.modules, layout.foreground, layout.background))
@@ -122,9 +126,11 @@ QByteArray svgDocument(const SymbolLayout &layout)
                 + "</text>\n";
     };
     if (!text.text.isEmpty() && text.pieces.empty())
-        svg += svgText(text.text, size.width() / 2);
+        svg += svgText(text.text, layout.symbolSize().width() / 2);
     for (const TextPiece &piece : text.pieces)
         svg += svgText(piece.text, piece.x);
+    if (framed)
+        svg += "</g>\n";
     svg += "</svg>\n";
     return svg;
 }
@@ -154,7 +160,8 @@ QString writePdf(const SymbolLayout &layout, const QString &path)
     // Device units of the writer: its resolution in dots per inch.
     const qreal toDevice = writer.resolution() / unitsPerInch(layout.unit);
     const QSizeF page = pagePoints / toPoints;
-    const QPointF offset((page.width() - size.width()) / 2, (page.height() - size.height()) / 2);
+    const QPointF offset((page.width() - size.width()) / 2 + layout.margins.left(),
+                         (page.height() - size.height()) / 2 + layout.margins.top());
     QPainter painter;
     if (!painter.begin(&writer))
         return QStringLiteral("cannot write %1: cannot start the PDF").arg(path);
@@ -179,7 +186,9 @@ QString writePdf(const SymbolLayout &layout, const QString &path)
         const QFontMetricsF metrics(font, &writer);
         const qreal baseline = (layout.symbolSize().height() + text.baseline) * toDevice;
         if (text.pieces.empty())
-            painter.drawText(QPointF(size.width() * toDevice / 2 - metrics.horizontalAdvance(text.text) / 2, baseline),
+            painter.drawText(QPointF(layout.symbolSize().width() * toDevice / 2
+                                             - metrics.horizontalAdvance(text.text) / 2,
+                                     baseline),
                              text.text);
         for (const TextPiece &piece : text.pieces)
             painter.drawText(QPointF(piece.x * toDevice - metrics.horizontalAdvance(piece.text) / 2, baseline),
