@@ -138,4 +138,20 @@ QImage Code39Barcode::paintImage()
     return image;
 }
 
+// What the bars hold: lower case as capitals, the characters left out of
+// the symbol left out here too.
+QString Code39Barcode::humanReadableText()
+{
+    recompute();
+    if (moduleImage.isNull())
+        return QString();
+    QString text;
+    for (const char byte : toLatin1Bytes(data)) {
+        const qint8 index = indexTable[uchar(byte)];
+        if (index != notEncodable)
+            text.append(QLatin1Char(code39Table[size_t(index)].character));
+    }
+    return text;
+}
+
 } // namespace Zebrant

@@ -13,6 +13,7 @@ public:
     Code39Barcode();
 
     QImage paintImage() override;
+    QString humanReadableText() override;
 };
 
 } // namespace Zebrant

@@ -38,6 +38,8 @@ private slots:
     void coloursKeepTheirAlpha();
     void roundTrip_data();
     void roundTrip();
+    void humanReadableTextIsWhatTheBarsHold_data();
+    void humanReadableTextIsWhatTheBarsHold();
 };
 
 void tst_Code39Barcode::modules_data()
@@ -136,6 +138,32 @@ void tst_Code39Barcode::roundTrip()
             ZebrantTest::readSymbol(ZebrantTest::linearPicture(code39Row(data)), ZXing::BarcodeFormat::Code39);
     QVERIFY(result.valid);
     QCOMPARE(result.text, decoded);
+}
+
+void tst_Code39Barcode::humanReadableTextIsWhatTheBarsHold_data()
+{
+    QTest::addColumn<QVariant>("data");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("capitals as they are") << QVariant(QStringLiteral("CODE-39")) << QStringLiteral("CODE-39");
+    QTest::newRow("lower case as capitals") << QVariant(QStringLiteral("ab-1")) << QStringLiteral("AB-1");
+    QTest::newRow("left-out characters left out") << QVariant(QStringLiteral("A*B!c")) << QStringLiteral("ABC");
+    QTest::newRow("bytes") << QVariant(QByteArray("x y\xe9")) << QStringLiteral("X Y");
+    QTest::newRow("nothing encodable") << QVariant(QStringLiteral("!!")) << QString();
+}
+
+void tst_Code39Barcode::humanReadableTextIsWhatTheBarsHold()
+{
+    QFETCH(QVariant, data);
+    QFETCH(QString, text);
+
+    std::optional<Barcode> barcode = Barcode::create(BarcodeType::Code39);
+    QVERIFY(barcode);
+    if (data.typeId() == QMetaType::QByteArray)
+        barcode->setData(data.toByteArray());
+    else
+        barcode->setData(data.toString());
+    QCOMPARE(barcode->humanReadableText(), text);
 }
 
 QTEST_MAIN(tst_Code39Barcode)

@@ -149,6 +149,7 @@ TestCase {
             { tag: "EAN-13 with its check digit", type: Barcode.EAN13, content: "400638133393", text: "4006381333931" },
             { tag: "EAN-13 given 13 digits", type: Barcode.EAN13, content: "4006381333931", text: "4006381333931" },
             { tag: "Code 128 as it is", type: Barcode.Code128, content: "Hello 128", text: "Hello 128" },
+            { tag: "Code 39 in capitals", type: Barcode.Code39, content: "ab-1!", text: "AB-1" },
         ]
     }
 
