@@ -260,6 +260,11 @@ void tst_Labels::twoColoursGiveOneBitPng()
     QVERIFY2(QFileInfo(output).size() < 500, qPrintable(QString::number(QFileInfo(output).size())));
     const ZebrantTest::Decoded decoded = ZebrantTest::readSymbol(image);
     QVERIFY(decoded.valid);
+    // The text below the bars is set in whole pixels of the two colours too.
+    const QString withText = path(QStringLiteral("small-text.png"));
+    QCOMPARE(runEncode({"-t", "ean13", "--scale", "2", "--text-below", "-o", withText, "400638133393"}).status, 0);
+    QCOMPARE(QImage(withText).depth(), 1);
+    QVERIFY2(QFileInfo(withText).size() < 500, qPrintable(QString::number(QFileInfo(withText).size())));
     // A translucent colour keeps its alpha channel.
     const QString translucent = path(QStringLiteral("translucent.png"));
     QCOMPARE(runEncode({"-t", "qr", "--background", "#00ffffff", "-o", translucent, "A"}).status, 0);

@@ -132,7 +132,11 @@ QImage withTextBelow(const QImage &symbol, const TextBelow &text, const QColor &
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(0, 0, symbol);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    const QFont font = textFont(qRound(text.fontSize));
+    // Whole pixels of the two colours, like the bars: a label printer prints
+    // no grey, and the image stays a small 1-bit file.
+    QFont font = textFont(qRound(text.fontSize));
+    font.setStyleStrategy(QFont::NoAntialias);
+    painter.setRenderHint(QPainter::TextAntialiasing, false);
     painter.setFont(font);
     painter.setPen(foreground);
     const QFontMetricsF metrics(font, &image);
