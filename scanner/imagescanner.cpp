@@ -37,12 +37,15 @@ namespace Zebrant {
     pixel coordinates, or an empty ScanResult when there is none.
 
     The image is read as it is first. Only when that finds nothing does scan()
-    try further: the image scaled down by the reader's downscale factor while
-    it is longer than its downscale threshold, light symbols on a dark
-    ground, the places of the picture that show detail one by one, the other
-    binarizer, the picture at half its size, turned by 10 and 20 degrees
-    either way, given a quiet zone around a symbol cut out to its edges, and,
-    when very small, enlarged. Each of these reads a bounded number of pixels.
+    try further, in this order until something is found: the image scaled
+    down by the reader's downscale factor while it is longer than its
+    downscale threshold, light symbols on a dark ground, the places of the
+    picture that show detail one by one, the other binarizer, the picture at
+    half its size (with either binarizer), turned by 10 and 20 degrees either
+    way, enlarged by half, turned by quarter turns, given a quiet zone around a
+    symbol cut out to its edges, and, when very small, enlarged. Each of these
+    reads a bounded number of pixels; a linear symbol read enlarged counts
+    only when a second scale shows it too.
 
     The image itself is never changed. This function keeps no state and may be
     called from any thread.
