@@ -1,4 +1,5 @@
 #include "cli/application.h"
+#include "cli/scanmodule.h"
 #include "commands/commands.h"
 #include "output/standardoutput.h"
 
@@ -48,6 +49,16 @@ constexpr const char usage[] =
     "exit status: 0 success, 1 data that cannot be encoded or no code found,\n"
     "2 bad arguments, unreadable input or output that cannot be written.\n";
 
+int decodeFromModule(const QStringList &arguments)
+{
+    return runScanCommand("decode", "zebrantDecodeCommand", arguments);
+}
+
+int demoFromModule(const QStringList &arguments)
+{
+    return runScanCommand("demo", "zebrantDemoCommand", arguments);
+}
+
 struct Command
 {
     const char *name;
@@ -56,10 +67,10 @@ struct Command
 
 constexpr Command commands[] = {
     {"encode", encodeCommand},
-    {"decode", decodeCommand},
+    {"decode", decodeFromModule},
     {"types", typesCommand},
     {"formats", formatsCommand},
-    {"demo", demoCommand},
+    {"demo", demoFromModule},
     {"mecard", mecardCommand},
 };
 

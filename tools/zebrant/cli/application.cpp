@@ -13,6 +13,7 @@ int *applicationArgc = nullptr;
 char **applicationArgv = nullptr;
 std::unique_ptr<QCoreApplication> application;
 bool withFonts = false;
+bool started = false;
 
 QtMessageHandler previousMessageHandler = nullptr;
 
@@ -37,14 +38,18 @@ void setApplicationArguments(int &argc, char **argv)
 
 void startApplication(const ApplicationNeeds &needs)
 {
-    if (application)
+    if (started)
         return;
-    if (!needs.fonts) {
-        // Without plug-in folders Qt does not open every image-format module
+    if (!needs.fonts && !needs.imagePlugins) {
+        // Qt's built-in formats need no application object at all, and
+        // without plug-in folders Qt does not open every image-format module
         // to read its metadata: a third of the start-up time of a small PNG.
-        // (The GUI application finds its platform plug-in there.)
-        if (!needs.imagePlugins)
-            QCoreApplication::setLibraryPaths(QStringList());
+        QCoreApplication::setLibraryPaths(QStringList());
+        started = true;
+        return;
+    }
+    started = true;
+    if (!needs.fonts) {
         application = std::make_unique<QCoreApplication>(*applicationArgc, applicationArgv);
         return;
     }

@@ -15,8 +15,11 @@ struct ApplicationNeeds
 // the command knows what it needs.
 void setApplicationArguments(int &argc, char **argv);
 
-// Creates the application object once. A second call changes nothing, so
-// the first command to ask decides.
+// Creates the application object once: none at all when neither fonts nor
+// plug-ins are needed (Qt's built-in image formats work without one), a
+// core application when only plug-ins are, a GUI application on the
+// offscreen platform for fonts. A second call changes nothing, so the first
+// command to ask decides.
 void startApplication(const ApplicationNeeds &needs);
 
 // Whether the running application can draw text (fonts and SVG need it).
