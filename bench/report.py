@@ -22,6 +22,7 @@ TARGETS = [
     ("scan/", "", 1.03, "at most 1.03x the direct read"),
     ("video/", "", 0.95, "at least 0.95x the raw rate"),
     ("qml/", "", None, "element against the library alone"),
+    ("startup/", "", 3.0, "one run at most 3x zint's"),
 ]
 
 # Google Benchmark appends run options to the name.

@@ -17,4 +17,9 @@ for exe in "$build"/bench/bench_*; do
         --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
         --benchmark_report_aggregates_only=true "$@" >&2
 done
+# One process per symbol, as scripts call the tool: against zint when it is there.
+if [ -x "$build/tools/zebrant/zebrant" ]; then
+    echo "running startup.py ..." >&2
+    python3 "$(dirname "$0")/startup.py" "$build/tools/zebrant/zebrant" > "$out/startup.json"
+fi
 python3 "$(dirname "$0")/report.py" "$out"/*.json
