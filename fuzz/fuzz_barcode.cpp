@@ -2,8 +2,9 @@
 // setData forms, colours, toImage, minimumSize and preferredSize, moves.
 //
 // Input layout (bytes missing at the end read as zero):
-//   0      symbology; a byte that is not 0 to 7 as a signed number must be
-//          refused by create, and then byte % 8 is used
+//   0      symbology; a byte that is not 0 to 12 as a signed number must be
+//          refused by create, and then byte % 13 is used; when (byte / 13)
+//          is odd the data is read as GS1 and ITF gets bearer bars
 //   1      flags (Flag below)
 //   2-5    foreground ARGB, 6-9 background ARGB (used when their flag is set)
 //   10-27  three requested sizes, each two coordinates of 3 bytes (Coordinate)
@@ -218,8 +219,9 @@ QImage moduleImage(Barcode &barcode)
         return QImage();
     }
     ZEBRANT_FUZZ_CHECK(minimum.width() >= 1 && minimum.height() >= 1);
+    // Linear symbols are one row, ITF-14 nine with its bearer bars.
     if (barcode.dimensions() == Barcode::OneDimension)
-        ZEBRANT_FUZZ_CHECK(minimum.height() == 1);
+        ZEBRANT_FUZZ_CHECK(minimum.height() == (barcode.bearerBars() && barcode.format() == BarcodeType::ITF ? 9 : 1));
     const QImage modules = barcode.toImage(minimum);
     // A symbol wider than the cap has a size but no image.
     if (modules.isNull()) {
@@ -269,18 +271,24 @@ void checkMovedFrom(Barcode &empty)
     ZEBRANT_FUZZ_CHECK(empty.data().isNull());
 }
 
+constexpr int symbologyCount = 13;
+
 std::optional<Barcode> createFromSelector(uint8_t selector)
 {
     const int requested = int(int8_t(selector));
-    if (requested < 0 || requested > 7) {
+    if (requested < 0 || requested >= symbologyCount) {
         ZEBRANT_FUZZ_CHECK(!Barcode::create(BarcodeType(requested)));
     }
-    const auto type = BarcodeType(selector % 8);
+    const auto type = BarcodeType(selector % symbologyCount);
     std::optional<Barcode> barcode = Barcode::create(type);
     if (barcode) {
         ZEBRANT_FUZZ_CHECK(barcode->format() == type);
         ZEBRANT_FUZZ_CHECK(barcode->dimensions() == Barcode::OneDimension
                            || barcode->dimensions() == Barcode::TwoDimensions);
+        if ((selector / symbologyCount) % 2 == 1) {
+            barcode->setDataMode(Barcode::Gs1Data);
+            barcode->setBearerBars(true);
+        }
     }
     return barcode;
 }
