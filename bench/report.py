@@ -20,6 +20,7 @@ TARGETS = [
     ("render/", "", 2.0, "at most 2x the floor"),
     ("scan/", "-converted", None, "converted by both, no target"),
     ("scan/", "", 1.03, "at most 1.03x the direct read"),
+    ("readbudget/", "", None, "a whole call on a costly picture, no reference"),
     ("video/", "", 0.95, "at least 0.95x the raw rate"),
     ("qml/", "", None, "element against the library alone"),
     ("startup/", "", 3.0, "one run at most 3x zint's"),

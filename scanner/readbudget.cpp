@@ -31,14 +31,26 @@ namespace Zebrant {
 
 namespace {
 
-uint8_t luminanceAt(const ZXing::ImageView &view, int x, int y)
+// The luminance of row y of the view, one byte a pixel.
+void rowLuminance(const ZXing::ImageView &view, int y, std::vector<uint8_t> &out)
 {
-    const uint8_t *pixel = view.data(x, y);
+    const uint8_t *pixel = view.data(0, y);
+    const int stride = view.pixStride();
     const ZXing::ImageFormat format = view.format();
-    if (format == ZXing::ImageFormat::Lum)
-        return pixel[0];
-    return ZXing::RGBToLum(pixel[ZXing::RedIndex(format)], pixel[ZXing::GreenIndex(format)],
-                           pixel[ZXing::BlueIndex(format)]);
+    if (format == ZXing::ImageFormat::Lum) {
+        for (uint8_t &lum : out) {
+            lum = *pixel;
+            pixel += stride;
+        }
+        return;
+    }
+    const int red = ZXing::RedIndex(format);
+    const int green = ZXing::GreenIndex(format);
+    const int blue = ZXing::BlueIndex(format);
+    for (uint8_t &lum : out) {
+        lum = ZXing::RGBToLum(pixel[red], pixel[green], pixel[blue]);
+        pixel += stride;
+    }
 }
 
 // The view's luminance scaled by scale (below 1): each pixel of the copy is
@@ -50,23 +62,28 @@ LuminanceCopy scaledLuminance(const ZXing::ImageView &view, double scale)
     copy.height = std::clamp(int(view.height() * scale), 1, view.height());
     copy.pixels.resize(size_t(copy.width) * size_t(copy.height));
     std::vector<int> columnOf(size_t(view.width()));
-    for (int x = 0; x < view.width(); ++x)
+    std::vector<uint32_t> columnsIn(size_t(copy.width), 0);
+    for (int x = 0; x < view.width(); ++x) {
         columnOf[size_t(x)] = int(qint64(x) * copy.width / view.width());
+        ++columnsIn[size_t(columnOf[size_t(x)])];
+    }
+    std::vector<uint8_t> row(size_t(view.width()));
     std::vector<uint64_t> sums(size_t(copy.width));
-    std::vector<uint32_t> counts(size_t(copy.width));
     int y = 0;
-    for (int row = 0; row < copy.height; ++row) {
+    for (int outRow = 0; outRow < copy.height; ++outRow) {
         std::fill(sums.begin(), sums.end(), 0);
-        std::fill(counts.begin(), counts.end(), 0);
-        for (const int end = int(qint64(row + 1) * view.height() / copy.height); y < end; ++y) {
-            for (int x = 0; x < view.width(); ++x) {
-                sums[size_t(columnOf[size_t(x)])] += luminanceAt(view, x, y);
-                ++counts[size_t(columnOf[size_t(x)])];
-            }
+        const int end = int(qint64(outRow + 1) * view.height() / copy.height);
+        const uint64_t rows = uint64_t(end - y);
+        for (; y < end; ++y) {
+            rowLuminance(view, y, row);
+            for (size_t x = 0; x < row.size(); ++x)
+                sums[size_t(columnOf[x])] += row[x];
         }
-        uint8_t *out = copy.pixels.data() + size_t(row) * size_t(copy.width);
-        for (size_t column = 0; column < sums.size(); ++column)
-            out[column] = uint8_t((sums[column] + counts[column] / 2) / counts[column]);
+        uint8_t *out = copy.pixels.data() + size_t(outRow) * size_t(copy.width);
+        for (size_t column = 0; column < sums.size(); ++column) {
+            const uint64_t count = rows * columnsIn[column];
+            out[column] = uint8_t((sums[column] + count / 2) / count);
+        }
     }
     return copy;
 }
