@@ -8,7 +8,15 @@
 //   8      row padding in bytes for images on a caller's buffer
 //   9      colour table length for indexed and mono images (0: none)
 //   10-11  formats sought (Format::BarcodeFormats)
-//   12-    pixel bytes, repeated to fill every row
+//   12-    pixel bytes, repeated to fill every row; with the Tiled flag,
+//          the tile's row length in bytes less one, its row count less one,
+//          then its bytes row by row (ZebrantFuzz::Tile)
+//
+// Sides are capped at a million pixels in all, or with the LargeShapes flag
+// at ZebrantFuzz::maximumLargeFuzzPixels, so that tall, wide and large
+// pictures, striped or chequered by a tile, reach the reader; a read that
+// stalls on one shows as the fuzzer's timeout. Large pictures are scanned
+// once whatever ScanTwice says, which keeps each execution within its time.
 //
 // A caller's buffer holds exactly bytesPerLine × height bytes, so that the
 // address sanitizer catches a read beyond the last row. Besides the
@@ -27,6 +35,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -42,7 +51,10 @@ enum Flag : uint8_t {
     PaddingOnes = 0x04, // padding bytes are 0xff, else 0x00
     ScanTwice = 0x08, // a second scan must give the same result
     DescendingColours = 0x10, // the colour table runs from white to black
+    Tiled = 0x20, // the pixel bytes describe a tile that paints the picture
+    LargeShapes = 0x40, // pictures up to the large cap (see the input layout)
 };
+
 
 enum Storage : uint8_t {
     QtOwned = 0, // QImage(width, height, format), rows aligned by Qt
@@ -75,19 +87,43 @@ QList<QRgb> colourTable(int count, bool descending)
     return table;
 }
 
-void fillRows(uchar *bits, qsizetype bytesPerLine, qsizetype rowBytes, int height, const QByteArray &pixels,
+// The pixel bytes of the input: repeated from row to row, or a tile.
+struct Pixels
+{
+    QByteArray bytes;
+    std::optional<ZebrantFuzz::Tile> tile;
+};
+
+void fillRows(uchar *bits, qsizetype bytesPerLine, qsizetype rowBytes, int height, const Pixels &pixels,
               uint8_t padding)
 {
     rowBytes = std::min(rowBytes, bytesPerLine);
     qsizetype phase = 0;
     for (int y = 0; y < height; ++y) {
         uchar *row = bits + qsizetype(y) * bytesPerLine;
-        ZebrantFuzz::fillRepeated(row, rowBytes, pixels, phase);
+        if (pixels.tile)
+            pixels.tile->fillRow(row, rowBytes, y);
+        else
+            ZebrantFuzz::fillRepeated(row, rowBytes, pixels.bytes, phase);
         std::memset(row + rowBytes, padding, size_t(bytesPerLine - rowBytes));
     }
 }
 
-Picture makePicture(QImage::Format format, QSize size, Storage storage, qsizetype padding, const QByteArray &pixels,
+
+Pixels readPixels(Input &in, uint8_t flags)
+{
+    Pixels pixels;
+    if (flags & Tiled) {
+        const int rowBytes = in.byte() + 1;
+        const int rows = in.byte() + 1;
+        pixels.tile.emplace(in.rest(), rowBytes, rows);
+    } else {
+        pixels.bytes = in.rest();
+    }
+    return pixels;
+}
+
+Picture makePicture(QImage::Format format, QSize size, Storage storage, qsizetype padding, const Pixels &pixels,
                     uint8_t paddingByte)
 {
     Picture picture;
@@ -148,11 +184,12 @@ extern "C" int ZEBRANT_FUZZ_IMAGESCANNER_ENTRY(const uint8_t *data, size_t size)
     Input in(data, size);
     const auto format = QImage::Format(in.byte() % QImage::NImageFormats);
     const uint8_t flags = in.byte();
-    const QSize pictureSize = ZebrantFuzz::pictureSize(in);
+    const QSize pictureSize = ZebrantFuzz::pictureSize(
+        in, flags & LargeShapes ? ZebrantFuzz::maximumLargeFuzzPixels : ZebrantFuzz::maximumFuzzPixels);
     const qsizetype padding = in.byte();
     const int colours = in.byte();
     const BarcodeFormats sought = BarcodeFormats::fromInt(in.word());
-    const QByteArray pixels = in.rest();
+    const Pixels pixels = readPixels(in, flags);
 
     Picture picture = makePicture(format, pictureSize, Storage(flags & StorageMask), padding, pixels,
                                   flags & PaddingOnes ? 0xff : 0x00);
@@ -166,7 +203,7 @@ extern "C" int ZEBRANT_FUZZ_IMAGESCANNER_ENTRY(const uint8_t *data, size_t size)
     checkResult(result, image, sought);
     ZEBRANT_FUZZ_CHECK(image.cacheKey() == cacheKey);
     ZEBRANT_FUZZ_CHECK(imageBytes(image) == before);
-    if (flags & ScanTwice)
+    if ((flags & ScanTwice) && !(flags & LargeShapes))
         ZEBRANT_FUZZ_CHECK(Zebrant::ImageScanner::scan(image, sought) == result);
     return 0;
 }

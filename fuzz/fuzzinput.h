@@ -67,15 +67,22 @@ inline int pictureSide(Input &in)
 // keeps its length and the other side shrinks to fit the budget.
 constexpr qint64 maximumFuzzPixels = qint64(1) << 20;
 
-inline QSize pictureSize(Input &in)
+// The large shapes: tall, wide and large pictures up to 16 megapixels, which
+// at 16 bytes a pixel is Qt's allocation limit for images it reads (256 MB),
+// and with a side of 100000 reaches the pictures the scanner reads scaled
+// down. The scanner bounds the cost of reading any of them, so each ends well
+// within the fuzzer's timeout; at this size a read that stalls does not.
+constexpr qint64 maximumLargeFuzzPixels = qint64(1) << 24;
+
+inline QSize pictureSize(Input &in, qint64 maximumPixels = maximumFuzzPixels)
 {
     int width = pictureSide(in);
     int height = pictureSide(in);
-    if (qint64(width) * height > maximumFuzzPixels) {
+    if (qint64(width) * height > maximumPixels) {
         if (width >= height)
-            height = int(std::max<qint64>(1, maximumFuzzPixels / width));
+            height = int(std::max<qint64>(1, maximumPixels / width));
         else
-            width = int(std::max<qint64>(1, maximumFuzzPixels / height));
+            width = int(std::max<qint64>(1, maximumPixels / height));
     }
     return QSize(width, height);
 }
@@ -93,6 +100,40 @@ inline void fillRepeated(uint8_t *to, qsizetype size, const QByteArray &pattern,
         phase = phase + 1 == pattern.size() ? 0 : phase + 1;
     }
 }
+
+// A tile of rows, each `rowBytes` bytes taken in turn from `bytes` (zero
+// where they run out), that paints a picture of any size from a few input
+// bytes: two rows of one byte make horizontal stripes, one row of two bytes
+// vertical ones, two rows of two a checkerboard.
+class Tile
+{
+public:
+    Tile(const QByteArray &bytes, int rowBytes, int rows) : m_rowBytes(rowBytes), m_rows(rows)
+    {
+        m_bytes = bytes.left(qsizetype(rowBytes) * rows);
+        m_bytes.append(QByteArray(qsizetype(rowBytes) * rows - m_bytes.size(), '\0'));
+    }
+
+    // Fills `size` bytes of picture row y with the tile's row y, repeated.
+    void fillRow(uint8_t *to, qsizetype size, int y) const
+    {
+        if (size <= 0)
+            return;
+        const char *row = m_bytes.constData() + qsizetype(y % m_rows) * m_rowBytes;
+        qsizetype filled = std::min<qsizetype>(size, m_rowBytes);
+        std::copy(row, row + filled, to);
+        while (filled < size) {
+            const qsizetype step = std::min(filled, size - filled);
+            std::copy(to, to + step, to + filled);
+            filled += step;
+        }
+    }
+
+private:
+    QByteArray m_bytes;
+    int m_rowBytes;
+    int m_rows;
+};
 
 } // namespace ZebrantFuzz
 

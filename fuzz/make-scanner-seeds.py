@@ -27,10 +27,12 @@ WIDE = 100000  # special side number 18
 
 
 def side(value):
-    """A picture side: the value modulo 640, or 100000 through its special number."""
+    """A picture side: the value modulo 640, 100000 through its special number,
+    or up to 65535 as it is."""
     if value == WIDE:
         return struct.pack(">BH", 160 + 18, 0)
-    assert value < 640
+    if value >= 640:
+        return struct.pack(">BH", 240, value)
     return struct.pack(">BH", 0, value)
 
 
@@ -77,6 +79,14 @@ def image_seed(fmt, flags, width, height, data, padding=0, colours=0, sought=0):
         struct.pack(">BBH", padding, colours, sought) + data
 
 
+def tiled_seed(fmt, flags, width, height, row_bytes, tile, sought=0):
+    """A picture of the large shapes painted by a tile of rows of row_bytes."""
+    tiled, large = 0x20, 0x40
+    rows = len(tile) // row_bytes
+    return image_seed(fmt, flags | tiled | large, width, height,
+                      struct.pack(">BB", row_bytes - 1, rows - 1) + tile, sought=sought)
+
+
 def frame_seed(fmt, flags, width, height, data, sought=0):
     return struct.pack(">BB", PIXEL_FORMATS[fmt], flags) + side(width) + side(height) + \
         struct.pack(">H", sought) + data
@@ -121,6 +131,12 @@ def image_seeds(tool):
         "rgb32-0x50": image_seed("RGB32", qt_owned, 0, 50, b"\0"),
         "rgb32-rows-too-short": image_seed("RGB32", too_short, w, h, gray),
         "invalid-format": image_seed("Invalid", caller, w, h, gray),
+        # Shapes that kept zxing-cpp 1.4's Data Matrix detector busy for minutes
+        # (each takes about 30 s in the instrumented build).
+        "grayscale8-65535x256-rows": tiled_seed("Grayscale8", qt_owned, 65535, 256, 1, b"\0\xff"),
+        "grayscale8-256x65535-columns": tiled_seed("Grayscale8", caller, 256, 65535, 2, b"\0\xff"),
+        "grayscale8-4096x4096-chequered": tiled_seed("Grayscale8", qt_owned, 4096, 4096, 2, b"\0\xff\xff\0"),
+        "grayscale8-100000x167-rows": tiled_seed("Grayscale8", qt_owned, WIDE, 167, 1, b"\0\xff"),
     }
 
 
