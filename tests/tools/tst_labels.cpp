@@ -5,6 +5,7 @@
 #include "zxingreader.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
@@ -65,6 +66,8 @@ private slots:
     void symbolOptionsReachTheSymbol();
     void retailTextLayout_data();
     void retailTextLayout();
+    void textBelowSaysWhatReadersExpect_data();
+    void textBelowSaysWhatReadersExpect();
     void batchRowsCarryOptions();
     void batchRowOptionErrorsFailTheRow();
 
@@ -423,6 +426,44 @@ void tst_Labels::retailTextLayout()
     QCOMPARE(digits.left(leftQuietZone).contains(u'1'), digitLeftOfBars);
     const ZebrantTest::Decoded decoded = ZebrantTest::readSymbol(ZebrantTest::onWhiteMargin(withText));
     QVERIFY(decoded.valid);
+}
+
+void tst_Labels::textBelowSaysWhatReadersExpect_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("texts"); // the SVG's text elements, left to right
+
+    QTest::newRow("EAN-13 1 + 6 + 6 with the check digit")
+            << QStringList{"-t", "ean13", "400638133393"} << QStringList{"4", "006381", "333931"};
+    QTest::newRow("UPC-A 1 + 5 + 5 + 1") << QStringList{"-t", "upca", "03600029145"}
+                                          << QStringList{"0", "36000", "29145", "2"};
+    QTest::newRow("EAN-8 4 + 4") << QStringList{"-t", "ean8", "9638507"} << QStringList{"9638", "5074"};
+    QTest::newRow("UPC-E 1 + 6 + 1") << QStringList{"-t", "upce", "0425261"} << QStringList{"0", "425261", "4"};
+    QTest::newRow("ITF-14 with its check digit") << QStringList{"-t", "itf14", "1540014128876"}
+                                                 << QStringList{"15400141288763"};
+    QTest::newRow("GS1 with identifiers in parentheses")
+            << QStringList{"-t", "code128", "--gs1", "]C1" "0109501101530003" "10AB-123"}
+            << QStringList{"(01)09501101530003(10)AB-123"};
+    QTest::newRow("Code 128 leaves out what it does not hold")
+            << QStringList{"-t", "code128", QString::fromUtf8("caf\u00e9 A")} << QStringList{"caf A"};
+}
+
+void tst_Labels::textBelowSaysWhatReadersExpect()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, texts);
+
+    const QString output = path(QStringLiteral("text.svg"));
+    const ToolRun run = runEncode(arguments + QStringList{"--text-below", "-o", output});
+    QVERIFY2(run.status == 0, run.err.constData());
+    QFile file(output);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString svg = QString::fromUtf8(file.readAll());
+    static const QRegularExpression element(QStringLiteral("<text [^>]*>([^<]*)</text>"));
+    QStringList found;
+    for (const QRegularExpressionMatch &match : element.globalMatch(svg))
+        found << match.captured(1);
+    QCOMPARE(found, texts);
 }
 
 // The command line gives the defaults; each row its own; an option a row's

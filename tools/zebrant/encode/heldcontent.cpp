@@ -49,7 +49,8 @@ QByteArray code39(QByteArray bytes, QStringList *changes)
     return held;
 }
 
-QByteArray code93(const QByteArray &bytes, QStringList *changes)
+// Code 93 and Code 128 carry ASCII only and pass over the bytes above it.
+QByteArray asciiOnly(const QByteArray &bytes, QStringList *changes)
 {
     QByteArray held;
     held.reserve(bytes.size());
@@ -77,7 +78,8 @@ QByteArray heldBytes(Zebrant::BarcodeType type, const QByteArray &bytes, QString
     case Zebrant::BarcodeType::Code39:
         return code39(bytes, changes);
     case Zebrant::BarcodeType::Code93:
-        return code93(bytes, changes);
+    case Zebrant::BarcodeType::Code128:
+        return asciiOnly(bytes, changes);
     default:
         return bytes;
     }
