@@ -85,6 +85,8 @@ private slots:
     void scanAllFindsWhatThePlainReadMisses();
     void secondChancesComeAfterTheNamedStrategy();
     void emptyViewIsNotRead();
+    void narrowPicturesAreReadSafely_data();
+    void narrowPicturesAreReadSafely();
 };
 
 void tst_ReadStrategies::plainReadComesFirst()
@@ -189,6 +191,38 @@ void tst_ReadStrategies::emptyViewIsNotRead()
     const ZXing::ImageView empty(&pixel, 0, 0, ZXing::ImageFormat::Lum);
     for (const ReadStrategy &strategy : readStrategies())
         QVERIFY(readWithStrategy(strategy, empty, oneSymbolHints(Format::NoFormat)).empty());
+}
+
+void tst_ReadStrategies::narrowPicturesAreReadSafely_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("pixelStride");
+
+    QTest::newRow("1 x 1") << QSize(1, 1) << 1;
+    QTest::newRow("2 x 2") << QSize(2, 2) << 1;
+    QTest::newRow("1 x 700") << QSize(1, 700) << 1;
+    QTest::newRow("700 x 1") << QSize(700, 1) << 1;
+    QTest::newRow("3 x 1000, colour") << QSize(3, 1000) << 4;
+    QTest::newRow("1000 x 3, colour") << QSize(1000, 3) << 4;
+    QTest::newRow("63 x 63") << QSize(63, 63) << 1;
+}
+
+// Every strategy on pictures too narrow for its resampling, striped so that
+// the reader has edges to follow; sanitizer builds check the accesses.
+void tst_ReadStrategies::narrowPicturesAreReadSafely()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, pixelStride);
+
+    std::vector<uint8_t> pixels(size_t(size.width()) * size_t(size.height()) * size_t(pixelStride));
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = (i / size_t(pixelStride) / 3) % 2 ? 0 : 255;
+    const ZXing::ImageView view(pixels.data(), size.width(), size.height(),
+                                pixelStride == 1 ? ZXing::ImageFormat::Lum : ZXing::ImageFormat::BGRX);
+    for (const ReadStrategy &strategy : readStrategies()) {
+        for (const ZXing::Result &result : readWithStrategy(strategy, view, oneSymbolHints(Format::NoFormat)))
+            QVERIFY2(result.isValid(), strategy.name);
+    }
 }
 
 QTEST_MAIN(tst_ReadStrategies)
