@@ -78,11 +78,6 @@ QString parserError(const QCommandLineParser &parser)
 
 } // namespace
 
-QString optionName(const OptionInfo &option)
-{
-    return QLatin1String("--") + QLatin1String(option.longName);
-}
-
 QString helpText(const CommandInfo &command, const std::vector<OptionInfo> &options, const QString &appendix)
 {
     std::vector<OptionInfo> all = options;

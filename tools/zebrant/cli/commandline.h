@@ -92,9 +92,6 @@ QString applyOptions(const std::vector<Option<Settings>> &table, const ParsedArg
     return QString();
 }
 
-// "--type" or "-t": how a message names an option.
-QString optionName(const OptionInfo &option);
-
 } // namespace ZebrantTool
 
 #endif // ZEBRANT_TOOL_COMMANDLINE_H

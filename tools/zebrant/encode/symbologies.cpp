@@ -54,13 +54,6 @@ const Symbology symbologies[14] = {
 };
 static_assert(std::size(symbologies) == 14, "one row per Zebrant::BarcodeType, and ITF-14");
 
-qsizetype largestInput()
-{
-    return std::max_element(std::begin(symbologies), std::end(symbologies),
-                            [](const Symbology &a, const Symbology &b) { return a.maximumInput < b.maximumInput; })
-            ->maximumInput;
-}
-
 std::optional<Symbology> symbologyByName(const QString &name)
 {
     for (const Symbology &symbology : symbologies) {

@@ -21,9 +21,6 @@ struct Symbology
 
 extern const Symbology symbologies[14];
 
-// The most any symbology can hold: input beyond it is refused unread.
-qsizetype largestInput();
-
 std::optional<Symbology> symbologyByName(const QString &name);
 bool isAvailable(Zebrant::BarcodeType type);
 bool isTwoDimensional(Zebrant::BarcodeType type);
