@@ -6,6 +6,8 @@
 #include <QtTest/QtTest>
 
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using ZebrantTest::runZebrant;
@@ -110,6 +112,8 @@ private slots:
     void fullDiskKeepsTheOldFile();
     void standardOutputFailures_data();
     void standardOutputFailures();
+    void devicesAreWrittenInPlace_data();
+    void devicesAreWrittenInPlace();
     void batchOutputsThroughLinks_data();
     void batchOutputsThroughLinks();
     void batchOutputNameWithNul();
@@ -205,6 +209,56 @@ void tst_OutputFailures::standardOutputFailures()
                                      .arg(command, closed ? QStringLiteral("Bad file descriptor")
                                                           : QStringLiteral("No space left on device"));
     QCOMPARE(QString::fromLocal8Bit(run.err), expected);
+}
+
+void tst_OutputFailures::devicesAreWrittenInPlace_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("throughLink");
+
+    QTest::newRow("a named pipe") << "fifo" << false;
+    QTest::newRow("a link to a named pipe") << "fifo" << true;
+    QTest::newRow("a null device") << "null" << false;
+    QTest::newRow("a link to a null device, as /dev/stdout is") << "null" << true;
+}
+
+// A finished file renamed over /dev/null would replace the device itself.
+void tst_OutputFailures::devicesAreWrittenInPlace()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, throughLink);
+
+    QTemporaryDir dir;
+    const QString node = dir.filePath(QStringLiteral("node"));
+    const QByteArray nodeName = QFile::encodeName(node);
+    if (kind == QLatin1String("fifo")) {
+        QCOMPARE(mkfifo(nodeName.constData(), 0600), 0);
+    } else if (geteuid() != 0 || mknod(nodeName.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0) {
+        QSKIP("making a device node needs root");
+    }
+    QString output = node;
+    if (throughLink) {
+        output = dir.filePath(QStringLiteral("link.png"));
+        QVERIFY(QFile::link(node, output));
+    }
+
+    QProcess reader;  // what a script at the other end of the pipe gets
+    if (kind == QLatin1String("fifo")) {
+        reader.start(QStringLiteral("cat"), {node});
+        QVERIFY(reader.waitForStarted());
+    }
+    const ToolRun run = runZebrant({"encode", "-t", "qr", "-o", output, "IN PLACE"});
+    QVERIFY2(run.status == 0, run.err.constData());
+    struct stat status {};
+    QCOMPARE(stat(nodeName.constData(), &status), 0);
+    QVERIFY(kind == QLatin1String("fifo") ? S_ISFIFO(status.st_mode) : S_ISCHR(status.st_mode));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden).size(), throughLink ? 2 : 1);
+    if (kind == QLatin1String("fifo")) {
+        QVERIFY(reader.waitForFinished(60000));
+        QImage image;
+        QVERIFY(image.loadFromData(reader.readAllStandardOutput(), "PNG"));
+        QCOMPARE(ZebrantTest::readSymbol(image).text, QStringLiteral("IN PLACE"));
+    }
 }
 
 void tst_OutputFailures::batchOutputsThroughLinks_data()
