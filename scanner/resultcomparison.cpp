@@ -14,16 +14,15 @@
 //
 // libZXing calls the operator through its procedure linkage table (all eight
 // calls), so the dynamic linker binds them to the first definition in
-// libZXing's lookup scope. libZebrantScanner depends on libZXing, so it comes
-// before it in that scope: in the global scope of a program that links us
-// (unless the program names libZXing before us on its own link line, which
-// our CMake targets never do), and in the local scope that dlopen builds for
-// a plug-in depending on us (the QML module), because dlopen's breadth-first
-// order also puts a library before its dependencies. libZXing is linked with
-// BIND_NOW, so the binding is made once, when it is loaded. A program that
-// loaded libZXing on its own before us (linked it ahead of us, or dlopen'ed
-// it globally) keeps libZXing's definition: its own reads may then abort as
-// they would without us.
+// libZXing's lookup scope. It is linked with BIND_NOW, so the binding is made
+// once, when libZXing is loaded, by whichever library brings it in. Both our
+// libraries depend on libZXing, and both carry this file: the one that brings
+// libZXing in comes before it in that scope, in the global scope of a program
+// that links it (breadth first: a program's own libraries before theirs) as
+// in the local scope that dlopen builds for a plug-in (the QML modules,
+// zebrant's scan module). A program that loads libZXing before either of ours
+// (names it first on its own link line, or dlopen's it globally) keeps
+// libZXing's definition, and its reads may abort as they would without us.
 //
 // The definition keeps the 1.4 semantics wherever 1.4 does not assert: same
 // format; same content unless one of the two has an error; for matrix

@@ -142,14 +142,14 @@ void tst_MultiRowSymbols::dataBarCountingItsRowsIsRead()
 }
 
 // The reader's calls of the comparison are bound in the global scope of this
-// program; they must reach the definition in libZebrantScanner.
+// program; they must reach the definition in one of our libraries.
 void tst_MultiRowSymbols::readerComparisonBindsToOurs()
 {
     void *comparison = dlsym(RTLD_DEFAULT, "_ZNK5ZXing6ResulteqERKS0_");
     QVERIFY(comparison);
     Dl_info info;
     QVERIFY(dladdr(comparison, &info) != 0);
-    QVERIFY2(QByteArray(info.dli_fname).contains("libZebrantScanner"), info.dli_fname);
+    QVERIFY2(QByteArray(info.dli_fname).contains("libZebrant"), info.dli_fname);
 }
 
 void tst_MultiRowSymbols::resultsCompare_data()
