@@ -36,8 +36,9 @@ while IFS=$'\t' read -r name executable corpus dictionary; do
     cp -R "$corpus"/. "$scratch/$name"/
     # An execution on the largest pictures (16 megapixels of fine stripes or
     # squares) takes about 30 s in this instrumented build; with the reader's
-    # cost unbounded the same input took 131 s. The timeout lies between.
-    flags=(-max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 -print_final_stats=1
+    # cost unbounded the same input took 131 s. The timeout lies between, and
+    # only what passes it counts: a slow unit below it is not a finding.
+    flags=(-max_total_time="$seconds" -timeout=60 -report_slow_units=60 -rss_limit_mb=2048 -print_final_stats=1
            -artifact_prefix="$findings/")
     if [ -n "$dictionary" ]; then flags+=(-dict="$dictionary"); fi
     echo "== $name: fuzzing for ${seconds}s" >&2
