@@ -139,13 +139,18 @@ fetch "$mirror/dists/$suite/Release" "$work/Release" ||
 
 if ! command -v debootstrap >/dev/null 2>&1; then
     say "installing debootstrap"
-    DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends \
-        debootstrap >/dev/null || skip "debootstrap is missing and cannot be installed"
+    { apt-get -o DPkg::Lock::Timeout=600 update -qq &&
+        DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
+            --no-install-recommends debootstrap; } >/dev/null ||
+        skip "debootstrap is missing and cannot be installed"
 fi
 
 start=$SECONDS
 say "debootstrap --variant=minbase $suite from $mirror"
-debootstrap --variant=minbase "$suite" "$root" "$mirror" >"$work/debootstrap.log" 2>&1 || {
+# In a namespace of its own too: whatever debootstrap mounts and, failing,
+# leaves mounted inside the tree goes away with it.
+unshare --mount --propagation private debootstrap --variant=minbase "$suite" "$root" "$mirror" \
+    >"$work/debootstrap.log" 2>&1 || {
     tail -n 20 "$work/debootstrap.log" >&2
     fail "debootstrap did not build the tree"
 }
