@@ -22,11 +22,20 @@ VideoScannerRotation::VideoScannerRotation(VideoScannerStrategies strategies)
 ZXing::Results VideoScannerRotation::read(const ZXing::ImageView &view, const ZXing::DecodeHints &hints)
 {
     VideoScannerStrategy &strategy = *m_strategies[m_next];
-    ZXing::Results found = strategy.read(view, hints);
+    ZXing::DecodeHints frameHints = hints;
+    const size_t limit = hints.maxNumberOfSymbols();
+    if (m_symbolsLastFound > 0 && m_symbolsLastFound < limit && m_framesSinceFullRead < framesBetweenFullReads) {
+        frameHints.setMaxNumberOfSymbols(uint8_t(m_symbolsLastFound));
+        ++m_framesSinceFullRead;
+    } else {
+        m_framesSinceFullRead = 0;
+    }
+    ZXing::Results found = strategy.read(view, frameHints);
     found.erase(std::remove_if(found.begin(), found.end(), [](const ZXing::Result &result) { return !result.isValid(); }),
                 found.end());
     qCDebug(lcZebrantScanner).nospace() << "video frame " << view.width() << 'x' << view.height() << " read "
                                         << strategy.name().constData() << ": " << found.size() << " found";
+    m_symbolsLastFound = found.size();
     if (found.empty())
         m_next = (m_next + 1) % m_strategies.size();
     return found;

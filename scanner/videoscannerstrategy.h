@@ -33,14 +33,25 @@ public:
 
 using VideoScannerStrategies = std::vector<std::unique_ptr<VideoScannerStrategy>>;
 
+enum class VideoReadEffort {
+    // Neither harder nor turned nor downscaled: every symbol of the frame at
+    // about the cost of one raw read, which stops at the first.
+    Quick,
+    // With the hints as they are given.
+    Thorough,
+};
+
 // One of the still-image strategies (readstrategies.h).
-ZEBRANTSCANNER_AUTOTEST_EXPORT std::unique_ptr<VideoScannerStrategy> videoStrategy(const ReadStrategy &strategy);
+ZEBRANTSCANNER_AUTOTEST_EXPORT std::unique_ptr<VideoScannerStrategy>
+videoStrategy(const ReadStrategy &strategy, VideoReadEffort effort = VideoReadEffort::Quick);
 
 // The frame as it is.
-ZEBRANTSCANNER_AUTOTEST_EXPORT std::unique_ptr<VideoScannerStrategy> plainStrategy();
+ZEBRANTSCANNER_AUTOTEST_EXPORT std::unique_ptr<VideoScannerStrategy>
+plainStrategy(VideoReadEffort effort = VideoReadEffort::Quick);
 
 // The rotation a video scanner starts with: every other frame read as it is,
-// the second chances of still images in the frames between, in their order.
+// quick; in the frames between the thorough plain read, then the second
+// chances of still images, quick, in their order.
 ZEBRANTSCANNER_AUTOTEST_EXPORT VideoScannerStrategies defaultVideoScannerStrategies();
 
 } // namespace Zebrant

@@ -405,14 +405,21 @@ void tst_VideoScanner::resultsListEveryCodeInView()
     const QString alone = scanner.result().text();
     QVERIFY(alone != shown);
     QCOMPARE(resultsSpy.size(), 2);
-    QVERIFY(scanFrame(scanner, sink, twoCodesFrame(true, true)));
+    // While one code is in view, most frames are read for one symbol only:
+    // the other is listed within a few frames, and `result` stays meanwhile.
+    int frames = 0;
+    while (scanner.results().size() < 2 && frames <= VideoScannerRotation::framesBetweenFullReads) {
+        QVERIFY(scanFrame(scanner, sink, twoCodesFrame(true, true)));
+        QCOMPARE(scanner.result().text(), alone);
+        ++frames;
+    }
     QCOMPARE(scanner.results().size(), 2);
-    QCOMPARE(scanner.result().text(), alone);
-    QCOMPARE(resultsSpy.size(), 3);
+    const qsizetype changes = resultsSpy.size();
+    QVERIFY(changes >= 3);
 
     QVERIFY(scanFrame(scanner, sink, blankFrame()));
     QCOMPARE(scanner.results(), QList<ScanResult>());
-    QCOMPARE(resultsSpy.size(), 4);
+    QCOMPARE(resultsSpy.size(), changes + 1);
 }
 
 // Codes that the plain frame does not give away: each is found within one
