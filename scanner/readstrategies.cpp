@@ -491,12 +491,12 @@ ZXing::Results readEnlarged(const ZXing::ImageView &view, const ZXing::DecodeHin
 const std::vector<ReadStrategy> &readStrategies()
 {
     static const std::vector<ReadStrategy> strategies = {
-        {"plain", readPlain},
-        {"downscaled", readDownscaled},
-        {"inverted", readInverted},
-        {"regions", readDetailedRegions},
-        {"binarizer", readWithOtherBinarizer},
-        {"halved", readHalved},
+        {"plain", readPlain, true},
+        {"downscaled", readDownscaled, true},
+        {"inverted", readInverted, true},
+        {"regions", readDetailedRegions, true},
+        {"binarizer", readWithOtherBinarizer, true},
+        {"halved", readHalved, true},
         {"halvedbinarizer", readHalvedWithOtherBinarizer},
         {"turned10", [](const ZXing::ImageView &v, const ZXing::DecodeHints &h) { return readTurned(v, h, 10); }},
         {"turned-10", [](const ZXing::ImageView &v, const ZXing::DecodeHints &h) { return readTurned(v, h, -10); }},
@@ -546,8 +546,11 @@ ZXing::Results readWithStrategiesAfter(const char *name, const ZXing::ImageView 
 {
     const std::vector<ReadStrategy> &strategies = readStrategies();
     const ReadStrategy *after = name ? findReadStrategy(name) : nullptr;
+    const bool large = qint64(view.width()) * view.height() > secondChancePixelLimit;
     for (auto strategy = after ? strategies.begin() + (after - strategies.data()) + 1 : strategies.begin();
          strategy != strategies.end(); ++strategy) {
+        if (large && !strategy->forLargePictures)
+            continue;
         ZXing::Results results = readWithStrategy(*strategy, view, hints);
         if (!results.empty())
             return results;

@@ -32,6 +32,10 @@ struct ReadStrategy
 {
     const char *name; // short, for measurements and logs
     ZXing::Results (*read)(const ZXing::ImageView &view, const ZXing::DecodeHints &hints);
+    // Also tried, among the second chances, on a picture of more than
+    // secondChancePixelLimit pixels: those pay for every further read with
+    // most of a read of the picture scaled down to the limit.
+    bool forLargePictures = false;
 };
 
 // The most pixels a second chance that makes a new picture reads; larger
@@ -50,12 +54,14 @@ ZEBRANTSCANNER_AUTOTEST_EXPORT ZXing::Results readWithStrategy(const ReadStrateg
                                                                const ZXing::ImageView &view,
                                                                const ZXing::DecodeHints &hints);
 
-// The first symbol found by the strategies in order; hints should ask for one.
+// The first symbol found by the strategies in order (on a picture of more than
+// secondChancePixelLimit pixels, those for large pictures); hints should ask for one.
 ZEBRANTSCANNER_AUTOTEST_EXPORT ZXing::Result readWithSecondChances(const ZXing::ImageView &view,
                                                                    const ZXing::DecodeHints &hints);
 
 // Everything the first strategy after the one named (all of them for
-// nullptr) that finds anything finds.
+// nullptr) that finds anything finds; on a picture of more than
+// secondChancePixelLimit pixels only those for large pictures are tried.
 ZEBRANTSCANNER_AUTOTEST_EXPORT ZXing::Results readWithStrategiesAfter(const char *name,
                                                                       const ZXing::ImageView &view,
                                                                       const ZXing::DecodeHints &hints);
