@@ -7,6 +7,8 @@
 #include <QtGui/QImageReader>
 #include <QtTest/QtTest>
 
+#include <sys/stat.h>
+
 using ZebrantTest::runZebrant;
 using ZebrantTest::ToolRun;
 
@@ -50,6 +52,8 @@ private slots:
     void raw();
     void readsSvg_data();
     void readsSvg();
+    void readsPipes_data();
+    void readsPipes();
     void readsEveryWritableFormat_data();
     void readsEveryWritableFormat();
 };
@@ -205,7 +209,34 @@ void tst_DecodeOutput::readsSvg()
     const QRect found(rect.value(u"x").toInt(), rect.value(u"y").toInt(), rect.value(u"width").toInt(),
                       rect.value(u"height").toInt());
     QVERIFY2(QRect(QPoint(0, 0), size).adjusted(-1, -1, 1, 1).contains(found), run.out.constData());
-    QVERIFY2(found.width() * 2 > size.width(), run.out.constData());
+    QVERIFY2(found.width() * 2 > size.width() && found.height() > 0, run.out.constData());
+}
+
+void tst_DecodeOutput::readsPipes_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("PNG") << "code.png";
+    QTest::newRow("SVG") << "code.svg";
+}
+
+// A pipe, as `zebrant decode <(curl ...)` gives, can be read only once.
+void tst_DecodeOutput::readsPipes()
+{
+    QFETCH(QString, file);
+
+    QTemporaryDir dir;
+    QVERIFY(runZebrant({"encode", "-t", "qr", "-o", dir.filePath(file), "PIPED"}).status == 0);
+    const QString fifo = dir.filePath(QStringLiteral("pipe"));
+    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // The shell opens the pipe, so that only the writer waits for the reader.
+    QProcess writer;
+    writer.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("cat \"$0\" > \"$1\""),
+                                        dir.filePath(file), fifo});
+    QVERIFY(writer.waitForStarted());
+    const ToolRun run = runZebrant({"decode", "--raw", fifo});
+    QVERIFY(writer.waitForFinished(60000));
+    QVERIFY2(run.status == 0, run.err.constData());
+    QCOMPARE(run.out, QByteArray("PIPED\n"));
 }
 
 void tst_DecodeOutput::readsEveryWritableFormat_data()

@@ -11,6 +11,7 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QHash>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -92,6 +93,15 @@ bool looksLikeSvg(const QByteArray &head)
     while (!view.isEmpty() && QChar::isSpace(uchar(view.front())))
         view = view.sliced(1);
     return view.startsWith("<");
+}
+
+// Standard input, a pipe or a device: what cannot be read twice.
+bool isStream(const QString &path)
+{
+    if (path == QLatin1String("-"))
+        return true;
+    const QFileInfo info(path);
+    return info.exists() && !info.isFile() && !info.isDir();
 }
 
 bool fileLooksLikeSvg(const QString &path)
@@ -200,12 +210,13 @@ QString readFailure(const QImageReader &reader)
     }
 }
 
-DecodeOutcome decodeFile(const QString &file, const QByteArray &standardInput, const DecodeOptions &options)
+DecodeOutcome decodeFile(const QString &file, const QHash<QString, QByteArray> &streams, const DecodeOptions &options)
 {
     DecodeOutcome outcome;
     outcome.file = file;
-    const bool fromStandardInput = file == QLatin1String("-");
-    if (!fromStandardInput) {
+    const auto stream = streams.constFind(file);
+    const bool fromStream = stream != streams.constEnd();
+    if (!fromStream) {
         outcome.error = fileProblem(file);
         if (!outcome.error.isEmpty()) {
             outcome.status = UsageError;
@@ -215,8 +226,8 @@ DecodeOutcome decodeFile(const QString &file, const QByteArray &standardInput, c
 
     QBuffer buffer;
     QImageReader reader;
-    if (fromStandardInput) {
-        buffer.setData(standardInput);
+    if (fromStream) {
+        buffer.setData(*stream);
         buffer.open(QIODevice::ReadOnly);
         reader.setDevice(&buffer);
     } else {
@@ -299,17 +310,22 @@ int decodeCommand(const QStringList &arguments)
     if (options.files.isEmpty())
         return fail(UsageError, QStringLiteral("decode: no image files given (see 'zebrant decode --help')"));
 
-    QByteArray standardInput;
-    if (options.files.contains(QStringLiteral("-"))) {
+    // Standard input and pipes (`<(...)`) can be read only once, so they
+    // are read whole before anything looks at them.
+    QHash<QString, QByteArray> streams;
+    for (const QString &file : std::as_const(options.files)) {
+        if (streams.contains(file) || !isStream(file))
+            continue;
         QString readError;
-        const std::optional<QByteArray> bytes = readAtMost(QStringLiteral("-"), largestImageFile(), &readError);
+        const std::optional<QByteArray> bytes = readAtMost(file, largestImageFile(), &readError);
         if (!bytes)
             return fail(UsageError, QStringLiteral("decode: %1").arg(readError));
-        standardInput = *bytes;
+        streams.insert(file, *bytes);
     }
     ApplicationNeeds needs;
-    needs.fonts = std::any_of(options.files.cbegin(), options.files.cend(), [&standardInput](const QString &file) {
-        return file == QLatin1String("-") ? looksLikeSvg(standardInput) : fileLooksLikeSvg(file);
+    needs.fonts = std::any_of(options.files.cbegin(), options.files.cend(), [&streams](const QString &file) {
+        const auto stream = streams.constFind(file);
+        return stream != streams.constEnd() ? looksLikeSvg(*stream) : fileLooksLikeSvg(file);
     });
     startApplication(needs);
 
@@ -319,7 +335,7 @@ int decodeCommand(const QStringList &arguments)
     outcomes.reserve(size_t(options.files.size()));
     for (const QString &file : std::as_const(options.files)) {
         auto task = std::make_shared<std::packaged_task<DecodeOutcome()>>(
-            [file, &standardInput, &options] { return decodeFile(file, standardInput, options); });
+            [file, &streams, &options] { return decodeFile(file, streams, options); });
         outcomes.push_back(task->get_future());
         pool.start([task] { (*task)(); });
     }

@@ -17,9 +17,11 @@ QString escapedContent(const Zebrant::ScanResult &result)
     return result.hasText() ? escapedText(result.text()) : QString::fromLatin1(result.binaryData().toHex());
 }
 
+// Whole pixels of the file that hold the rectangle: a two-pixel scan line of
+// an enlarged SVG stays at least one pixel high.
 QRect rectInFile(const DecodeOutcome &outcome, const Zebrant::ScanResult &result)
 {
-    return outcome.toFile.mapRect(result.boundingRect());
+    return outcome.toFile.mapRect(QRectF(result.boundingRect())).toAlignedRect();
 }
 
 QString textLine(const DecodeOutcome &outcome, const Zebrant::ScanResult &result)
@@ -48,7 +50,7 @@ QJsonObject barcodeObject(const DecodeOutcome &outcome, const Zebrant::ScanResul
         object.insert(QStringLiteral("bytes"), QString::fromLatin1(result.binaryData().toBase64()));
     QJsonArray corners;
     for (const QPoint &corner : result.position())
-        corners.append(point(outcome.toFile.mapRect(QRect(corner, QSize(1, 1))).topLeft()));
+        corners.append(point(outcome.toFile.mapRect(QRectF(corner, QSizeF(1, 1))).toAlignedRect().topLeft()));
     object.insert(QStringLiteral("position"), corners);
     const QRect rect = rectInFile(outcome, result);
     object.insert(QStringLiteral("rect"), QJsonObject{{QStringLiteral("x"), rect.x()},
