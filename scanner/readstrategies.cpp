@@ -303,13 +303,19 @@ ZXing::Results readTurned(const ZXing::ImageView &view, const ZXing::DecodeHints
     return results;
 }
 
+// A quarter of the pixels, each the mean of four, or fewer within the limit.
+ScaledCopy halvedCopy(const ZXing::ImageView &view)
+{
+    return luminanceOf(view, qMin(qint64(view.width()) * view.height() / 4, qint64(secondChancePixelLimit)));
+}
+
 // Half the size, each pixel the mean of four: blur and noise fade, and the
 // modules of a large symbol come nearer the size the detectors expect.
 ZXing::Results readHalved(const ZXing::ImageView &view, const ZXing::DecodeHints &hints)
 {
     if (qMin(view.width(), view.height()) < 2 * smallPictureSide)
         return {};
-    return readScaled(luminanceOf(view, qint64(view.width()) * view.height() / 4), hints);
+    return readScaled(halvedCopy(view), hints);
 }
 
 ZXing::Results readHalvedWithOtherBinarizer(const ZXing::ImageView &view, const ZXing::DecodeHints &hints)
@@ -319,7 +325,7 @@ ZXing::Results readHalvedWithOtherBinarizer(const ZXing::ImageView &view, const 
     ZXing::DecodeHints otherHints = hints;
     otherHints.setBinarizer(hints.binarizer() == ZXing::Binarizer::LocalAverage ? ZXing::Binarizer::GlobalHistogram
                                                                                  : ZXing::Binarizer::LocalAverage);
-    return readScaled(luminanceOf(view, qint64(view.width()) * view.height() / 4), otherHints);
+    return readScaled(halvedCopy(view), otherHints);
 }
 
 // Half as large again, sampled between the pixels: a symbol whose modules
