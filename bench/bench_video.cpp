@@ -192,12 +192,18 @@ void framesUntilFound(benchmark::State &state, QImage scene)
         while (!scanner.result().hasContent() && frames < 100) {
             const int readBefore = framesRead;
             sink.setVideoFrame(nv12Frame(scene));
-            ++frames;
-            while (framesRead == readBefore)
+            QElapsedTimer waiting;
+            waiting.start();
+            while (framesRead == readBefore && waiting.elapsed() < 2000)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            // Dropped: the answer before had not reached the scanner yet.
+            if (framesRead == readBefore)
+                continue;
+            ++frames;
             // The answer reaches the scanner through its event queue.
-            for (int turn = 0; turn < 10 && !scanner.result().hasContent(); ++turn)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            waiting.restart();
+            while (waiting.elapsed() < 50)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }
         total += frames;
     }
