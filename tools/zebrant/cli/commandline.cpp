@@ -1,6 +1,7 @@
 #include "cli/commandline.h"
 
 #include "commands/commands.h"
+#include "output/standardoutput.h"
 
 #include <QtCore/QCommandLineParser>
 
@@ -140,6 +141,24 @@ std::optional<ParsedArguments> parseArguments(const CommandInfo &command, const 
     }
     parsed.positional = parser.positionalArguments();
     parsed.literalCount = std::min(parsed.positional.size(), literalCount(arguments, options));
+    return parsed;
+}
+
+std::optional<ParsedArguments> parseCommandArguments(const CommandInfo &command,
+                                                     const std::vector<OptionInfo> &options,
+                                                     const QStringList &arguments, int *status,
+                                                     const QString &helpAppendix)
+{
+    std::optional<ParsedArguments> parsed = parseArguments(command, options, arguments);
+    if (!parsed) {
+        *status = UsageError;
+        return std::nullopt;
+    }
+    if (parsed->help) {
+        writeStandardOutput(helpText(command, options, helpAppendix).toLocal8Bit());
+        *status = Success;
+        return std::nullopt;
+    }
     return parsed;
 }
 

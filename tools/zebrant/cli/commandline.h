@@ -59,6 +59,14 @@ QString helpText(const CommandInfo &command, const std::vector<OptionInfo> &opti
 std::optional<ParsedArguments> parseArguments(const CommandInfo &command, const std::vector<OptionInfo> &options,
                                               const QStringList &arguments);
 
+// parseArguments as every command starts: when the arguments are bad, or
+// ask for the help text (which it prints), the command is over and *status
+// says how it ends; otherwise the parsed arguments come back.
+std::optional<ParsedArguments> parseCommandArguments(const CommandInfo &command,
+                                                     const std::vector<OptionInfo> &options,
+                                                     const QStringList &arguments, int *status,
+                                                     const QString &helpAppendix = QString());
+
 // A command's option table: what the parser and the help text need, and how
 // each option's value goes into the command's settings record. apply returns
 // an error message, or an empty string when the value is good.

@@ -293,13 +293,10 @@ int decodeCommand(const QStringList &arguments)
 {
     const std::vector<Option<DecodeOptions>> &table = decodeOptions();
     const std::vector<OptionInfo> infos = optionInfos(table);
-    const std::optional<ParsedArguments> parsed = parseArguments(decodeInfo, infos, arguments);
+    int status = Success;
+    const std::optional<ParsedArguments> parsed = parseCommandArguments(decodeInfo, infos, arguments, &status, formatList());
     if (!parsed)
-        return UsageError;
-    if (parsed->help) {
-        writeStandardOutput(helpText(decodeInfo, infos, formatList()).toLocal8Bit());
-        return Success;
-    }
+        return status;
     DecodeOptions options;
     const QString error = applyOptions(table, *parsed, options);
     if (!error.isEmpty())
@@ -341,7 +338,6 @@ int decodeCommand(const QStringList &arguments)
     }
 
     // Printed as each file's turn comes, so output keeps the argument order.
-    int status = Success;
     for (std::future<DecodeOutcome> &future : outcomes) {
         const DecodeOutcome outcome = future.get();
         report(outcome, options);

@@ -120,13 +120,10 @@ const CommandInfo demoInfo{
 int demoCommand(const QStringList &arguments)
 {
     const std::vector<OptionInfo> infos;
-    const std::optional<ParsedArguments> parsed = parseArguments(demoInfo, infos, arguments);
+    int status = Success;
+    const std::optional<ParsedArguments> parsed = parseCommandArguments(demoInfo, infos, arguments, &status);
     if (!parsed)
-        return UsageError;
-    if (parsed->help) {
-        writeStandardOutput(helpText(demoInfo, infos).toLocal8Bit());
-        return Success;
-    }
+        return status;
     if (parsed->positional.size() != 1)
         return fail(UsageError, QStringLiteral("demo: expected one DIR argument"));
     ApplicationNeeds needs;

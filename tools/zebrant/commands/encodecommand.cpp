@@ -446,13 +446,10 @@ int encodeCommand(const QStringList &arguments)
 {
     const std::vector<Option<EncodeSettings>> &table = encodeOptions();
     const std::vector<OptionInfo> infos = optionInfos(table);
-    const std::optional<ParsedArguments> parsed = parseArguments(encodeInfo, infos, arguments);
+    int status = Success;
+    const std::optional<ParsedArguments> parsed = parseCommandArguments(encodeInfo, infos, arguments, &status);
     if (!parsed)
-        return UsageError;
-    if (parsed->help) {
-        writeStandardOutput(helpText(encodeInfo, infos).toLocal8Bit());
-        return Success;
-    }
+        return status;
 
     EncodeSettings settings;
     QString error = applyOptions(table, *parsed, settings);

@@ -23,13 +23,10 @@ const CommandInfo formatsInfo{
 int formatsCommand(const QStringList &arguments)
 {
     const std::vector<OptionInfo> infos;
-    const std::optional<ParsedArguments> parsed = parseArguments(formatsInfo, infos, arguments);
+    int status = Success;
+    const std::optional<ParsedArguments> parsed = parseCommandArguments(formatsInfo, infos, arguments, &status);
     if (!parsed)
-        return UsageError;
-    if (parsed->help) {
-        writeStandardOutput(helpText(formatsInfo, infos).toLocal8Bit());
-        return Success;
-    }
+        return status;
     if (!parsed->positional.isEmpty())
         return fail(UsageError, QStringLiteral("formats: unexpected argument '%1'").arg(parsed->positional.first()));
     startApplication(ApplicationNeeds{});

@@ -31,13 +31,10 @@ const CommandInfo mecardInfo{
 int mecardCommand(const QStringList &arguments)
 {
     const std::vector<OptionInfo> infos;
-    const std::optional<ParsedArguments> parsed = parseArguments(mecardInfo, infos, arguments);
+    int status = Success;
+    const std::optional<ParsedArguments> parsed = parseCommandArguments(mecardInfo, infos, arguments, &status);
     if (!parsed)
-        return UsageError;
-    if (parsed->help) {
-        writeStandardOutput(helpText(mecardInfo, infos).toLocal8Bit());
-        return Success;
-    }
+        return status;
     const QStringList &texts = parsed->positional;
     if (texts.size() != 1) {
         return fail(UsageError, QStringLiteral("mecard: expected exactly one TEXT, got %1 (see 'zebrant mecard --help')")

@@ -21,13 +21,10 @@ const CommandInfo typesInfo{
 int typesCommand(const QStringList &arguments)
 {
     const std::vector<OptionInfo> infos;
-    const std::optional<ParsedArguments> parsed = parseArguments(typesInfo, infos, arguments);
+    int status = Success;
+    const std::optional<ParsedArguments> parsed = parseCommandArguments(typesInfo, infos, arguments, &status);
     if (!parsed)
-        return UsageError;
-    if (parsed->help) {
-        writeStandardOutput(helpText(typesInfo, infos).toLocal8Bit());
-        return Success;
-    }
+        return status;
     if (!parsed->positional.isEmpty())
         return fail(UsageError, QStringLiteral("types: unexpected argument '%1'").arg(parsed->positional.first()));
     for (const Symbology &symbology : symbologies) {
