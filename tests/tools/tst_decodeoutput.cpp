@@ -48,6 +48,8 @@ private slots:
     void escapedText_data();
     void escapedText();
     void escapedFileName();
+    void gs1AsText_data();
+    void gs1AsText();
     void raw_data();
     void raw();
     void readsSvg_data();
@@ -97,6 +99,42 @@ void tst_DecodeOutput::escapedText()
         QCOMPARE(QByteArray::fromBase64(barcode.value(u"bytes").toString().toLatin1()), content);
     else
         QCOMPARE(barcode.value(u"text").toString().toUtf8(), content);
+}
+
+void tst_DecodeOutput::gs1AsText_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("identifier");
+
+    QTest::newRow("GS1-128") << "code128" << "]C1";
+    QTest::newRow("GS1 DataMatrix") << "datamatrix" << "]d2";
+}
+
+// The reader gives GS1 element strings as bytes; they are printed as text,
+// the separator after a variable-length field escaped like any control.
+void tst_DecodeOutput::gs1AsText()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, identifier);
+
+    QTemporaryDir dir;
+    const ToolRun encode = runZebrant({"encode", "-t", type, "--gs1", "-o", "code.png",
+                                       "(01)09501101530003(10)AB-12(17)261231"},
+                                      QByteArray(), dir.path());
+    QVERIFY2(encode.status == 0, encode.err.constData());
+    const QString elementString = QStringLiteral("010950110153000310AB-12\\x1d17261231");
+
+    const ToolRun run = runZebrant({"decode", "code.png"}, QByteArray(), dir.path());
+    QCOMPARE(run.status, 0);
+    const QStringList fields = QString::fromUtf8(run.out).chopped(1).split(u'\t');
+    QCOMPARE(fields.size(), 4);
+    QCOMPARE(fields.at(2), elementString);
+
+    const ToolRun json = runZebrant({"decode", "--json", "code.png"}, QByteArray(), dir.path());
+    const QJsonObject barcode = firstBarcode(json.out);
+    QCOMPARE(barcode.value(u"symbologyIdentifier").toString(), identifier);
+    QVERIFY(!barcode.contains(u"bytes"));
+    QCOMPARE(barcode.value(u"text").toString(), QStringLiteral("010950110153000310AB-12\x1d" "17261231"));
 }
 
 void tst_DecodeOutput::escapedFileName()

@@ -39,7 +39,7 @@ const CommandInfo decodeInfo{
     "FORMAT is 'none' when no code was found, 'error' when the file could not be\n"
     "read (CONTENT then says why). Control characters, line breaks and\n"
     "backslashes in text are escaped as \\n, \\t, \\r, \\\\ and \\xNN; binary content\n"
-    "is printed as hexadecimal digits.",
+    "is printed as hexadecimal digits, GS1 element strings as text.",
     "exit status: 0 every file held a code, 1 no code found in a file,\n"
     "             2 bad arguments, an unreadable or unsupported file, or output\n"
     "             that cannot be written",

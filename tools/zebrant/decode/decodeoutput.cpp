@@ -8,13 +8,41 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 
+#include <algorithm>
+#include <optional>
+
 namespace ZebrantTool {
 
 namespace {
 
+// GS1 element strings come from the reader as bytes, but they are ASCII by
+// definition (digits, capitals and a few marks, with GS between fields), so a
+// person or a program wants them as text rather than hexadecimal.
+bool isGs1SymbologyIdentifier(const QString &identifier)
+{
+    static const QStringList gs1Identifiers{QStringLiteral("]C1"), QStringLiteral("]e0"), QStringLiteral("]d2"),
+                                            QStringLiteral("]Q3"), QStringLiteral("]J1"), QStringLiteral("]z1")};
+    return gs1Identifiers.contains(identifier);
+}
+
+std::optional<QString> contentAsText(const Zebrant::ScanResult &result)
+{
+    if (result.hasText())
+        return result.text();
+    if (!isGs1SymbologyIdentifier(result.symbologyIdentifier()))
+        return std::nullopt;
+    const QByteArray bytes = result.binaryData();
+    const bool ascii = std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) < 0x80; });
+    if (!ascii)
+        return std::nullopt;
+    return QString::fromLatin1(bytes);
+}
+
 QString escapedContent(const Zebrant::ScanResult &result)
 {
-    return result.hasText() ? escapedText(result.text()) : QString::fromLatin1(result.binaryData().toHex());
+    if (const std::optional<QString> text = contentAsText(result))
+        return escapedText(*text);
+    return QString::fromLatin1(result.binaryData().toHex());
 }
 
 // Whole pixels of the file that hold the rectangle: a two-pixel scan line of
@@ -44,8 +72,8 @@ QJsonObject barcodeObject(const DecodeOutcome &outcome, const Zebrant::ScanResul
 {
     QJsonObject object;
     object.insert(QStringLiteral("format"), formatName(result.format()));
-    if (result.hasText())
-        object.insert(QStringLiteral("text"), result.text());
+    if (const std::optional<QString> text = contentAsText(result))
+        object.insert(QStringLiteral("text"), *text);
     else
         object.insert(QStringLiteral("bytes"), QString::fromLatin1(result.binaryData().toBase64()));
     QJsonArray corners;

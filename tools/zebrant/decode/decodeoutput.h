@@ -29,7 +29,8 @@ struct DecodeOutcome
 // --all. FILE<TAB>FORMAT<TAB>CONTENT<TAB>X,Y WIDTHxHEIGHT, with "none" as
 // the format when no code was found and "error" (and the reason as content)
 // when the file could not be read. Text content and file names are escaped
-// (\\, \t, \n, \r, \xNN), binary content is hexadecimal.
+// (\\, \t, \n, \r, \xNN), binary content is hexadecimal; GS1 element
+// strings, which the reader gives as bytes, are text.
 QStringList textLines(const DecodeOutcome &outcome);
 
 // The contents alone, one per line and as they are (binary content as its
@@ -39,7 +40,8 @@ QByteArray rawLines(const DecodeOutcome &outcome);
 // One JSON object on one line: {"file", "barcodes": [...]} and "error" when
 // the file could not be read. Each barcode has "format", "text" or "bytes"
 // (base64), "position" (four corners), "rect", "symbologyIdentifier",
-// "mirrored", and "mecard" for a contact card.
+// "mirrored", and "mecard" for a contact card. GS1 element strings are
+// "text", with GS (\u001d) between fields as the symbol holds them.
 QByteArray jsonLine(const DecodeOutcome &outcome);
 
 } // namespace ZebrantTool
