@@ -1,4 +1,5 @@
 #include "abstractbarcodeprivate.h"
+#include "generatorhelpers.h"
 
 #include <QtCore/QtMath>
 
@@ -50,6 +51,16 @@ QString AbstractBarcodePrivate::humanReadableText()
     if (data.typeId() == QMetaType::QString)
         return data.toString();
     return QString::fromLatin1(data.toByteArray());
+}
+
+QString AbstractBarcodePrivate::asciiHumanReadableText()
+{
+    recompute();
+    if (moduleImage.isNull())
+        return QString();
+    QByteArray bytes = toLatin1Bytes(data);
+    bytes.removeIf([](char byte) { return uchar(byte) > 0x7F; });
+    return QString::fromLatin1(bytes);
 }
 
 Gs1ElementString AbstractBarcodePrivate::parseGs1Data()

@@ -63,6 +63,10 @@ protected:
     // symbology, what in the data it cannot carry and the limit passed.
     void setErrorString(const QString &reason);
 
+    // The human-readable text of a symbology that carries ASCII alone: bytes
+    // above 0x7F are left out of the bars, so they are left out here too.
+    QString asciiHumanReadableText();
+
 private:
     friend class Barcode;
     QString m_errorString;

@@ -367,17 +367,11 @@ bool Code128Barcode::supportsDataMode(Barcode::DataMode mode) const
     return mode == Barcode::PlainData || mode == Barcode::Gs1Data;
 }
 
-// Bytes above 0x7F are not in the symbol, so they are not printed either.
 QString Code128Barcode::humanReadableText()
 {
     if (options.dataMode == Barcode::Gs1Data)
         return AbstractBarcodePrivate::humanReadableText();
-    recompute();
-    if (moduleImage.isNull())
-        return QString();
-    QByteArray bytes = toLatin1Bytes(data);
-    bytes.removeIf([](char byte) { return uchar(byte) > 0x7F; });
-    return QString::fromLatin1(bytes);
+    return asciiHumanReadableText();
 }
 
 QImage Code128Barcode::paintImage()

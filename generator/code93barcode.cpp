@@ -356,4 +356,9 @@ QImage Code93Barcode::paintImage()
     return image;
 }
 
+QString Code93Barcode::humanReadableText()
+{
+    return asciiHumanReadableText();
+}
+
 } // namespace Zebrant

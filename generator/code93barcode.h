@@ -17,6 +17,7 @@ public:
     Code93Barcode();
 
     QImage paintImage() override;
+    QString humanReadableText() override;
 
     static QList<bool> sequenceForID(int id);
     static QList<int> symbolIDs(const QByteArray &bytes);

@@ -60,6 +60,8 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void randomRoundTrip();
+    void humanReadableTextIsWhatTheBarsHold_data();
+    void humanReadableTextIsWhatTheBarsHold();
 };
 
 void tst_Code93Barcode::createdByBarcode()
@@ -317,6 +319,35 @@ void tst_Code93Barcode::randomRoundTrip()
         QVERIFY2(decoded.valid, bytes.toHex(' ').constData());
         QCOMPARE(decoded.bytes, bytes);
     }
+}
+
+void tst_Code93Barcode::humanReadableTextIsWhatTheBarsHold_data()
+{
+    QTest::addColumn<QVariant>("data");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("ASCII as it is") << QVariant(QStringLiteral("Code 93/x")) << QStringLiteral("Code 93/x");
+    QTest::newRow("Latin-1 letters left out") << QVariant(QStringLiteral("caf\u00e9!")) << QStringLiteral("caf!");
+    QTest::newRow("bytes above ASCII left out") << QVariant(QByteArray("a\xff" "b\x80")) << QStringLiteral("ab");
+}
+
+void tst_Code93Barcode::humanReadableTextIsWhatTheBarsHold()
+{
+    QFETCH(QVariant, data);
+    QFETCH(QString, text);
+
+    std::optional<Barcode> barcode = Barcode::create(BarcodeType::Code93);
+    QVERIFY(barcode);
+    if (data.typeId() == QMetaType::QByteArray)
+        barcode->setData(data.toByteArray());
+    else
+        barcode->setData(data.toString());
+    QCOMPARE(barcode->humanReadableText(), text);
+    const QSize size(barcode->minimumSize().width() * 3, 60);
+    const ZebrantTest::Decoded decoded =
+            ZebrantTest::readSymbol(ZebrantTest::onWhiteMargin(barcode->toImage(size)), ZXing::BarcodeFormat::Code93);
+    QVERIFY(decoded.valid);
+    QCOMPARE(decoded.text, text);
 }
 
 QTEST_MAIN(tst_Code93Barcode)
