@@ -159,10 +159,7 @@ void tst_Code39Barcode::humanReadableTextIsWhatTheBarsHold()
 
     std::optional<Barcode> barcode = Barcode::create(BarcodeType::Code39);
     QVERIFY(barcode);
-    if (data.typeId() == QMetaType::QByteArray)
-        barcode->setData(data.toByteArray());
-    else
-        barcode->setData(data.toString());
+    ZebrantTest::setBarcodeData(*barcode, data);
     QCOMPARE(barcode->humanReadableText(), text);
 }
 

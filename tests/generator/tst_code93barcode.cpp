@@ -338,10 +338,7 @@ void tst_Code93Barcode::humanReadableTextIsWhatTheBarsHold()
 
     std::optional<Barcode> barcode = Barcode::create(BarcodeType::Code93);
     QVERIFY(barcode);
-    if (data.typeId() == QMetaType::QByteArray)
-        barcode->setData(data.toByteArray());
-    else
-        barcode->setData(data.toString());
+    ZebrantTest::setBarcodeData(*barcode, data);
     QCOMPARE(barcode->humanReadableText(), text);
     const QSize size(barcode->minimumSize().width() * 3, 60);
     const ZebrantTest::Decoded decoded =

@@ -2,6 +2,7 @@
 #include "bitvector.h"
 #include "generatorhelpers.h"
 
+#include "../common/generatorfixture.h"
 #include "../common/zxingreader.h"
 
 #include <Zebrant/barcode.h>
@@ -27,10 +28,7 @@ Barcode makeBarcode(BarcodeType type, const QVariant &data)
     std::optional<Barcode> barcode = Barcode::create(type);
     if (!barcode)
         qFatal("no generator for type %d", int(type));
-    if (data.typeId() == QMetaType::QByteArray)
-        barcode->setData(data.toByteArray());
-    else
-        barcode->setData(data.toString());
+    ZebrantTest::setBarcodeData(*barcode, data);
     return std::move(*barcode);
 }
 
