@@ -28,7 +28,7 @@ struct ApplicationIdentifier
     bool checkDigit;        // the value ends in a GS1 modulo-10 check digit
 };
 
-// The identifiers checked, after the GS1 General Specifications, section 3.2
+// The identifiers checked, after the GS1 standard, section 3.2
 // (format column: N18 is 18 digits, X..20 up to 20 characters).
 constexpr ApplicationIdentifier identifiers[] = {
     {u"00", 2, Content::Digits, 18, 18, true},      // SSCC
@@ -83,7 +83,7 @@ constexpr ApplicationIdentifier identifiers[] = {
 static_assert(std::size(identifiers) == 48, "one row per identifier or identifier family");
 
 // The two-digit starts of the identifiers whose element strings have a
-// predefined length and so need no separator (GS1 General Specifications,
+// predefined length and so need no separator (GS1 standard,
 // figure 7.8.5-2). Every other value ends in FNC1 unless it ends the data.
 constexpr QStringView predefinedLengthStarts[] = {
     u"00", u"01", u"02", u"03", u"04", u"11", u"12", u"13", u"14", u"15", u"16",

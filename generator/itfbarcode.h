@@ -13,7 +13,7 @@ class ZEBRANT_AUTOTEST_EXPORT ItfBarcode : public AbstractBarcodePrivate
 public:
     // Rows of the module image with bearer bars: one bearer row above and
     // below seven bar rows, so that a bearer is 1/7 of the bar height, near
-    // the 4.8 mm to 32 mm of the GS1 ITF-14 print specification.
+    // the 4.8 mm to 32 mm GS1 asks of ITF-14 bearers in print.
     static constexpr int bearerRows = 1;
     static constexpr int barRowsWithBearers = 7;
 

@@ -53,7 +53,7 @@ struct QuietZone
     int right = 0;
 };
 
-// The quiet zones EAN and UPC symbols need (GS1 General Specifications,
+// The quiet zones EAN and UPC symbols need (GS1 standard,
 // figure 5.2.3.4-1), in modules: wider than the writer's own, and room for
 // the digits printed beside the bars. Other formats keep the writer's.
 QuietZone standardQuietZone(ZXing::BarcodeFormat format)

@@ -211,7 +211,7 @@ void tst_RetailBarcodes::upcEExpandsToUpcA_data()
     QTest::addColumn<QString>("upce");
     QTest::addColumn<QString>("upca");
 
-    // The four cases of the last digit (GS1 General Specifications, 5.2.2.4.2).
+    // The four cases of the last digit (GS1 standard, 5.2.2.4.2).
     QTest::newRow("last digit 0 to 2") << "0123452" << "01220000345";
     QTest::newRow("last digit 3") << "0123453" << "01230000045";
     QTest::newRow("last digit 4") << "0123454" << "01234000005";
