@@ -11,17 +11,21 @@
 #   ./run.sh corpus [DIR] build in release mode and print what scanning finds in DIR's
 #                        real pictures (default ../shared/corpus/samples); ZEBRANT_JOBS
 #                        folders are read at once
-#   ./run.sh fresh [COMMAND...]   run `./run.sh test` and `./run.sh demo` (or the
-#                        given commands) on a new minimal Debian 12 in a chroot;
-#                        exits with 77 where the machine cannot do that
-#   ./run.sh fresh [COMMAND...]   run `./run.sh test` and `./run.sh demo` (or the
-#                        given commands) on a new minimal Debian 12 in a chroot;
-#                        exits with 77 where the machine cannot do that
+#   ./run.sh fresh [bookworm|trixie] [COMMAND...]   run `./run.sh test` and
+#                        `./run.sh demo` (or the given commands) on a new minimal
+#                        Debian 12 (bookworm, the default) or 13 (trixie) in a
+#                        chroot; exits with 77 where the machine cannot do that
+#   ./run.sh in bookworm|trixie [COMMAND...]   run COMMAND (default ./run.sh test)
+#                        on this working tree inside a kept minimal tree of that
+#                        release (scripts/debian-tree.sh), build folders -SUITE
 # ZEBRANT_JOBS=N limits the build and test parallelism (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")"
 
 jobs=${ZEBRANT_JOBS:-$(nproc 2>/dev/null || echo 2)}
+# Set inside the kept tree of another release, so that each release has
+# build folders of its own.
+suffix=${ZEBRANT_BUILD_SUFFIX:-}
 
 install_dependencies() {
     ./scripts/install-deps.sh
@@ -69,41 +73,41 @@ shift || true
 case "$command" in
 demo)
     install_dependencies
-    configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} ./build/tools/zebrant/zebrant demo demo-out
+    configure_and_build build"$suffix" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} ./build"$suffix"/tools/zebrant/zebrant demo demo-out
     ;;
 test)
     install_dependencies
-    configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    run_tests build
+    configure_and_build build"$suffix" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    run_tests build"$suffix"
     ;;
 sanitize)
     install_dependencies
-    configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DZEBRANT_SANITIZE=address,undefined -DZEBRANT_BUILD_EXAMPLES=OFF
+    configure_and_build build-asan"$suffix" -DCMAKE_BUILD_TYPE=Debug -DZEBRANT_SANITIZE=address,undefined -DZEBRANT_BUILD_EXAMPLES=OFF
     run_tests build-asan
     ;;
 tsan)
     install_dependencies
-    configure_and_build build-tsan -DCMAKE_BUILD_TYPE=Debug -DZEBRANT_SANITIZE=thread -DZEBRANT_BUILD_EXAMPLES=OFF
+    configure_and_build build-tsan"$suffix" -DCMAKE_BUILD_TYPE=Debug -DZEBRANT_SANITIZE=thread -DZEBRANT_BUILD_EXAMPLES=OFF
     # Qt 6.4's FFmpeg back end has been seen to stall playback once under
     # ThreadSanitizer on a loaded machine; the media-player test alone gets
     # two more tries. Every other threaded test must pass at once.
-    run_tests build-tsan -L threads -E '^tst_mediaplayer$'
-    run_tests build-tsan -R '^tst_mediaplayer$' --repeat until-pass:3
+    run_tests build-tsan"$suffix" -L threads -E '^tst_mediaplayer$'
+    run_tests build-tsan"$suffix" -R '^tst_mediaplayer$' --repeat until-pass:3
     ;;
 fuzz)
     install_dependencies
     seconds=${1:-180}
     # The libraries get coverage instrumentation and the sanitizers; only the
     # fuzz executables link libFuzzer itself (fuzz/CMakeLists.txt).
-    configure_and_build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
+    configure_and_build build-fuzz"$suffix" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
         -DZEBRANT_SANITIZE=fuzzer-no-link,address,undefined \
         -DZEBRANT_BUILD_FUZZERS=ON -DZEBRANT_BUILD_TESTS=OFF -DZEBRANT_BUILD_EXAMPLES=OFF -DZEBRANT_BUILD_TOOLS=OFF
-    ./fuzz/run-fuzzers.sh build-fuzz "$seconds"
+    ./fuzz/run-fuzzers.sh build-fuzz"$suffix" "$seconds"
     ;;
 bench)
     install_dependencies
-    configure_and_build build-bench -DCMAKE_BUILD_TYPE=Release -DZEBRANT_BUILD_BENCHMARKS=ON -DZEBRANT_BUILD_TESTS=OFF -DZEBRANT_BUILD_EXAMPLES=OFF
+    configure_and_build build-bench"$suffix" -DCMAKE_BUILD_TYPE=Release -DZEBRANT_BUILD_BENCHMARKS=ON -DZEBRANT_BUILD_TESTS=OFF -DZEBRANT_BUILD_EXAMPLES=OFF
     ./bench/run-benchmarks.sh build-bench
     ;;
 corpus)
@@ -113,21 +117,24 @@ corpus)
         echo "no folder of pictures at $samples" >&2
         exit 2
     fi
-    configure_and_build build-bench -DCMAKE_BUILD_TYPE=Release -DZEBRANT_BUILD_BENCHMARKS=ON -DZEBRANT_BUILD_TESTS=OFF -DZEBRANT_BUILD_EXAMPLES=OFF
-    QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} ./build-bench/bench/corpus_report --jobs "$jobs" "$samples"
+    configure_and_build build-bench"$suffix" -DCMAKE_BUILD_TYPE=Release -DZEBRANT_BUILD_BENCHMARKS=ON -DZEBRANT_BUILD_TESTS=OFF -DZEBRANT_BUILD_EXAMPLES=OFF
+    QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} ./build-bench"$suffix"/bench/corpus_report --jobs "$jobs" "$samples"
     ;;
 docs)
     install_dependencies
-    configure build-docs -DZEBRANT_BUILD_DOCS=ON -DZEBRANT_BUILD_TESTS=OFF \
+    configure build-docs"$suffix" -DZEBRANT_BUILD_DOCS=ON -DZEBRANT_BUILD_TESTS=OFF \
         -DZEBRANT_BUILD_EXAMPLES=OFF -DZEBRANT_BUILD_TOOLS=OFF
-    cmake --build build-docs --target docs
-    echo "Reference documentation: build-docs/html/index.html"
+    cmake --build build-docs"$suffix" --target docs
+    echo "Reference documentation: build-docs$suffix/html/index.html"
     ;;
 fresh)
     exec ./scripts/fresh-machine-check.sh "$@"
     ;;
+in)
+    exec ./scripts/debian-tree.sh "$@"
+    ;;
 *)
-    echo "usage: $0 {demo|test|sanitize|tsan|fuzz [SECONDS]|bench|corpus [DIR]|docs|fresh [COMMAND...]}" >&2
+    echo "usage: $0 {demo|test|sanitize|tsan|fuzz [SECONDS]|bench|corpus [DIR]|docs|fresh [SUITE] [COMMAND...]|in SUITE [COMMAND...]}" >&2
     exit 2
     ;;
 esac

@@ -13,11 +13,18 @@ packages=(
     qml6-module-qtquick-templates qml6-module-qtqml-workerscript
     libzxing-dev libqrencode-dev libdmtx-dev
     fonts-dejavu-core ffmpeg poppler-utils
-    clang-14 libclang-rt-14-dev
+    clang libclang-rt-dev
     libbenchmark-dev libzint-dev zint python3
-    qt6-image-formats-plugins
     doxygen
 )
+
+# Debian 13 moved Qt's SVG image plug-in out of libqt6svg6 into a package of
+# its own, a name Debian 12 does not have.
+release=$(. /etc/os-release 2>/dev/null && printf '%s' "${VERSION_CODENAME:-}")
+case $release in
+bookworm) ;;
+*) packages+=(qt6-svg-plugins) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
