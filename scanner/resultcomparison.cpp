@@ -34,6 +34,14 @@
 // claiming two rows and only a pixel or two high: the four rows of one symbol
 // must fold into one, as single-row results do.
 
+#if __has_include(<ZXing/Version.h>)
+#include <ZXing/Version.h>
+#else
+#include <ZXing/ZXVersion.h>
+#endif
+
+#if ZXING_VERSION_MAJOR < 2
+
 #include <ZXing/BarcodeFormat.h>
 #include <ZXing/ByteArray.h>
 #include <ZXing/Content.h>
@@ -93,3 +101,5 @@ bool ZXing::Result::operator==(const Result &other) const
     return isNearRow(*this, other) || isNearRow(other, *this)
         || boundingBoxesIntersect(position(), other.position());
 }
+
+#endif // ZXING_VERSION_MAJOR < 2
