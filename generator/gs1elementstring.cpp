@@ -3,6 +3,7 @@
 #include "gtin.h"
 
 #include <QtCore/QStringView>
+#include <QtCore/QUrl>
 
 #include <algorithm>
 #include <iterator>
@@ -104,11 +105,22 @@ bool isCharacterSet82(QChar c)
             || characterSet82Symbols.contains(c);
 }
 
+// The four-digit identifiers of the table are measures whose last digit
+// places the decimal point, 0 to 5 (GS1 standard, section 3.6): 3106 to
+// 3109 name no identifier.
+constexpr QChar largestDecimalPosition = u'5';
+
+bool isIdentifierOf(const ApplicationIdentifier &identifier, QStringView ai)
+{
+    if (ai.size() != identifier.length || !ai.startsWith(QStringView(identifier.prefix)))
+        return false;
+    return identifier.length < 4 || ai.back() <= largestDecimalPosition;
+}
+
 const ApplicationIdentifier *findIdentifier(QStringView ai)
 {
     for (const ApplicationIdentifier &identifier : identifiers) {
-        const QStringView prefix(identifier.prefix);
-        if (ai.size() == identifier.length && ai.startsWith(prefix))
+        if (isIdentifierOf(identifier, ai))
             return &identifier;
     }
     return nullptr;
@@ -119,8 +131,8 @@ const ApplicationIdentifier *identifierAt(QStringView data, qsizetype position)
 {
     for (const ApplicationIdentifier &identifier : identifiers) {
         if (position + identifier.length <= data.size()
-            && data.sliced(position).startsWith(QStringView(identifier.prefix))
-            && isAsciiDigits(data.sliced(position, identifier.length)))
+            && isAsciiDigits(data.sliced(position, identifier.length))
+            && isIdentifierOf(identifier, data.sliced(position, identifier.length)))
             return &identifier;
     }
     return nullptr;
@@ -255,6 +267,126 @@ std::optional<QStringView> withoutSymbologyIdentifier(QStringView input)
     return std::nullopt;
 }
 
+Gs1ElementString checked(const Gs1ElementString &result)
+{
+    if (result.elements.isEmpty())
+        return failed(QStringLiteral("no GS1 data"));
+    for (const Gs1Element &element : result.elements) {
+        const ApplicationIdentifier *identifier = findIdentifier(element.ai);
+        if (!identifier)
+            return failed(QStringLiteral("AI (%1) is not supported").arg(element.ai));
+        const QString error = valueError(*identifier, element);
+        if (!error.isEmpty())
+            return failed(error);
+    }
+    return result;
+}
+
+struct DigitalLinkKey
+{
+    const char16_t *ai;
+    const char16_t *qualifiers[3]; // in the order of the URI path, nullptr after the last
+};
+
+// The primary keys of the identifiers checked here and their key
+// qualifiers, in path order (GS1 Digital Link URI syntax, section 4, the
+// table of primary keys); keys whose qualifiers this table lacks (414 with
+// 254, 415 with 8020) stand alone.
+constexpr DigitalLinkKey digitalLinkKeys[] = {
+    {u"00", {nullptr}},                // SSCC
+    {u"01", {u"22", u"10", u"21"}},    // GTIN: consumer product variant, batch or lot, serial
+    {u"401", {nullptr}},               // GINC
+    {u"402", {nullptr}},               // GSIN
+    {u"414", {nullptr}},               // GLN of a physical location
+    {u"415", {nullptr}},               // GLN of the invoicing party
+};
+static_assert(std::size(digitalLinkKeys) == 6, "one row per primary key of the identifier table");
+
+constexpr QStringView defaultResolver = u"https://id.gs1.org";
+
+const DigitalLinkKey *digitalLinkKey(QStringView ai)
+{
+    for (const DigitalLinkKey &key : digitalLinkKeys) {
+        if (ai == QStringView(key.ai))
+            return &key;
+    }
+    return nullptr;
+}
+
+// Position of ai among the key's qualifiers, or -1.
+int qualifierIndex(const DigitalLinkKey &key, QStringView ai)
+{
+    for (int i = 0; i < int(std::size(key.qualifiers)) && key.qualifiers[i]; ++i) {
+        if (ai == QStringView(key.qualifiers[i]))
+            return i;
+    }
+    return -1;
+}
+
+// Everything but the unreserved characters of RFC 3986 (letters, digits,
+// - . _ ~) is percent-encoded, as the Digital Link syntax asks of values.
+QString percentEncoded(const QString &value)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
+std::optional<QString> resolverBase(const QString &domain, QString *error)
+{
+    QString address = domain.trimmed().isEmpty() ? defaultResolver.toString() : domain.trimmed();
+    if (!address.contains(QLatin1String("://")))
+        address.prepend(QLatin1String("https://"));
+    const QUrl url(address, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("https") && scheme != QLatin1String("http"))
+        || url.host().isEmpty() || url.hasQuery() || url.hasFragment() || !url.userInfo().isEmpty()) {
+        *error = QStringLiteral("'%1' is not an http or https address for a Digital Link (such as %2)")
+                         .arg(domain, defaultResolver);
+        return std::nullopt;
+    }
+    QString base = url.toString(QUrl::FullyEncoded);
+    while (base.endsWith(u'/'))
+        base.chop(1);
+    return base;
+}
+
+// Short GTINs (8, 12 or 13 digits) stand for their 14-digit form in a URI.
+QString gtin14(const QString &value)
+{
+    if (value.size() == 8 || value.size() == 12 || value.size() == 13)
+        return QString(14 - value.size(), u'0') + value;
+    return value;
+}
+
+// The primary key and its qualifiers from the path, which they end: the
+// first segment that starts a valid key path wins.
+std::optional<QList<Gs1Element>> pathElements(const QStringList &segments)
+{
+    for (qsizetype start = 0; start + 1 < segments.size(); ++start) {
+        const DigitalLinkKey *key = digitalLinkKey(segments.at(start));
+        if (!key || (segments.size() - start) % 2 != 0)
+            continue;
+        QList<Gs1Element> elements{{segments.at(start), segments.at(start + 1)}};
+        if (elements.front().ai == QLatin1String("01"))
+            elements.front().value = gtin14(elements.front().value);
+        int lastQualifier = -1;
+        bool ordered = true;
+        for (qsizetype i = start + 2; i < segments.size() && ordered; i += 2) {
+            const int index = qualifierIndex(*key, segments.at(i));
+            ordered = index > lastQualifier;
+            lastQualifier = index;
+            elements.append({segments.at(i), segments.at(i + 1)});
+        }
+        if (ordered)
+            return elements;
+    }
+    return std::nullopt;
+}
+
+bool isAiKey(QStringView key)
+{
+    return key.size() >= 2 && key.size() <= 4 && isAsciiDigits(key);
+}
+
 } // namespace
 
 Gs1ElementString Gs1ElementString::parse(const QString &input)
@@ -272,17 +404,7 @@ Gs1ElementString Gs1ElementString::parse(const QString &input)
     }
     if (!result.error.isEmpty())
         return result;
-    if (result.elements.isEmpty())
-        return failed(QStringLiteral("no GS1 data"));
-    for (const Gs1Element &element : std::as_const(result.elements)) {
-        const ApplicationIdentifier *identifier = findIdentifier(element.ai);
-        if (!identifier)
-            return failed(QStringLiteral("AI (%1) is not supported").arg(element.ai));
-        const QString error = valueError(*identifier, element);
-        if (!error.isEmpty())
-            return failed(error);
-    }
-    return result;
+    return checked(result);
 }
 
 QByteArray Gs1ElementString::encoded(char separator) const
@@ -303,6 +425,80 @@ QString Gs1ElementString::humanReadable() const
     for (const Gs1Element &element : elements)
         text += u'(' + element.ai + u')' + element.value;
     return text;
+}
+
+QString Gs1ElementString::digitalLink(const QString &domain, QString *error) const
+{
+    const std::optional<QString> base = resolverBase(domain, error);
+    if (!base)
+        return QString();
+    const DigitalLinkKey *key = nullptr;
+    const Gs1Element *primary = nullptr;
+    for (qsizetype i = 0; i < elements.size(); ++i) {
+        const Gs1Element &element = elements.at(i);
+        for (qsizetype j = 0; j < i; ++j) {
+            if (elements.at(j).ai == element.ai) {
+                *error = QStringLiteral("AI (%1) is given twice").arg(element.ai);
+                return QString();
+            }
+        }
+        if (const DigitalLinkKey *found = digitalLinkKey(element.ai)) {
+            if (key) {
+                *error = QStringLiteral("a Digital Link has one primary key; (%1) and (%2) given")
+                                 .arg(primary->ai, element.ai);
+                return QString();
+            }
+            key = found;
+            primary = &element;
+        }
+    }
+    if (!key) {
+        *error = QStringLiteral("a Digital Link needs a primary key: (01) GTIN, (00) SSCC, (401) GINC, "
+                                "(402) GSIN, (414) or (415) GLN");
+        return QString();
+    }
+    QString uri = *base + u'/' + primary->ai + u'/' + percentEncoded(primary->value);
+    for (int q = 0; q < int(std::size(key->qualifiers)) && key->qualifiers[q]; ++q) {
+        for (const Gs1Element &element : elements) {
+            if (element.ai == QStringView(key->qualifiers[q]))
+                uri += u'/' + element.ai + u'/' + percentEncoded(element.value);
+        }
+    }
+    QChar joiner = u'?';
+    for (const Gs1Element &element : elements) {
+        if (&element == primary || qualifierIndex(*key, element.ai) >= 0)
+            continue;
+        uri += joiner + element.ai + u'=' + percentEncoded(element.value);
+        joiner = u'&';
+    }
+    error->clear();
+    return uri;
+}
+
+Gs1ElementString Gs1ElementString::fromDigitalLink(const QString &uri)
+{
+    const QUrl url(uri, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")) || url.host().isEmpty())
+        return failed(QStringLiteral("not an http or https address"));
+    QStringList segments = url.path(QUrl::FullyEncoded).split(u'/', Qt::SkipEmptyParts);
+    for (QString &segment : segments)
+        segment = QUrl::fromPercentEncoding(segment.toLatin1());
+    const std::optional<QList<Gs1Element>> path = pathElements(segments);
+    if (!path)
+        return failed(QStringLiteral("no GS1 primary key in the path"));
+    Gs1ElementString result;
+    result.elements = *path;
+    const QStringList parameters = url.query(QUrl::FullyEncoded).split(u'&', Qt::SkipEmptyParts);
+    for (const QString &parameter : parameters) {
+        const qsizetype equals = parameter.indexOf(u'=');
+        const QString key = parameter.left(equals);
+        // Other parameters belong to the resolver, not to the GS1 data.
+        if (equals < 0 || !isAiKey(key))
+            continue;
+        result.elements.append({key, QUrl::fromPercentEncoding(parameter.mid(equals + 1).toLatin1())});
+    }
+    return checked(result);
 }
 
 } // namespace Zebrant

@@ -35,6 +35,14 @@ struct ZEBRANT_AUTOTEST_EXPORT Gs1ElementString
     QByteArray encoded(char separator = groupSeparator) const;
     // "(01)09501101530008(10)AB-123", as printed beneath a symbol.
     QString humanReadable() const;
+
+    // The GS1 Digital Link URI of the elements under domain (an http or
+    // https address, perhaps with a path): the primary key and its
+    // qualifiers as path segments, every other element a query parameter.
+    // Empty on failure, and *error says why.
+    QString digitalLink(const QString &domain, QString *error) const;
+    // The elements of a GS1 Digital Link URI, checked as parse() checks them.
+    static Gs1ElementString fromDigitalLink(const QString &uri);
 };
 
 } // namespace Zebrant

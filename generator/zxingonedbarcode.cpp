@@ -34,6 +34,10 @@ CheckedDigits codabarContents(const QString &text)
     if (guarded != isCodabarGuard(text.back()) || (guarded && text.size() < 2))
         return {QString(), QStringLiteral("Codabar start and stop characters (A to D) go at both ends or at neither")};
     const QStringView body = guarded ? QStringView(text).sliced(1, text.size() - 2) : QStringView(text);
+    // Readers take a start and a stop character alone for no symbol at all.
+    if (body.isEmpty())
+        return {QString(), QStringLiteral("Codabar needs at least one character between its start and stop "
+                                          "characters")};
     for (qsizetype i = 0; i < body.size(); ++i) {
         if (!codabarDataCharacters.contains(body.at(i)))
             return {QString(), QStringLiteral("Codabar takes digits and - $ : / . + between its start and stop "

@@ -106,6 +106,9 @@ void tst_Gs1ElementString::refusesInvalidData_data()
     QTest::newRow("count with a letter") << "(37)12A" << "AI (37) takes digits only";
     QTest::newRow("empty value") << "(10)(17)261231" << "AI (10) has no data";
     QTest::newRow("unknown AI") << "(23)123" << "AI (23) is not supported";
+    QTest::newRow("net weight with six decimals") << "(3106)000450" << "AI (3106) is not supported";
+    QTest::newRow("net weight with nine decimals") << "(3109)000450" << "AI (3109) is not supported";
+    QTest::newRow("raw net weight with nine decimals") << "]C13109000450" << "no known AI at character 1";
     QTest::newRow("AI of one digit") << "(1)123" << "AI (1) is not 2 to 4 digits";
     QTest::newRow("AI not closed") << "(01" << "AI at character 1 has no closing )";
     QTest::newRow("text before the first AI") << "(01)09501101530003x(10)1" << "AI (01) takes 14 digits; 15 given";

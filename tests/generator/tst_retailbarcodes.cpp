@@ -170,6 +170,9 @@ void tst_RetailBarcodes::refusedDataSaysWhy_data()
     QTest::newRow("Codabar start without stop")
             << BarcodeType::Codabar << "A1234" << false
             << "Codabar start and stop characters (A to D) go at both ends or at neither";
+    QTest::newRow("Codabar start and stop without data")
+            << BarcodeType::Codabar << "AB" << false
+            << "Codabar needs at least one character between its start and stop characters";
     QTest::newRow("Codabar guard alone") << BarcodeType::Codabar << "A" << false
                                          << "Codabar start and stop characters (A to D) go at both ends or at "
                                             "neither";

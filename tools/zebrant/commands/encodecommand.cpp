@@ -222,6 +222,11 @@ const std::vector<Option<EncodeSettings>> &encodeOptions()
         {{0, "gs1", nullptr, "the content is GS1 data, (01)09501101530003(10)AB12 or\n"
                              "]C1...: checked, encoded with FNC1 (code128, datamatrix)"},
          [](EncodeSettings &s, const QString &v) { return setSwitch(s.drawing.gs1, v); }},
+        {{0, "digital-link", nullptr, "the content is GS1 data as for --gs1, written as a GS1\n"
+                                      "Digital Link URI (qr, datamatrix): https://id.gs1.org/01/..."},
+         [](EncodeSettings &s, const QString &v) { return setSwitch(s.drawing.digitalLink, v); }},
+        {{0, "resolver", "URL", "the domain of --digital-link (default https://id.gs1.org)"},
+         [](EncodeSettings &s, const QString &v) { s.drawing.resolver = v; return QString(); }},
         {{0, "ecc", "LEVEL", "qr: the lowest error correction level, L, M, Q or H;\n"
                              "aztec: the share for error correction, 5 to 90 (percent)"},
          setErrorCorrection},

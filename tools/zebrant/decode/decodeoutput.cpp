@@ -4,6 +4,8 @@
 #include "decode/mecardjson.h"
 #include "output/escaping.h"
 
+#include <Zebrant/gs1digitallink.h>
+
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -25,17 +27,49 @@ bool isGs1SymbologyIdentifier(const QString &identifier)
     return gs1Identifiers.contains(identifier);
 }
 
+// A message envelope of ISO/IEC 15434 (shipping labels in Data Matrix,
+// PDF417 and MaxiCode) is text with RS, GS and EOT between its parts, which
+// the reader hands over as bytes.
+bool isMessageEnvelope(const QByteArray &bytes)
+{
+    return bytes.startsWith("[)>\x1e");
+}
+
 std::optional<QString> contentAsText(const Zebrant::ScanResult &result)
 {
     if (result.hasText())
         return result.text();
-    if (!isGs1SymbologyIdentifier(result.symbologyIdentifier()))
+    if (!isGs1SymbologyIdentifier(result.symbologyIdentifier()) && !isMessageEnvelope(result.binaryData()))
         return std::nullopt;
     const QByteArray bytes = result.binaryData();
     const bool ascii = std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) < 0x80; });
     if (!ascii)
         return std::nullopt;
     return QString::fromLatin1(bytes);
+}
+
+// A GS1 Digital Link: a URI whose path holds a GS1 primary key and whose GS1
+// data pass their checks.
+std::optional<Zebrant::Gs1DigitalLink> digitalLinkOf(const Zebrant::ScanResult &result)
+{
+    if (!result.hasText())
+        return std::nullopt;
+    const QString text = result.text();
+    if (!text.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
+        && !text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+        return std::nullopt;
+    Zebrant::Gs1DigitalLink link = Zebrant::Gs1DigitalLink::fromUri(text);
+    if (!link.isValid())
+        return std::nullopt;
+    return link;
+}
+
+QJsonObject digitalLinkJson(const Zebrant::Gs1DigitalLink &link)
+{
+    QJsonArray elements;
+    for (const Zebrant::Gs1DigitalLink::Element &element : link.elements())
+        elements.append(QJsonObject{{QStringLiteral("ai"), element.ai}, {QStringLiteral("value"), element.value}});
+    return QJsonObject{{QStringLiteral("elements"), elements}, {QStringLiteral("elementString"), link.elementString()}};
 }
 
 QString escapedContent(const Zebrant::ScanResult &result)
@@ -55,12 +89,14 @@ QRect rectInFile(const DecodeOutcome &outcome, const Zebrant::ScanResult &result
 QString textLine(const DecodeOutcome &outcome, const Zebrant::ScanResult &result)
 {
     const QRect rect = rectInFile(outcome, result);
-    return QStringLiteral("%1\t%2\t%3\t%4,%5 %6x%7")
-            .arg(escapedText(outcome.file), formatName(result.format()), escapedContent(result))
-            .arg(rect.x())
-            .arg(rect.y())
-            .arg(rect.width())
-            .arg(rect.height());
+    // One pass of arg(): a content holding "%1" (a percent-encoded URI) is
+    // not itself a place for the next argument.
+    const QString where = QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+    QString line = QStringLiteral("%1\t%2\t%3\t%4")
+                           .arg(escapedText(outcome.file), formatName(result.format()), escapedContent(result), where);
+    if (const std::optional<Zebrant::Gs1DigitalLink> link = digitalLinkOf(result))
+        line += QLatin1Char('\t') + escapedText(link->elementString());
+    return line;
 }
 
 QJsonObject point(const QPoint &p)
@@ -91,6 +127,8 @@ QJsonObject barcodeObject(const DecodeOutcome &outcome, const Zebrant::ScanResul
         if (const std::optional<QJsonObject> card = meCardContactJson(result.text()))
             object.insert(QStringLiteral("mecard"), *card);
     }
+    if (const std::optional<Zebrant::Gs1DigitalLink> link = digitalLinkOf(result))
+        object.insert(QStringLiteral("gs1DigitalLink"), digitalLinkJson(*link));
     return object;
 }
 

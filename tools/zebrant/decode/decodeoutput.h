@@ -30,7 +30,9 @@ struct DecodeOutcome
 // the format when no code was found and "error" (and the reason as content)
 // when the file could not be read. Text content and file names are escaped
 // (\\, \t, \n, \r, \xNN), binary content is hexadecimal; GS1 element
-// strings, which the reader gives as bytes, are text.
+// strings and ISO/IEC 15434 message envelopes, which the reader gives as
+// bytes, are text (their RS, GS and EOT as \x1e, \x1d, \x04). A GS1
+// Digital Link adds a fifth field, its GS1 data in brackets.
 QStringList textLines(const DecodeOutcome &outcome);
 
 // The contents alone, one per line and as they are (binary content as its
@@ -40,8 +42,10 @@ QByteArray rawLines(const DecodeOutcome &outcome);
 // One JSON object on one line: {"file", "barcodes": [...]} and "error" when
 // the file could not be read. Each barcode has "format", "text" or "bytes"
 // (base64), "position" (four corners), "rect", "symbologyIdentifier",
-// "mirrored", and "mecard" for a contact card. GS1 element strings are
-// "text", with GS (\u001d) between fields as the symbol holds them.
+// "mirrored", "mecard" for a contact card and "gs1DigitalLink" ("elements",
+// each "ai" and "value", and "elementString") for a GS1 Digital Link. GS1
+// element strings and message envelopes are "text", with their control
+// characters (\u001d) as the symbol holds them.
 QByteArray jsonLine(const DecodeOutcome &outcome);
 
 } // namespace ZebrantTool

@@ -7,6 +7,8 @@
 #include "output/imageoutput.h"
 #include "output/vectoroutput.h"
 
+#include <Zebrant/gs1digitallink.h>
+
 #include <QtCore/QFileInfo>
 #include <QtGui/QPainter>
 
@@ -385,6 +387,25 @@ QString outputProblem(const QString &output)
     return QString();
 }
 
+// The GS1 Digital Link URI the job's GS1 data stand for; a symbology that
+// cannot carry the URI is refused even in a batch row, where passing over
+// the option would print the element string as plain text instead.
+EncodeOutcome asDigitalLink(EncodeJob &job, const EncodeOptions &options, const Symbology &symbology)
+{
+    if (symbology.type != Zebrant::BarcodeType::QRCode && symbology.type != Zebrant::BarcodeType::DataMatrix)
+        return failure(UsageError, QStringLiteral("--digital-link is for qr and datamatrix, not %1")
+                                           .arg(QLatin1String(symbology.name)));
+    if (options.gs1)
+        return failure(UsageError, QStringLiteral("give either --gs1 or --digital-link, not both"));
+    if (job.isBytes)
+        return failure(UsageError, QStringLiteral("--digital-link takes GS1 data as TEXT, not --bytes"));
+    const Zebrant::Gs1DigitalLink link = Zebrant::Gs1DigitalLink::fromElementString(job.text, options.resolver);
+    if (!link.isValid())
+        return failure(DataError, QStringLiteral("GS1 Digital Link: %1").arg(link.errorString()));
+    job.text = link.uri();
+    return {};
+}
+
 } // namespace
 
 OutputKind outputKind(const QString &path)
@@ -410,12 +431,20 @@ EncodeOutcome checkType(const QString &type)
     return {};
 }
 
-EncodeOutcome encodeSymbol(const EncodeJob &job, const EncodeOptions &options)
+EncodeOutcome encodeSymbol(const EncodeJob &given, const EncodeOptions &options)
 {
-    const EncodeOutcome typeCheck = checkType(job.type);
+    const EncodeOutcome typeCheck = checkType(given.type);
     if (typeCheck.status != Success)
         return typeCheck;
-    const std::optional<Symbology> symbology = symbologyByName(job.type);
+    const std::optional<Symbology> symbology = symbologyByName(given.type);
+    EncodeJob job = given;
+    if (options.digitalLink) {
+        const EncodeOutcome linked = asDigitalLink(job, options, *symbology);
+        if (linked.status != Success)
+            return linked;
+    } else if (!options.resolver.isEmpty()) {
+        return failure(UsageError, QStringLiteral("--resolver is the domain of --digital-link"));
+    }
     const QString badInput = inputProblem(job, *symbology);
     if (!badInput.isEmpty())
         return failure(badInput == QLatin1String("empty data") ? UsageError : DataError, badInput);

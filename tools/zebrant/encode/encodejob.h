@@ -29,6 +29,8 @@ struct EncodeOptions
     int dpi = 0;                 // --dpi: pixels per inch of raster output, and its recorded resolution
     int margin = 0;              // --margin: modules of background around the quiet zone
     bool gs1 = false;            // --gs1: the content is a GS1 element string
+    bool digitalLink = false;    // --digital-link: the content's GS1 data become a Digital Link URI
+    QString resolver;            // --resolver: the Digital Link's domain (empty: GS1's own)
     std::optional<Zebrant::Barcode::ErrorCorrection> qrLevel;  // --ecc L|M|Q|H
     int aztecPercent = 0;        // --ecc PERCENT
     int qrVersion = 0;           // --qr-version
