@@ -12,14 +12,13 @@ namespace ZebrantTool {
 
 int fail(ExitStatus status, const QString &message)
 {
-    std::fprintf(stderr, "zebrant: %s\n", message.toLocal8Bit().constData());
+    writeStandardError("zebrant: " + message.toLocal8Bit() + '\n');
     return status;
 }
 
 void warn(const QString &where, const QString &message)
 {
-    std::fprintf(stderr, "zebrant: %s: warning: %s\n", where.toLocal8Bit().constData(),
-                 message.toLocal8Bit().constData());
+    writeStandardError("zebrant: " + where.toLocal8Bit() + ": warning: " + message.toLocal8Bit() + '\n');
 }
 
 } // namespace ZebrantTool
@@ -111,7 +110,7 @@ int main(int argc, char *argv[])
     guardStandardDescriptors();
     const QString name = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (name.isEmpty()) {
-        std::fputs(usage, stderr);
+        writeStandardError(usage);
         return UsageError;
     }
     if (name == QLatin1String("--help") || name == QLatin1String("-h") || name == QLatin1String("help")) {
@@ -124,7 +123,7 @@ int main(int argc, char *argv[])
     }
     const Command *command = findCommand(name);
     if (!command) {
-        std::fputs(usage, stderr);
+        writeStandardError(usage);
         return fail(UsageError, QStringLiteral("unknown command '%1'").arg(name));
     }
     setApplicationArguments(argc, argv);

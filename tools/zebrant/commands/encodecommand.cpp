@@ -162,7 +162,12 @@ QString setDataMatrixSize(EncodeSettings &settings, const QString &value)
     if (!match.hasMatch())
         return QStringLiteral("cannot parse Data Matrix size '%1' (expected ROWSxCOLUMNS, such as 24x24 or 8x18)")
                 .arg(value);
-    settings.drawing.dataMatrixSize = QSize(match.captured(2).toInt(), match.captured(1).toInt());
+    const QSize size(match.captured(2).toInt(), match.captured(1).toInt());
+    // An empty size would read as "automatic" further on.
+    if (size.isEmpty())
+        return QStringLiteral("Data Matrix size '%1' has no modules (expected ROWSxCOLUMNS, such as 24x24 or 8x18)")
+                .arg(value);
+    settings.drawing.dataMatrixSize = size;
     return QString();
 }
 
@@ -205,7 +210,13 @@ const std::vector<Option<EncodeSettings>> &encodeOptions()
         {{'o', "output", "FILE", "output file: .svg and .pdf write vector files (a pixel is\n"
                                  "1/96 inch), other extensions an image (default: NAME.png;\n"
                                  "'-' writes PNG to standard output; see 'zebrant formats')"},
-         [](EncodeSettings &s, const QString &v) { s.output = v; return QString(); }},
+         [](EncodeSettings &s, const QString &v) {
+             // An empty name would otherwise fall back to the default one.
+             if (v.isEmpty())
+                 return QStringLiteral("the output file name is empty");
+             s.output = v;
+             return QString();
+         }},
         {{'s', "size", "WxH", "size in pixels (default: the preferred size), or WxHmm in\n"
                               "millimetres (images need --dpi); with --text-below the\n"
                               "whole page, text included"},
@@ -367,6 +378,8 @@ int encodeBatch(const EncodeSettings &settings, const ParsedArguments &parsed)
         return fail(UsageError, QStringLiteral("encode: %1").arg(error));
     const QString source = sourceName(settings.batchFile);
     Batch batch = parseBatch(*bytes, rowOptionNames());
+    if (!batch.error.isEmpty() && batch.errorLine > 0)
+        return fail(UsageError, QStringLiteral("encode: %1:%2: %3").arg(source).arg(batch.errorLine).arg(batch.error));
     if (!batch.error.isEmpty())
         return fail(UsageError, QStringLiteral("encode: %1: %2").arg(source, batch.error));
     resolveRowOptions(batch, settings);

@@ -1,10 +1,12 @@
 #include "encode/batch.h"
 
 #include "commands/commands.h"
+#include "output/standardoutput.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QThread>
 #include <QtCore/QThreadPool>
 
@@ -88,6 +90,30 @@ std::vector<CsvRecord> csvRecords(const QString &text)
     return records;
 }
 
+QString knownOptions(const QStringList &optionNames)
+{
+    return QStringLiteral("the options a row may set: %1").arg(optionNames.join(QStringLiteral(", ")));
+}
+
+// A word of key=value whose key is a name, not a path or a text.
+const QRegularExpression &optionLikeWord()
+{
+    static const QRegularExpression pattern(QStringLiteral("^([A-Za-z][A-Za-z0-9-]*)="));
+    return pattern;
+}
+
+// A fourth field of which some word reads as an option that is none: the
+// key of the first such word.
+std::optional<QString> unknownOptionKey(const QString &field, const QStringList &optionNames)
+{
+    for (const QString &word : field.split(u' ', Qt::SkipEmptyParts)) {
+        const QRegularExpressionMatch match = optionLikeWord().match(word);
+        if (match.hasMatch() && !optionNames.contains(match.captured(1).toLower()))
+            return match.captured(1);
+    }
+    return std::nullopt;
+}
+
 BatchEntry entry(int line, const QString &type, const QString &content, const QString &output)
 {
     BatchEntry entry;
@@ -117,12 +143,23 @@ Batch parseCsv(const QString &text, const QStringList &optionNames)
     const QStringList header = records.front().fields;
     QList<qsizetype> columns(names.size(), -1);
     std::vector<std::pair<qsizetype, QString>> optionColumns;
+    // A header that names the three columns is a batch; a column beside
+    // them that is no option is a typo, which would otherwise be lost.
+    const bool namesEveryColumn = std::all_of(names.cbegin(), names.cend(), [&header](const QString &name) {
+        return std::any_of(header.cbegin(), header.cend(),
+                           [&name](const QString &field) { return field.trimmed().toLower() == name; });
+    });
     for (qsizetype i = 0; i < header.size(); ++i) {
         const QString name = header.at(i).trimmed().toLower();
         const qsizetype column = names.indexOf(name);
         if (column < 0 && optionNames.contains(name)) {
             optionColumns.emplace_back(i, name);
             continue;
+        }
+        if (column < 0 && namesEveryColumn) {
+            batch.error = QStringLiteral("unknown column '%1' (%2)").arg(header.at(i).trimmed(), knownOptions(optionNames));
+            batch.errorLine = records.front().line;
+            return batch;
         }
         if (column < 0 || columns.at(column) >= 0) {
             batch.error = QStringLiteral("line %1: not a batch: %2, or a CSV header naming type, content "
@@ -207,6 +244,11 @@ Batch parseTabLines(const QStringList &lines, const QStringList &optionNames)
                 batch.entries.push_back(row);
                 continue;
             }
+            if (const std::optional<QString> key = unknownOptionKey(line.mid(last + 1), optionNames)) {
+                batch.entries.push_back(malformed(number, QStringLiteral("unknown option '%1' in the fourth field (%2)")
+                                                                  .arg(*key, knownOptions(optionNames))));
+                continue;
+            }
         }
         batch.entries.push_back(entry(number, line.left(first), line.mid(first + 1, last - first - 1),
                                       line.mid(last + 1)));
@@ -267,14 +309,16 @@ public:
         if (!m_shown)
             return;
         if (m_terminal) {
-            std::fprintf(stderr, "\rzebrant: encode: %zu of %zu symbols", done, m_total);
-            std::fflush(stderr);
+            writeStandardError(QByteArrayLiteral("\rzebrant: encode: ") + QByteArray::number(quint64(done)) + " of "
+                               + QByteArray::number(quint64(m_total)) + " symbols");
             return;
         }
         const size_t tenth = done * 10 / m_total;
         if (tenth > m_lastTenth && tenth < 10) {
             m_lastTenth = tenth;
-            std::fprintf(stderr, "zebrant: encode: %zu%% (%zu of %zu symbols)\n", tenth * 10, done, m_total);
+            writeStandardError(QByteArrayLiteral("zebrant: encode: ") + QByteArray::number(quint64(tenth * 10)) + "% ("
+                               + QByteArray::number(quint64(done)) + " of " + QByteArray::number(quint64(m_total))
+                               + " symbols)\n");
         }
     }
 
@@ -282,10 +326,11 @@ public:
     {
         if (!m_shown)
             return;
+        const QByteArray total = QByteArray::number(quint64(m_total));
         if (m_terminal)
-            std::fprintf(stderr, "\rzebrant: encode: %zu of %zu symbols\n", m_total, m_total);
+            writeStandardError("\rzebrant: encode: " + total + " of " + total + " symbols\n");
         else
-            std::fprintf(stderr, "zebrant: encode: 100%% (%zu of %zu symbols)\n", m_total, m_total);
+            writeStandardError("zebrant: encode: 100% (" + total + " of " + total + " symbols)\n");
     }
 
 private:

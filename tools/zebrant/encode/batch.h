@@ -30,6 +30,7 @@ struct Batch
 {
     std::vector<BatchEntry> entries;
     QString error;  // set when the file as a whole is not a batch
+    int errorLine = 0;  // the line error is about, when it names one as FILE:LINE
 };
 
 // A batch file is read whole before any symbol is made; more than this is

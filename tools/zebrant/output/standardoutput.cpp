@@ -4,7 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include <csignal>
+#include <ctime>
+
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace ZebrantTool {
@@ -38,6 +42,36 @@ bool writeStandardOutput(const QByteArray &bytes)
 void printLine(const QString &line)
 {
     writeStandardOutput(line.toLocal8Bit() + '\n');
+}
+
+void writeStandardError(const QByteArray &bytes)
+{
+    // SIGPIPE goes to the thread that wrote; blocked there, it stays pending
+    // and is taken back below instead of ending the process.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    sigset_t previous;
+    pthread_sigmask(SIG_BLOCK, &pipe, &previous);
+    const int savedErrno = errno;
+    bool broken = false;
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(STDERR_FILENO, bytes.constData() + written, size_t(bytes.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            broken = errno == EPIPE;
+            break;
+        }
+        written += n;
+    }
+    if (broken && !sigismember(&previous, SIGPIPE)) {
+        const timespec now{0, 0};
+        sigtimedwait(&pipe, nullptr, &now);
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    errno = savedErrno;
 }
 
 QString flushStandardOutput()

@@ -14,6 +14,11 @@ bool writeStandardOutput(const QByteArray &bytes);
 // A line of text, in the locale's encoding, and a newline.
 void printLine(const QString &line);
 
+// Diagnostics and progress on standard error. A closed or broken standard
+// error (`2>&1 | head -1`) loses them but never stops the command: the
+// SIGPIPE such a write raises is taken back, and the failure ignored.
+void writeStandardError(const QByteArray &bytes);
+
 // Flushes standard output. Returns why it failed the first time a failure
 // is seen, so that it is reported once; an empty string otherwise.
 QString flushStandardOutput();
