@@ -17,10 +17,13 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QThread>
 #include <QtCore/QThreadPool>
+#include <QtCore/QXmlStreamReader>
 #include <QtGui/QImageReader>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <future>
 #include <memory>
 #include <optional>
@@ -29,6 +32,55 @@
 namespace ZebrantTool {
 
 namespace {
+
+// Pictures read at once share this much memory, whatever the number of
+// cores; one larger than all of it is read alone.
+constexpr qint64 decodeMemoryBudget = qint64(1024) * 1024 * 1024;
+
+// Bytes that the parallel reads take from and give back to one budget.
+class MemoryBudget
+{
+public:
+    explicit MemoryBudget(qint64 bytes) : m_free(bytes), m_total(bytes) {}
+
+    // A part of the budget, given back when it goes out of scope.
+    class Share
+    {
+    public:
+        Share(MemoryBudget *budget, qint64 bytes) : m_budget(budget), m_bytes(bytes) {}
+        Share(const Share &) = delete;
+        Share &operator=(const Share &) = delete;
+        ~Share() { m_budget->giveBack(m_bytes); }
+
+    private:
+        MemoryBudget *m_budget;
+        qint64 m_bytes;
+    };
+
+    Share take(qint64 bytes)
+    {
+        bytes = std::clamp<qint64>(bytes, 0, m_total);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_freed.wait(lock, [&] { return m_free >= bytes; });
+        m_free -= bytes;
+        return Share(this, bytes);
+    }
+
+private:
+    void giveBack(qint64 bytes)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_free += bytes;
+        }
+        m_freed.notify_all();
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_freed;
+    qint64 m_free;
+    const qint64 m_total;
+};
 
 const CommandInfo decodeInfo{
     "decode",
@@ -166,6 +218,59 @@ std::optional<QString> allocationLimitExceeded(QImageReader &reader)
         .arg(limitMegabytes);
 }
 
+// Qt draws an SVG element by element, without a way to stop: 20000
+// translucent rectangles took minutes. The largest symbol the tool writes
+// (PDF417 of 90 rows) has about 25000 elements, all opaque; translucency,
+// which blends every pixel it covers, counts four times.
+constexpr qint64 largestSvgDrawing = 40000;
+constexpr qint64 translucentElementCost = 4;
+
+bool isTranslucentPaint(QStringView value)
+{
+    const QStringView paint = value.trimmed();
+    return paint.startsWith(u"rgba", Qt::CaseInsensitive) || paint.startsWith(u"hsla", Qt::CaseInsensitive)
+            || (paint.startsWith(u'#') && paint.size() == 9);
+}
+
+bool isTranslucent(const QXmlStreamAttributes &attributes)
+{
+    for (const QXmlStreamAttribute &attribute : attributes) {
+        const QStringView name = attribute.name();
+        const QStringView value = attribute.value();
+        if (name.endsWith(u"opacity") && value.trimmed() != u"1")
+            return true;
+        if (name == u"style" && value.contains(u"opacity"))
+            return true;
+        if ((name == u"fill" || name == u"stroke" || name == u"style") && isTranslucentPaint(value))
+            return true;
+        if (name == u"style" && (value.contains(u"rgba") || value.contains(u"hsla")))
+            return true;
+    }
+    return false;
+}
+
+// Why the SVG is too costly to draw, or nothing. A compressed SVG (svgz) is
+// measured after the reader has it, by its size only.
+std::optional<QString> svgTooCostly(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\x1f\x8b"))
+        return std::nullopt;
+    QXmlStreamReader xml(bytes);
+    qint64 cost = 0;
+    qint64 elements = 0;
+    while (!xml.atEnd() && cost <= largestSvgDrawing) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        ++elements;
+        cost += isTranslucent(xml.attributes()) ? translucentElementCost : 1;
+    }
+    if (cost <= largestSvgDrawing)
+        return std::nullopt;
+    return QStringLiteral("an SVG of more than %1 elements (translucent ones count %2 times) takes too long to draw")
+            .arg(largestSvgDrawing)
+            .arg(translucentElementCost);
+}
+
 bool isSvg(QImageReader &reader)
 {
     const QByteArray format = reader.format();
@@ -184,6 +289,14 @@ QTransform enlargeSvg(QImageReader &reader)
     const QSize scaled = size.scaled(smallestSide, smallestSide, Qt::KeepAspectRatio);
     reader.setScaledSize(scaled);
     return QTransform::fromScale(qreal(size.width()) / scaled.width(), qreal(size.height()) / scaled.height());
+}
+
+// An SVG is text of a few megabytes at most; what lies past the image
+// limit is not read.
+QByteArray svgBytes(const QString &file)
+{
+    QString error;
+    return readAtMost(file, largestImageFile(), &error).value_or(QByteArray());
 }
 
 QString fileProblem(const QString &file)
@@ -210,7 +323,33 @@ QString readFailure(const QImageReader &reader)
     }
 }
 
-DecodeOutcome decodeFile(const QString &file, const QHash<QString, QByteArray> &streams, const DecodeOptions &options)
+// "X holds more than ..." for the line of X, which names X already.
+QString withoutLeadingName(const QString &message, const QString &name)
+{
+    const QString prefix = name + QLatin1Char(' ');
+    return message.startsWith(prefix) ? message.mid(prefix.size()) : message;
+}
+
+DecodeOutcome unreadable(const QString &file, const QString &error)
+{
+    DecodeOutcome outcome;
+    outcome.file = file;
+    outcome.status = UsageError;
+    outcome.error = error;
+    return outcome;
+}
+
+// Bytes a picture of this size takes while it is read and scanned: its
+// 32-bit pixels and the reader's grey and scaled copies (a 5700x5700 PNG
+// peaked at 220 MB).
+qint64 decodeCost(const QSize &size)
+{
+    constexpr qint64 bytesPerPixel = 7;
+    return size.isValid() ? qint64(size.width()) * size.height() * bytesPerPixel : 0;
+}
+
+DecodeOutcome decodeFile(const QString &file, const QHash<QString, QByteArray> &streams, const DecodeOptions &options,
+                         MemoryBudget &budget)
 {
     DecodeOutcome outcome;
     outcome.file = file;
@@ -243,6 +382,12 @@ DecodeOutcome decodeFile(const QString &file, const QHash<QString, QByteArray> &
             outcome.error = QStringLiteral("an SVG not recognised as one before reading");
             return outcome;
         }
+        const QByteArray svg = fromStream ? *stream : svgBytes(file);
+        if (const std::optional<QString> tooCostly = svgTooCostly(svg)) {
+            outcome.status = UsageError;
+            outcome.error = *tooCostly;
+            return outcome;
+        }
         outcome.toFile = enlargeSvg(reader);
     }
 
@@ -251,6 +396,9 @@ DecodeOutcome decodeFile(const QString &file, const QHash<QString, QByteArray> &
         outcome.error = *tooLarge;
         return outcome;
     }
+    // Held from the read until the scan ends, when the picture is freed.
+    const MemoryBudget::Share share = budget.take(decodeCost(reader.scaledSize().isValid() ? reader.scaledSize()
+                                                                                          : reader.size()));
     const QImage image = reader.read();
     if (image.isNull()) {
         outcome.status = UsageError;
@@ -309,15 +457,19 @@ int decodeCommand(const QStringList &arguments)
 
     // Standard input and pipes (`<(...)`) can be read only once, so they
     // are read whole before anything looks at them.
+    // A stream that cannot be read is that file's error line; the others
+    // are still read.
     QHash<QString, QByteArray> streams;
+    QHash<QString, QString> streamErrors;
     for (const QString &file : std::as_const(options.files)) {
-        if (streams.contains(file) || !isStream(file))
+        if (streams.contains(file) || streamErrors.contains(file) || !isStream(file))
             continue;
         QString readError;
         const std::optional<QByteArray> bytes = readAtMost(file, largestImageFile(), &readError);
-        if (!bytes)
-            return fail(UsageError, QStringLiteral("decode: %1").arg(readError));
-        streams.insert(file, *bytes);
+        if (bytes)
+            streams.insert(file, *bytes);
+        else
+            streamErrors.insert(file, withoutLeadingName(readError, sourceName(file)));
     }
     ApplicationNeeds needs;
     needs.fonts = std::any_of(options.files.cbegin(), options.files.cend(), [&streams](const QString &file) {
@@ -326,13 +478,18 @@ int decodeCommand(const QStringList &arguments)
     });
     startApplication(needs);
 
+    MemoryBudget budget(decodeMemoryBudget);
     QThreadPool pool;
     pool.setMaxThreadCount(qMax(1, QThread::idealThreadCount()));
     std::vector<std::future<DecodeOutcome>> outcomes;
     outcomes.reserve(size_t(options.files.size()));
     for (const QString &file : std::as_const(options.files)) {
-        auto task = std::make_shared<std::packaged_task<DecodeOutcome()>>(
-            [file, &streams, &options] { return decodeFile(file, streams, options); });
+        auto task = std::make_shared<std::packaged_task<DecodeOutcome()>>([file, &streams, &streamErrors, &options,
+                                                                           &budget] {
+            if (const auto error = streamErrors.constFind(file); error != streamErrors.constEnd())
+                return unreadable(file, *error);
+            return decodeFile(file, streams, options, budget);
+        });
         outcomes.push_back(task->get_future());
         pool.start([task] { (*task)(); });
     }
