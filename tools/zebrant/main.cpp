@@ -1,4 +1,5 @@
 #include "cli/application.h"
+#include "cli/nativenames.h"
 #include "cli/scanmodule.h"
 #include "commands/commands.h"
 #include "output/standardoutput.h"
@@ -88,7 +89,7 @@ QStringList commandArguments(int argc, char *argv[])
 {
     QStringList arguments;
     for (int i = 2; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << fromNativeBytes(QByteArray(argv[i]));
     return arguments;
 }
 
@@ -108,7 +109,7 @@ int finish(int status, const char *command = nullptr)
 int main(int argc, char *argv[])
 {
     guardStandardDescriptors();
-    const QString name = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    const QString name = argc > 1 ? fromNativeBytes(QByteArray(argv[1])) : QString();
     if (name.isEmpty()) {
         writeStandardError(usage);
         return UsageError;

@@ -1,5 +1,7 @@
 #include "cli/boundedinput.h"
 
+#include "cli/nativenames.h"
+
 #include <QtCore/QFile>
 
 #include <cstdio>
@@ -14,9 +16,10 @@ QString sourceName(const QString &path)
 std::optional<QByteArray> readAtMost(const QString &path, qint64 limit, QString *error)
 {
     QFile file;
+    const NativePath native(path);
     const bool opened = path == QLatin1String("-")
             ? file.open(stdin, QIODevice::ReadOnly | QIODevice::Unbuffered)
-            : (file.setFileName(path), file.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+            : (file.setFileName(native.path()), file.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
     if (!opened) {
         *error = QStringLiteral("cannot read %1: %2").arg(sourceName(path), file.errorString());
         return std::nullopt;

@@ -1,6 +1,7 @@
 #include "cli/application.h"
 #include "cli/boundedinput.h"
 #include "cli/commandline.h"
+#include "cli/nativenames.h"
 #include "commands/commands.h"
 #include "decode/formatnames.h"
 #include "decode/decodeoutput.h"
@@ -21,7 +22,9 @@
 #include <QtGui/QImageReader>
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <cstdio>
 #include <mutex>
 #include <future>
@@ -152,7 +155,8 @@ bool isStream(const QString &path)
 {
     if (path == QLatin1String("-"))
         return true;
-    const QFileInfo info(path);
+    const NativePath native(path);
+    const QFileInfo info(native.path());
     return info.exists() && !info.isFile() && !info.isDir();
 }
 
@@ -161,7 +165,8 @@ bool fileLooksLikeSvg(const QString &path)
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == QLatin1String("svg") || suffix == QLatin1String("svgz"))
         return true;
-    QFile file(path);
+    const NativePath native(path);
+    QFile file(native.path());
     if (!file.open(QIODevice::ReadOnly))
         return false;
     return looksLikeSvg(file.read(256));
@@ -355,8 +360,11 @@ DecodeOutcome decodeFile(const QString &file, const QHash<QString, QByteArray> &
     outcome.file = file;
     const auto stream = streams.constFind(file);
     const bool fromStream = stream != streams.constEnd();
+    const NativePath native(file);
     if (!fromStream) {
-        outcome.error = fileProblem(file);
+        outcome.error = native.error() == ENOENT ? QStringLiteral("no such file")
+                : native.error() ? QString::fromLocal8Bit(std::strerror(native.error())).toLower()
+                                 : fileProblem(native.path());
         if (!outcome.error.isEmpty()) {
             outcome.status = UsageError;
             return outcome;
@@ -370,7 +378,7 @@ DecodeOutcome decodeFile(const QString &file, const QHash<QString, QByteArray> &
         buffer.open(QIODevice::ReadOnly);
         reader.setDevice(&buffer);
     } else {
-        reader.setFileName(file);
+        reader.setFileName(native.path());
         reader.setDecideFormatFromContent(true);
     }
     reader.setAutoTransform(true);

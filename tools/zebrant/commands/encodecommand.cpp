@@ -1,6 +1,7 @@
 #include "cli/application.h"
 #include "cli/boundedinput.h"
 #include "cli/commandline.h"
+#include "cli/nativenames.h"
 #include "commands/commands.h"
 #include "encode/batch.h"
 #include "encode/encodejob.h"
@@ -441,6 +442,8 @@ int encodeOne(const EncodeSettings &settings, const ParsedArguments &parsed)
         if (!text)
             return fail(UsageError, QStringLiteral("encode: %1").arg(error));
         job.text = *text;
+    } else if (holdsForeignBytes(texts.first())) {
+        return fail(UsageError, QStringLiteral("encode: TEXT is not UTF-8 text (--bytes encodes bytes as they are)"));
     } else {
         job.text = texts.first();
     }

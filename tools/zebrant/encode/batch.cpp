@@ -1,5 +1,6 @@
 #include "encode/batch.h"
 
+#include "cli/nativenames.h"
 #include "commands/commands.h"
 #include "output/standardoutput.h"
 
@@ -121,6 +122,8 @@ BatchEntry entry(int line, const QString &type, const QString &content, const QS
     entry.job.type = type.trimmed();
     entry.job.text = content;
     entry.job.output = output.trimmed();
+    if (holdsForeignBytes(content))
+        entry.error = QStringLiteral("the content is not UTF-8 text");
     return entry;
 }
 
@@ -344,7 +347,8 @@ private:
 
 Batch parseBatch(const QByteArray &bytes, const QStringList &optionNames)
 {
-    QString content = QString::fromUtf8(bytes);
+    // Output names keep bytes that are not UTF-8; contents may not hold them.
+    QString content = fromNativeBytes(bytes);
     if (content.startsWith(QChar(QChar::ByteOrderMark)))
         content.remove(0, 1);
     QStringList lines = content.split(u'\n');

@@ -1,6 +1,9 @@
 #include "output/escaping.h"
 
 #include <QtCore/QList>
+#include <QtCore/QStringView>
+
+#include <optional>
 
 namespace ZebrantTool {
 
@@ -31,9 +34,7 @@ void appendEscaped(QString &out, char32_t c)
     }
 }
 
-} // namespace
-
-QString escapedText(const QString &text)
+QString escapedRun(const QString &text)
 {
     QString out;
     out.reserve(text.size());
@@ -44,6 +45,35 @@ QString escapedText(const QString &text)
             out += QString::fromUcs4(&c, 1);
     }
     return out;
+}
+
+// The tool keeps each byte of a name that is not UTF-8 as U+DC80 + byte,
+// a lone surrogate; it is shown as the byte it stands for.
+std::optional<uchar> foreignByte(QStringView text, qsizetype i)
+{
+    const char16_t unit = text.at(i).unicode();
+    if (unit < 0xdc80 || unit > 0xdcff || (i > 0 && text.at(i - 1).isHighSurrogate()))
+        return std::nullopt;
+    return uchar(unit - 0xdc80 + 0x80);
+}
+
+} // namespace
+
+QString escapedText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    QString run;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (const std::optional<uchar> byte = foreignByte(text, i)) {
+            out += escapedRun(run);
+            run.clear();
+            appendEscaped(out, *byte);
+        } else {
+            run += text.at(i);
+        }
+    }
+    return out + escapedRun(run);
 }
 
 QString escapedBytes(const QByteArray &bytes)

@@ -1,5 +1,6 @@
 #include "output/outputfile.h"
 
+#include "cli/nativenames.h"
 #include "output/standardoutput.h"
 
 #include <QtCore/QFileInfo>
@@ -60,6 +61,8 @@ QString writeOutput(const QString &path, const QByteArray &bytes)
         writeStandardOutput(bytes);
         return flushStandardOutput();
     }
+    if (holdsForeignBytes(path))
+        return writeNativePath(path, bytes, path);
     // QFileInfo follows symbolic links, so /dev/stdout counts as what it points to.
     const QFileInfo target(path);
     if (target.exists() && !target.isFile() && !target.isDir())
