@@ -94,7 +94,10 @@ const CommandInfo decodeInfo{
     "FORMAT is 'none' when no code was found, 'error' when the file could not be\n"
     "read (CONTENT then says why). Control characters, line breaks and\n"
     "backslashes in text are escaped as \\n, \\t, \\r, \\\\ and \\xNN; binary content\n"
-    "is printed as hexadecimal digits, GS1 element strings as text.",
+    "is printed as hexadecimal digits, GS1 element strings and message envelopes\n"
+    "([)> RS 06 GS ...) as text, their RS, GS and EOT as \\x1e, \\x1d and \\x04\n"
+    "(--raw: the bytes as they are). A GS1 Digital Link adds a fifth field, its\n"
+    "GS1 data in brackets: (01)09506000134352(10)ABC123.",
     "exit status: 0 every file held a code, 1 no code found in a file,\n"
     "             2 bad arguments, an unreadable or unsupported file, or output\n"
     "             that cannot be written",
