@@ -324,7 +324,7 @@ void tst_OutputFailures::boundedInput_data()
                                        << "encode: /dev/zero holds more than 67108864 bytes";
     // Qt's image allocation limit of 128 MiB and 1 MiB for the headers.
     QTest::newRow("decode - from /dev/zero") << QStringList{"decode", "-"}
-                                             << "decode: standard input holds more than 135266304 bytes";
+                                             << "-: standard input holds more than 135266304 bytes";
 }
 
 void tst_OutputFailures::boundedInput()

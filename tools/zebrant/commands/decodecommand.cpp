@@ -480,7 +480,7 @@ int decodeCommand(const QStringList &arguments)
         if (bytes)
             streams.insert(file, *bytes);
         else
-            streamErrors.insert(file, withoutLeadingName(readError, sourceName(file)));
+            streamErrors.insert(file, withoutLeadingName(readError, file));
     }
     ApplicationNeeds needs;
     needs.fonts = std::any_of(options.files.cbegin(), options.files.cend(), [&streams](const QString &file) {
