@@ -4,55 +4,19 @@
 // Reads symbols back through the zxing-cpp reader, independently of the
 // scanning library, so that generated symbols are proven by decoding them.
 
-#include <ZXing/ReadBarcode.h>
-// zxing-cpp 2.x has Version.h and new names for the hints and the result;
-// 1.4 has neither.
 #if __has_include(<ZXing/Version.h>)
 #include <ZXing/Version.h>
 #else
 #include <ZXing/ZXVersion.h>
 #endif
+#include <ZXing/ReadBarcode.h>
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 
-#include <string>
-
 namespace ZebrantTest {
-
-#if ZXING_VERSION_MAJOR >= 2
-using ReaderOptions = ZXing::ReaderOptions;
-using ReadResult = ZXing::Barcode;
-#else
-using ReaderOptions = ZXing::DecodeHints;
-using ReadResult = ZXing::Result;
-#endif
-
-// Reader settings whose defaults differ between zxing-cpp 1.4 and 2.x, set to
-// what 1.4 does, so that a symbol reads back the same on both.
-inline void setSameOnEveryVersion(ReaderOptions &options)
-{
-    options.setTryCode39ExtendedMode(false);
-#if ZXING_VERSION_MAJOR >= 2
-    options.setTryInvert(false);
-    options.setTextMode(ZXing::TextMode::Plain);
-#endif
-}
-
-// zxing-cpp 2.x always returns Codabar's start and stop characters, 1.4 only
-// when asked; the content is what lies between them.
-inline std::string withoutCodabarStartStop(std::string content, ZXing::BarcodeFormat format)
-{
-#if ZXING_VERSION_MAJOR >= 2
-    if (format == ZXing::BarcodeFormat::Codabar && content.size() >= 2)
-        return content.substr(1, content.size() - 2);
-#else
-    Q_UNUSED(format);
-#endif
-    return content;
-}
 
 struct Decoded
 {
@@ -82,23 +46,38 @@ inline Decoded readSymbol(const QImage &picture,
                           bool tryHarder = true)
 {
     const QImage image = picture.convertToFormat(QImage::Format_Grayscale8);
+    if (image.isNull())
+        return {};
     ZXing::ImageView view(image.constBits(), image.width(), image.height(), ZXing::ImageFormat::Lum,
                           int(image.bytesPerLine()));
-    ReaderOptions options;
-    setSameOnEveryVersion(options);
-    options.setFormats(formats);
-    options.setTryHarder(tryHarder);
-    options.setTryRotate(false);
-    options.setCharacterSet("ISO-8859-1");
-    const ReadResult result = ZXing::ReadBarcode(view, options);
+#if ZXING_VERSION_MAJOR >= 2
+    ZXing::ReaderOptions hints;
+    // The text as zxing-cpp 1.4 gives it, and no light symbols on a dark
+    // ground, which 1.4 does not look for.
+    hints.setTextMode(ZXing::TextMode::Plain);
+    hints.setTryInvert(false);
+#else
+    ZXing::DecodeHints hints;
+#endif
+    hints.setFormats(formats);
+    hints.setTryHarder(tryHarder);
+    hints.setTryRotate(false);
+    hints.setTryCode39ExtendedMode(false);
+    hints.setCharacterSet("ISO-8859-1");
+    const auto result = ZXing::ReadBarcode(view, hints);
     Decoded decoded;
     decoded.valid = result.isValid();
     decoded.format = result.format();
-    decoded.text = QString::fromStdString(withoutCodabarStartStop(result.text(), result.format()));
+    decoded.text = QString::fromStdString(result.text());
     const ZXing::ByteArray &bytes = result.bytes();
-    const std::string content =
-            withoutCodabarStartStop(std::string(bytes.begin(), bytes.end()), result.format());
-    decoded.bytes = QByteArray(content.data(), qsizetype(content.size()));
+    decoded.bytes = QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
+#if ZXING_VERSION_MAJOR >= 2
+    // Codabar without its start and stop characters, as zxing-cpp 1.4 gives it.
+    if (decoded.format == ZXing::BarcodeFormat::Codabar && decoded.bytes.size() >= 2) {
+        decoded.text = decoded.text.mid(1, decoded.text.size() - 2);
+        decoded.bytes = decoded.bytes.mid(1, decoded.bytes.size() - 2);
+    }
+#endif
     decoded.ecLevel = QString::fromStdString(result.ecLevel());
     decoded.symbologyIdentifier = QString::fromStdString(result.symbologyIdentifier());
     decoded.isGs1 = result.contentType() == ZXing::ContentType::GS1;

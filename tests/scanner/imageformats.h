@@ -13,7 +13,7 @@ struct NamedImageFormat
     const char *name;
 };
 
-// Every QImage format of the Qt in use, in the order of the enumeration.
+// Every QImage format, in the order of the enumeration.
 constexpr NamedImageFormat allImageFormats[] = {
     {QImage::Format_Invalid, "Format_Invalid"},
     {QImage::Format_Mono, "Format_Mono"},
@@ -55,7 +55,7 @@ constexpr NamedImageFormat allImageFormats[] = {
     {QImage::Format_CMYK8888, "Format_CMYK8888"},
 #endif
 };
-static_assert(std::size(allImageFormats) == QImage::NImageFormats, "a format of this Qt is missing from the list");
+static_assert(std::size(allImageFormats) == QImage::NImageFormats, "a format was added to QImage");
 
 } // namespace ZebrantTest
 
