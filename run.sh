@@ -11,16 +11,23 @@
 #   ./run.sh corpus [DIR] build in release mode and print what scanning finds in DIR's
 #                        real pictures (default ../shared/corpus/samples); ZEBRANT_JOBS
 #                        folders are read at once
-#   ./run.sh fresh [bookworm|trixie] [COMMAND...]   run `./run.sh test` and
-#                        `./run.sh demo` (or the given commands) on a new minimal
-#                        Debian 12 (bookworm, the default) or 13 (trixie) in a
-#                        chroot; exits with 77 where the machine cannot do that
-#   ./run.sh in bookworm|trixie [COMMAND...]   run COMMAND (default ./run.sh test)
-#                        on this working tree inside a kept minimal tree of that
-#                        release (scripts/debian-tree.sh), build folders -SUITE
+#   ./run.sh fresh [SUITE] [COMMAND...]   run `./run.sh test` and `./run.sh demo`
+#                        (or the given run.sh commands) in a new minimal Debian
+#                        tree of SUITE (bookworm, the default, or trixie) on a
+#                        clean clone of HEAD; exits with 77 where the machine
+#                        cannot make one
+#   ./run.sh in SUITE [COMMAND...]   run COMMAND (default ./run.sh test) on this
+#                        working tree inside a kept minimal tree of SUITE
+#                        (bookworm or trixie); its build folders get -SUITE
 # ZEBRANT_JOBS=N limits the build and test parallelism (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")"
+
+# The comment above, without its first line, is the usage text.
+usage() {
+    echo "usage:"
+    sed -n '3,/^set -euo/{/^#/{s/^# \{0,1\}/  /;p}}' "$0"
+}
 
 jobs=${ZEBRANT_JOBS:-$(nproc 2>/dev/null || echo 2)}
 # Set inside the kept tree of another release, so that each release has
@@ -84,7 +91,7 @@ test)
 sanitize)
     install_dependencies
     configure_and_build build-asan"$suffix" -DCMAKE_BUILD_TYPE=Debug -DZEBRANT_SANITIZE=address,undefined -DZEBRANT_BUILD_EXAMPLES=OFF
-    run_tests build-asan
+    run_tests build-asan"$suffix"
     ;;
 tsan)
     install_dependencies
@@ -108,7 +115,7 @@ fuzz)
 bench)
     install_dependencies
     configure_and_build build-bench"$suffix" -DCMAKE_BUILD_TYPE=Release -DZEBRANT_BUILD_BENCHMARKS=ON -DZEBRANT_BUILD_TESTS=OFF -DZEBRANT_BUILD_EXAMPLES=OFF
-    ./bench/run-benchmarks.sh build-bench
+    ./bench/run-benchmarks.sh build-bench"$suffix"
     ;;
 corpus)
     install_dependencies
@@ -133,8 +140,11 @@ fresh)
 in)
     exec ./scripts/debian-tree.sh "$@"
     ;;
+help | -h | --help)
+    usage
+    ;;
 *)
-    echo "usage: $0 {demo|test|sanitize|tsan|fuzz [SECONDS]|bench|corpus [DIR]|docs|fresh [SUITE] [COMMAND...]|in SUITE [COMMAND...]}" >&2
+    usage >&2
     exit 2
     ;;
 esac

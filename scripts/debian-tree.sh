@@ -12,7 +12,8 @@
 # one. Packages that run.sh installs stay in the tree for the next run.
 #
 # ZEBRANT_TREES (default /var/cache/zebrant) holds the trees, one folder per
-# suite; ZEBRANT_FRESH_MIRROR overrides the Debian mirror. Exit status: that of
+# suite; the Debian mirror is chosen as for the fresh-machine check
+# (debian-chroot.sh, ZEBRANT_FRESH_MIRROR overrides it). Exit status: that of
 # the command; 77 when this machine cannot make or enter the tree (not root,
 # no debootstrap and none to install, mount or chroot refused).
 set -euo pipefail
@@ -30,10 +31,10 @@ commands=("$@")
 if [ ${#commands[@]} -eq 0 ]; then commands=(./run.sh test); fi
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
+. "$repo/scripts/debian-chroot.sh"
 trees=${ZEBRANT_TREES:-/var/cache/zebrant}
 root=$trees/$suite
 marker=$root/.zebrant-tree-complete
-mirror=${ZEBRANT_FRESH_MIRROR:-http://deb.debian.org/debian}
 
 skip() {
     printf 'debian-tree: cannot run on %s: %s\n' "$suite" "$*" >&2
@@ -41,20 +42,27 @@ skip() {
 }
 
 [ "$(id -u)" -eq 0 ] || skip "it needs root for debootstrap, mount and chroot"
-command -v unshare >/dev/null 2>&1 || skip "unshare (util-linux) is not installed"
+if ! command -v unshare >/dev/null 2>&1 || ! command -v findmnt >/dev/null 2>&1; then
+    skip "unshare and findmnt (util-linux) are not installed"
+fi
 
 make_tree() {
-    if ! command -v debootstrap >/dev/null 2>&1; then
-        { apt-get -o DPkg::Lock::Timeout=600 update -qq &&
-            DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
-                --no-install-recommends debootstrap; } >/dev/null || skip "debootstrap cannot be installed"
+    local mirror
+    mirror=$(debian_mirror "$suite")
+    mkdir -p "$trees"
+    local probe
+    probe=$(mktemp -d "$trees/probe.XXXXXX")
+    debian_can_chroot "$probe" || { rmdir "$probe"; skip "this machine refuses a private mount namespace, mount or chroot"; }
+    rmdir "$probe"
+    debian_have_debootstrap || skip "debootstrap is missing and cannot be installed"
+    printf 'debian-tree: making the %s tree in %s from %s (once)\n' "$suite" "$root" "$mirror"
+    if [ -d "$root" ] && [ -n "$(debian_mounted_below "$root")" ]; then
+        echo "debian-tree: something is mounted below $root; not removing it" >&2
+        exit 1
     fi
-    printf 'debian-tree: making the %s tree in %s (once)\n' "$suite" "$root"
     rm -rf --one-file-system "$root"
     mkdir -p "$root"
-    unshare --mount --propagation private debootstrap --variant=minbase "$suite" "$root" "$mirror" \
-        >"$trees/$suite-debootstrap.log" 2>&1 || {
-        tail -n 20 "$trees/$suite-debootstrap.log" >&2
+    debian_bootstrap "$suite" "$root" "$mirror" "$trees/$suite-debootstrap.log" || {
         echo "debian-tree: debootstrap failed" >&2
         exit 1
     }
@@ -70,12 +78,7 @@ inside() { # <root> <repo> <suite> <command>...
     set -euo pipefail
     local root=$1 repo=$2 suite=$3
     shift 3
-    mount -t proc proc "$root/proc"
-    mount --bind /dev "$root/dev"
-    mount --make-private "$root/dev"
-    mount -t devpts -o newinstance,ptmxmode=0666,mode=0620 devpts "$root/dev/pts"
-    mount -t tmpfs -o mode=1777,nosuid,nodev shm "$root/dev/shm"
-    mount -t sysfs -o ro sysfs "$root/sys"
+    debian_mount_system "$root"
     mkdir -p "$root$repo"
     mount --bind "$repo" "$root$repo"
     local beside
@@ -86,10 +89,9 @@ inside() { # <root> <repo> <suite> <command>...
     fi
     local quoted
     printf -v quoted '%q ' "$@"
-    env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin TERM="${TERM:-dumb}" \
-        ZEBRANT_BUILD_SUFFIX="-$suite" ${ZEBRANT_JOBS:+ZEBRANT_JOBS=$ZEBRANT_JOBS} \
-        chroot "$root" /bin/bash -c "cd $(printf '%q' "$repo") && $quoted"
+    debian_chroot_env "$root" ZEBRANT_BUILD_SUFFIX="-$suite" ${ZEBRANT_JOBS:+"ZEBRANT_JOBS=$ZEBRANT_JOBS"} -- \
+        /bin/bash -c "cd $(printf '%q' "$repo") && $quoted"
 }
 
-exec unshare --mount --propagation private bash -c "$(declare -f inside); inside \"\$@\"" inside \
+exec unshare --mount --propagation private bash -c "$(declare -f); inside \"\$@\"" inside \
     "$root" "$repo" "$suite" "${commands[@]}"

@@ -17,7 +17,8 @@ namespace Zebrant {
 class BarcodeQuickItem : public QQuickPaintedItem
 {
     Q_OBJECT
-    QML_ELEMENT
+    // One name only: with QML_ELEMENT beside it, Qt 6.8 would also export
+    // the class name.
     QML_NAMED_ELEMENT(Barcode)
     Q_PROPERTY(QVariant content READ content WRITE setContent NOTIFY contentChanged)
     Q_PROPERTY(QJSValue barcodeType READ barcodeType WRITE setBarcodeType NOTIFY barcodeTypeChanged)

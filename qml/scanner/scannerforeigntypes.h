@@ -30,12 +30,11 @@
     those of Zebrant::VideoScanner; \c result is a Zebrant::ScanResult with
     \c hasContent, \c text, \c format, \c boundingRect and the rest.
 */
-// QML_ELEMENT comes first, so the named element below, the last one,
-// decides the QML name.
+// One name only: with QML_ELEMENT beside it, Qt 6.8 would also export the
+// declaration's own name.
 struct VideoScannerForeign
 {
     Q_GADGET
-    QML_ELEMENT
     QML_NAMED_ELEMENT(VideoScanner)
     QML_FOREIGN(Zebrant::VideoScanner)
 };

@@ -97,10 +97,14 @@ bool BarcodeTestHelper::showsModulesFromTopLeft(const QImage &picture, int type,
     const QImage modules = barcode->toImage(size);
     if (modules.isNull() || picture.isNull())
         return false;
+    // One module per item pixel: a grab in device pixels (Qt 6.8 at a device
+    // pixel ratio above 1) shows each module as ratio x ratio of its pixels.
+    const qreal ratio = picture.devicePixelRatio();
     const bool oneRow = modules.height() == 1;
-    for (int y = 0; y < picture.height() && (oneRow || y < modules.height()); ++y) {
-        for (int x = 0; x < picture.width() && x < modules.width(); ++x) {
-            if (picture.pixelColor(x, y).rgb() != modules.pixelColor(x, oneRow ? 0 : y).rgb())
+    for (int y = 0; y < picture.height() && (oneRow || int(y / ratio) < modules.height()); ++y) {
+        for (int x = 0; x < picture.width() && int(x / ratio) < modules.width(); ++x) {
+            const QPoint module(int(x / ratio), oneRow ? 0 : int(y / ratio));
+            if (picture.pixelColor(x, y).rgb() != modules.pixelColor(module).rgb())
                 return false;
         }
     }
@@ -140,7 +144,9 @@ bool BarcodeTestHelper::containsColor(const QImage &picture, const QColor &color
     return false;
 }
 
+// In item pixels, whether the grab is in those (Qt 6.4) or in device pixels
+// (Qt 6.8).
 QSize BarcodeTestHelper::imageSize(const QImage &picture) const
 {
-    return picture.size();
+    return picture.deviceIndependentSize().toSize();
 }

@@ -10,6 +10,8 @@
 #include <QtQuick/QQuickItem>
 #include <QtTest/QtTest>
 
+#include "qmltypesexports.h"
+
 #include <memory>
 
 namespace {
@@ -39,6 +41,7 @@ private slots:
     void metadata();
     void qmldirResource();
     void qmldirOnDisk();
+    void typeDescriptionNamesEachElementOnce();
     void pluginInstanceIsSingle();
     void imports_data();
     void imports();
@@ -97,6 +100,14 @@ void tst_QmlBarcodeModule::qmldirOnDisk()
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.errorString()));
     QCOMPARE(file.readAll(), expectedQmldir);
     QVERIFY(QFile::exists(QFileInfo(pluginPath).absolutePath() + QLatin1String("/zebrantquickplugin.qmltypes")));
+}
+
+// The file is installed beside the plug-in for QML tools; an element's C++
+// name is no part of the module.
+void tst_QmlBarcodeModule::typeDescriptionNamesEachElementOnce()
+{
+    const QString path = QFileInfo(pluginPath).absolutePath() + QLatin1String("/zebrantquickplugin.qmltypes");
+    QCOMPARE(ZebrantTest::exportedQmlNames(path), QStringList{QStringLiteral("velmar.zebrant/Barcode")});
 }
 
 void tst_QmlBarcodeModule::pluginInstanceIsSingle()
@@ -205,7 +216,7 @@ void tst_QmlBarcodeModule::enumerationMetaTypes()
             lastElement = metaObject->classInfo(i).value();
         }
     }
-    QCOMPARE(elementEntries, 2);
+    QCOMPARE(elementEntries, 1);
     QCOMPARE(lastElement, QByteArray("Barcode"));
 }
 

@@ -18,6 +18,8 @@
 #include <QtQuick/QQuickItem>
 #include <QtTest/QtTest>
 
+#include "qmltypesexports.h"
+
 #include <memory>
 
 using Zebrant::Format::BarcodeFormats;
@@ -75,6 +77,7 @@ private slots:
     void metadata();
     void qmldirResource();
     void qmldirOnDisk();
+    void typeDescriptionNamesEachElementOnce();
     void pluginInstanceIsSingle();
     void imports_data();
     void imports();
@@ -153,6 +156,14 @@ void tst_QmlScannerModule::qmldirOnDisk()
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.errorString()));
     QCOMPARE(file.readAll(), expectedQmldir);
     QVERIFY(QFile::exists(dir + QLatin1String("/zebrantscannerquickplugin.qmltypes")));
+}
+
+// The file is installed beside the plug-in for QML tools; an element's C++
+// name is no part of the module.
+void tst_QmlScannerModule::typeDescriptionNamesEachElementOnce()
+{
+    const QString path = QFileInfo(pluginPath).absolutePath() + QLatin1String("/zebrantscannerquickplugin.qmltypes");
+    QCOMPARE(ZebrantTest::exportedQmlNames(path), (QStringList{QStringLiteral("velmar.zebrant.scanner/Format"), QStringLiteral("velmar.zebrant.scanner/VideoScanner")}));
 }
 
 void tst_QmlScannerModule::pluginInstanceIsSingle()

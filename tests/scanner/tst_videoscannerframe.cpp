@@ -67,6 +67,22 @@ private slots:
     void copyShorterThanItsRowsIsNotRead();
 };
 
+namespace {
+
+// Qt 6.4 gives YUV420P10 memory frames one byte per sample, so the 16-bit
+// samples of a row do not fit in it; Qt 6.8 gives them two.
+bool memoryFramesHoldTenBitRows()
+{
+    QVideoFrame frame(QVideoFrameFormat(QSize(64, 16), QVideoFrameFormat::Format_YUV420P10));
+    if (!frame.map(QVideoFrame::ReadOnly))
+        return false;
+    const bool wide = frame.bytesPerLine(0) >= 2 * frame.width();
+    frame.unmap();
+    return wide;
+}
+
+} // namespace
+
 void tst_VideoScannerFrame::everyPixelFormat_data()
 {
     QTest::addColumn<QVideoFrameFormat::PixelFormat>("format");
@@ -80,10 +96,12 @@ void tst_VideoScannerFrame::everyPixelFormat_data()
             QTest::newRow(named.name) << named.format << false;
             break;
         case QVideoFrameFormat::Format_YUV420P10:
-            // Qt 6.4 gives this format one byte per sample in memory frames, so
-            // the 16-bit samples of a row do not fit; a decoded video holds them
-            // (tst_mediaplayer).
-            QTest::newRow("Format_YUV420P10, Qt 6.4 rows too short for its samples") << named.format << false;
+            // Rows too short for their samples are not read; a decoded video
+            // holds them whole (tst_mediaplayer).
+            if (memoryFramesHoldTenBitRows())
+                QTest::newRow(named.name) << named.format << true;
+            else
+                QTest::newRow("Format_YUV420P10, rows too short for its samples") << named.format << false;
             break;
         default:
             QTest::newRow(named.name) << named.format << true;
@@ -375,10 +393,12 @@ void tst_VideoScannerFrame::copyOfAnUnmappedFrameIsEmpty()
     QVERIFY(!frame.isMapped());
 }
 
-// Qt 6.4 lays out YUV420P10 memory frames with one byte per sample: the copy
-// of plane 0 holds fewer bytes than the rows of 16-bit samples need.
+// Where this Qt lays out YUV420P10 memory frames with one byte per sample,
+// the copy of plane 0 holds fewer bytes than the rows of 16-bit samples need.
 void tst_VideoScannerFrame::copyShorterThanItsRowsIsNotRead()
 {
+    if (memoryFramesHoldTenBitRows())
+        QSKIP("this Qt gives YUV420P10 memory frames rows of 16-bit samples; none is too short");
     const QVideoFrame frame =
         ZebrantTest::frameFromPicture(framePicture().image, QVideoFrameFormat::Format_YUV420P10);
     VideoScannerFrame record(frame, false, {});

@@ -11,6 +11,8 @@
 #include <QtCore/QtEndian>
 #include <QtTest/QtTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 struct Run
@@ -156,8 +158,8 @@ QString shapeProblem(const QJsonObject &file)
         if (key != u"file" && key != u"barcodes" && key != u"error")
             return QStringLiteral("unknown member ") + key;
     }
-    const QStringList barcodeKeys{u"format"_qs, u"text"_qs, u"bytes"_qs, u"position"_qs, u"rect"_qs,
-                                  u"symbologyIdentifier"_qs, u"mirrored"_qs, u"mecard"_qs};
+    const QStringList barcodeKeys{u"format"_s, u"text"_s, u"bytes"_s, u"position"_s, u"rect"_s,
+                                  u"symbologyIdentifier"_s, u"mirrored"_s, u"mecard"_s};
     for (const QJsonValue &value : file.value(u"barcodes").toArray()) {
         const QJsonObject barcode = value.toObject();
         for (const QString &key : barcode.keys()) {
@@ -174,11 +176,11 @@ QString shapeProblem(const QJsonObject &file)
         if (position.size() != 4)
             return QStringLiteral("not four corners");
         for (const QJsonValue &corner : position) {
-            if (corner.toObject().keys() != QStringList{u"x"_qs, u"y"_qs} || !corner.toObject().value(u"x").isDouble()
+            if (corner.toObject().keys() != QStringList{u"x"_s, u"y"_s} || !corner.toObject().value(u"x").isDouble()
                 || !corner.toObject().value(u"y").isDouble())
                 return QStringLiteral("a corner is not {x, y}");
         }
-        if (barcode.value(u"rect").toObject().keys() != QStringList{u"height"_qs, u"width"_qs, u"x"_qs, u"y"_qs})
+        if (barcode.value(u"rect").toObject().keys() != QStringList{u"height"_s, u"width"_s, u"x"_s, u"y"_s})
             return QStringLiteral("rect is not {x, y, width, height}");
         if (!barcode.value(u"symbologyIdentifier").toString().startsWith(u']'))
             return QStringLiteral("no symbology identifier");
@@ -221,19 +223,24 @@ private slots:
     void meCard();
     void meCardSameAsTheMecardCommand();
     void help();
+    void withoutUtf8Locale_data();
+    void withoutUtf8Locale();
 
 private:
-    Run run(const QStringList &arguments, const QByteArray &input = QByteArray()) const;
+    Run run(const QStringList &arguments, const QByteArray &input = QByteArray(),
+            const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment()) const;
     void writeFile(const QString &name, const QByteArray &contents);
 
     QTemporaryDir directory;
     QRect qrSymbolRect;
 };
 
-Run tst_DecodeCommand::run(const QStringList &arguments, const QByteArray &input) const
+Run tst_DecodeCommand::run(const QStringList &arguments, const QByteArray &input,
+                           const QProcessEnvironment &environment) const
 {
     QProcess process;
     process.setWorkingDirectory(directory.path());
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral(ZEBRANT_TOOL_PATH), QStringList{QStringLiteral("decode")} + arguments);
     process.write(input);
     process.closeWriteChannel();
@@ -266,6 +273,7 @@ void tst_DecodeCommand::initTestCase()
     QVERIFY(qr.image.save(directory.filePath(QStringLiteral("qr.jpg")), "JPEG", 90));
     QVERIFY(qr.image.convertToFormat(QImage::Format_Grayscale8).save(directory.filePath(QStringLiteral("qr.bmp"))));
     QVERIFY(ZebrantTest::qrCodePicture(unicodeText).image.save(directory.filePath(QStringLiteral("unicode.png"))));
+    QVERIFY(ZebrantTest::qrCodePicture(unicodeText).image.save(directory.filePath(QStringLiteral("unicode.jpg")), "JPEG", 90));
     QVERIFY(ZebrantTest::binaryQrCodePicture(binaryBytes).image.save(directory.filePath(QStringLiteral("binary.png"))));
     QVERIFY(ZebrantTest::ean13Picture(eanDigits).image.save(directory.filePath(QStringLiteral("ean.png"))));
     QVERIFY(code39Image(QStringLiteral("CODE-39")).save(directory.filePath(QStringLiteral("code39.png"))));
@@ -434,27 +442,27 @@ void tst_DecodeCommand::json_data()
     QTest::addColumn<QJsonObject>("expected");  // barcodes without position and rect
 
     const auto barcode = [](const QString &format, const QString &key, const QString &content, const QString &id) {
-        return QJsonObject{{u"format"_qs, format}, {key, content}, {u"symbologyIdentifier"_qs, id},
-                           {u"mirrored"_qs, false}};
+        return QJsonObject{{u"format"_s, format}, {key, content}, {u"symbologyIdentifier"_s, id},
+                           {u"mirrored"_s, false}};
     };
-    const QJsonObject text = barcode(u"qr"_qs, u"text"_qs, unicodeText, u"]Q1"_qs);
-    const QJsonObject binary = barcode(u"qr"_qs, u"bytes"_qs, QString::fromLatin1(binaryBytes.toBase64()), u"]Q1"_qs);
-    const QJsonObject ean = barcode(u"ean13"_qs, u"text"_qs, eanDigits, u"]E0"_qs);
+    const QJsonObject text = barcode(u"qr"_s, u"text"_s, unicodeText, u"]Q1"_s);
+    const QJsonObject binary = barcode(u"qr"_s, u"bytes"_s, QString::fromLatin1(binaryBytes.toBase64()), u"]Q1"_s);
+    const QJsonObject ean = barcode(u"ean13"_s, u"text"_s, eanDigits, u"]E0"_s);
     const auto file = [](const QString &name, const QJsonArray &barcodes) {
-        return QJsonObject{{u"file"_qs, name}, {u"barcodes"_qs, barcodes}};
+        return QJsonObject{{u"file"_s, name}, {u"barcodes"_s, barcodes}};
     };
-    QJsonObject missing = file(u"missing.png"_qs, QJsonArray());
-    missing.insert(u"error"_qs, u"no such file"_qs);
+    QJsonObject missing = file(u"missing.png"_s, QJsonArray());
+    missing.insert(u"error"_s, u"no such file"_s);
 
-    for (const QStringList &options : {QStringList(), QStringList{u"--all"_qs}}) {
+    for (const QStringList &options : {QStringList(), QStringList{u"--all"_s}}) {
         const QByteArray all = options.isEmpty() ? QByteArray() : QByteArray(", --all");
         QTest::addRow("text%s", all.constData()) << options + args({"unicode.png"})
-                                                 << file(u"unicode.png"_qs, {text});
+                                                 << file(u"unicode.png"_s, {text});
         QTest::addRow("binary as base64%s", all.constData()) << options + args({"binary.png"})
-                                                             << file(u"binary.png"_qs, {binary});
-        QTest::addRow("EAN-13%s", all.constData()) << options + args({"ean.png"}) << file(u"ean.png"_qs, {ean});
+                                                             << file(u"binary.png"_s, {binary});
+        QTest::addRow("EAN-13%s", all.constData()) << options + args({"ean.png"}) << file(u"ean.png"_s, {ean});
         QTest::addRow("nothing found%s", all.constData()) << options + args({"blank.png"})
-                                                          << file(u"blank.png"_qs, QJsonArray());
+                                                          << file(u"blank.png"_s, QJsonArray());
         QTest::addRow("unreadable%s", all.constData()) << options + args({"missing.png"}) << missing;
     }
 }
@@ -474,7 +482,7 @@ void tst_DecodeCommand::json()
         QVERIFY(rect.value(u"width").toInt() > 0);
         barcodes.append(withoutGeometry(value.toObject()));
     }
-    object.insert(u"barcodes"_qs, barcodes);
+    object.insert(u"barcodes"_s, barcodes);
     QCOMPARE(object, expected);
 }
 
@@ -561,22 +569,22 @@ void tst_DecodeCommand::allJson()
 
     const QJsonObject sheet = jsonObject(result.out.at(0));
     QCOMPARE(shapeProblem(sheet), QString());
-    QCOMPARE(sheet.value(u"file").toString(), u"sheet.png"_qs);
+    QCOMPARE(sheet.value(u"file").toString(), u"sheet.png"_s);
     QStringList pairs;
     for (const QJsonValue &value : sheet.value(u"barcodes").toArray()) {
         const QJsonObject barcode = value.toObject();
         pairs << barcode.value(u"format").toString() + QLatin1Char('\t') + barcode.value(u"text").toString();
         const QJsonObject rect = barcode.value(u"rect").toObject();
-        QCOMPARE(rect.keys(), (QStringList{u"height"_qs, u"width"_qs, u"x"_qs, u"y"_qs}));
+        QCOMPARE(rect.keys(), (QStringList{u"height"_s, u"width"_s, u"x"_s, u"y"_s}));
         QVERIFY(rect.value(u"width").toInt() > 0);
         QVERIFY(!barcode.contains(u"mecard"));
     }
     pairs.sort();
     QCOMPARE(pairs, sheetPairs({}));
 
-    QCOMPARE(jsonObject(result.out.at(1)), (QJsonObject{{u"file"_qs, u"blank.png"_qs}, {u"barcodes"_qs, QJsonArray()}}));
-    QCOMPARE(jsonObject(result.out.at(2)), (QJsonObject{{u"file"_qs, u"missing.png"_qs}, {u"barcodes"_qs, QJsonArray()},
-                                                        {u"error"_qs, u"no such file"_qs}}));
+    QCOMPARE(jsonObject(result.out.at(1)), (QJsonObject{{u"file"_s, u"blank.png"_s}, {u"barcodes"_s, QJsonArray()}}));
+    QCOMPARE(jsonObject(result.out.at(2)), (QJsonObject{{u"file"_s, u"missing.png"_s}, {u"barcodes"_s, QJsonArray()},
+                                                        {u"error"_s, u"no such file"_s}}));
 }
 
 void tst_DecodeCommand::meCard_data()
@@ -584,16 +592,16 @@ void tst_DecodeCommand::meCard_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QJsonValue>("mecard"); // undefined: no member
 
-    const QJsonObject doe{{u"header"_qs, u"MECARD"_qs},
-                          {u"fields"_qs, QJsonObject{{u"N"_qs, u"Doe,John"_qs},
-                                                     {u"TEL"_qs, QJsonArray{u"5551234"_qs, u"5559876"_qs}},
-                                                     {u"EMAIL"_qs, u"john@example.org"_qs}}}};
+    const QJsonObject doe{{u"header"_s, u"MECARD"_s},
+                          {u"fields"_s, QJsonObject{{u"N"_s, u"Doe,John"_s},
+                                                     {u"TEL"_s, QJsonArray{u"5551234"_s, u"5559876"_s}},
+                                                     {u"EMAIL"_s, u"john@example.org"_s}}}};
     QTest::newRow("MECARD") << args({"--json", "mecard.png"}) << QJsonValue(doe);
     QTest::newRow("MECARD with --all") << args({"--json", "--all", "mecard.png"}) << QJsonValue(doe);
     QTest::newRow("header in lower case")
         << args({"--json", "lowercase-mecard.png"})
-        << QJsonValue(QJsonObject{{u"header"_qs, u"mecard"_qs},
-                                  {u"fields"_qs, QJsonObject{{u"N"_qs, u"Roe,Jane"_qs}}}});
+        << QJsonValue(QJsonObject{{u"header"_s, u"mecard"_s},
+                                  {u"fields"_s, QJsonObject{{u"N"_s, u"Roe,Jane"_s}}}});
     QTest::newRow("another header of the same shape") << args({"--json", "wifi.png"}) << QJsonValue(QJsonValue::Undefined);
     QTest::newRow("URL with colons and semicolons") << args({"--json", "url.png"}) << QJsonValue(QJsonValue::Undefined);
     QTest::newRow("plain text") << args({"--json", "qr.png"}) << QJsonValue(QJsonValue::Undefined);
@@ -642,6 +650,40 @@ void tst_DecodeCommand::help()
     QVERIFY(help.contains(QLatin1String("\n  -a, --all ")));
     QVERIFY(help.contains(QLatin1String("MECARD")));
     QCOMPARE(result.messages, QStringList());
+}
+
+// No locale at all is what env -i, cron, containers and minimal machines
+// give. The tool still prints its text as UTF-8, and nothing else: no note
+// about the locale on standard error. The JPEG needs Qt's image plug-ins and
+// so a whole application, the PNG none.
+void tst_DecodeCommand::withoutUtf8Locale_data()
+{
+    QTest::addColumn<QStringList>("variables");
+    QTest::addColumn<QString>("file");
+
+    for (const char *file : {"unicode.png", "unicode.jpg"}) {
+        const QString name = QString::fromLatin1(file);
+        QTest::addRow("no locale variables, %s", file) << QStringList() << name;
+        QTest::addRow("LANG=C, %s", file) << QStringList{QStringLiteral("LANG=C")} << name;
+        QTest::addRow("LC_ALL=C, %s", file) << QStringList{QStringLiteral("LC_ALL=C")} << name;
+        QTest::addRow("LC_ALL=POSIX over a UTF-8 LANG, %s", file)
+                << QStringList{QStringLiteral("LANG=C.UTF-8"), QStringLiteral("LC_ALL=POSIX")} << name;
+    }
+}
+
+void tst_DecodeCommand::withoutUtf8Locale()
+{
+    QFETCH(QStringList, variables);
+    QFETCH(QString, file);
+
+    QProcessEnvironment environment;
+    for (const QString &variable : std::as_const(variables))
+        environment.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
+    const Run result = run({file}, QByteArray(), environment);
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out.size(), 1);
+    QCOMPARE(result.out.first().section(QLatin1Char('\t'), 2, 2), unicodeText);
 }
 
 QTEST_MAIN(tst_DecodeCommand)

@@ -3,6 +3,7 @@
 
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QImageReader>
 #include <QtTest/QtTest>
 
 #include <sys/mount.h>
@@ -322,9 +323,12 @@ void tst_OutputFailures::boundedInput_data()
                                          << "encode: standard input holds more than 3118 bytes";
     QTest::newRow("--batch /dev/zero") << QStringList{"encode", "--batch", "/dev/zero"}
                                        << "encode: /dev/zero holds more than 67108864 bytes";
-    // Qt's image allocation limit of 128 MiB and 1 MiB for the headers.
-    QTest::newRow("decode - from /dev/zero") << QStringList{"decode", "-"}
-                                             << "-: standard input holds more than 135266304 bytes";
+    // Qt's image allocation limit (128 MiB in Qt 6.4, 256 MiB in 6.8) and
+    // 1 MiB for the headers.
+    const qint64 imageBytes = qint64(QImageReader::allocationLimit()) * 1024 * 1024 + 1024 * 1024;
+    QTest::newRow("decode - from /dev/zero")
+            << QStringList{"decode", "-"}
+            << QStringLiteral("-: standard input holds more than %1 bytes").arg(imageBytes);
 }
 
 void tst_OutputFailures::boundedInput()

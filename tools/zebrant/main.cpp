@@ -108,6 +108,7 @@ int finish(int status, const char *command = nullptr)
 
 int main(int argc, char *argv[])
 {
+    useUtf8Locale();
     guardStandardDescriptors();
     const QString name = argc > 1 ? fromNativeBytes(QByteArray(argv[1])) : QString();
     if (name.isEmpty()) {

@@ -3,7 +3,12 @@
 #include <QtCore/QCoreApplication>
 #include <QtGui/QGuiApplication>
 
+#include <clocale>
+#include <cstdlib>
+#include <langinfo.h>
 #include <memory>
+#include <string>
+#include <strings.h>
 
 namespace ZebrantTool {
 
@@ -28,7 +33,32 @@ void withoutRuntimeDirWarning(QtMsgType type, const QMessageLogContext &context,
         previousMessageHandler(type, context, message);
 }
 
+bool encodingIsUtf8()
+{
+    const char *codeset = nl_langinfo(CODESET);
+    return codeset && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0);
+}
+
 } // namespace
+
+// Only the environment changes: the program itself stays in the C locale
+// until Qt applies the environment's, as it did before.
+void useUtf8Locale()
+{
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    std::setlocale(LC_ALL, "");
+    const bool utf8 = encodingIsUtf8();
+    std::setlocale(LC_ALL, previous.c_str());
+    if (utf8)
+        return;
+    // LC_ALL would outrank LC_CTYPE; its choice stays for every other
+    // category through LANG.
+    if (const char *all = std::getenv("LC_ALL"); all && *all) {
+        setenv("LANG", all, 1);
+        unsetenv("LC_ALL");
+    }
+    setenv("LC_CTYPE", "C.UTF-8", 1);
+}
 
 void setApplicationArguments(int &argc, char **argv)
 {

@@ -11,6 +11,12 @@ struct ApplicationNeeds
     bool imagePlugins = true;   // formats beyond Qt's built-in PNG, BMP, PPM, XBM and XPM
 };
 
+// Makes the character encoding UTF-8 when the environment names none or
+// another (no LANG at all under env -i, cron and in containers), before Qt
+// looks: Qt 6.8 would switch to UTF-8 itself, but with a four-line warning
+// on standard error in every run. Called first in main.
+void useUtf8Locale();
+
 // Remembers main's arguments; the application object is made later, when
 // the command knows what it needs.
 void setApplicationArguments(int &argc, char **argv);
