@@ -4,6 +4,11 @@
 // Reads symbols back through the zxing-cpp reader, independently of the
 // scanning library, so that generated symbols are proven by decoding them.
 
+#if __has_include(<ZXing/Version.h>)
+#include <ZXing/Version.h>
+#else
+#include <ZXing/ZXVersion.h>
+#endif
 #include <ZXing/ReadBarcode.h>
 
 #include <QtCore/QByteArray>
@@ -41,14 +46,25 @@ inline Decoded readSymbol(const QImage &picture,
                           bool tryHarder = true)
 {
     const QImage image = picture.convertToFormat(QImage::Format_Grayscale8);
+    if (image.isNull())
+        return {};
     ZXing::ImageView view(image.constBits(), image.width(), image.height(), ZXing::ImageFormat::Lum,
                           int(image.bytesPerLine()));
+#if ZXING_VERSION_MAJOR >= 2
+    ZXing::ReaderOptions hints;
+    // The text as zxing-cpp 1.4 gives it, and no light symbols on a dark
+    // ground, which 1.4 does not look for.
+    hints.setTextMode(ZXing::TextMode::Plain);
+    hints.setTryInvert(false);
+#else
     ZXing::DecodeHints hints;
+#endif
     hints.setFormats(formats);
     hints.setTryHarder(tryHarder);
     hints.setTryRotate(false);
+    hints.setTryCode39ExtendedMode(false);
     hints.setCharacterSet("ISO-8859-1");
-    const ZXing::Result result = ZXing::ReadBarcode(view, hints);
+    const auto result = ZXing::ReadBarcode(view, hints);
     Decoded decoded;
     decoded.valid = result.isValid();
     decoded.format = result.format();

@@ -13,7 +13,7 @@ struct NamedImageFormat
     const char *name;
 };
 
-// Every QImage format of Qt 6.4, in the order of the enumeration.
+// Every QImage format, in the order of the enumeration.
 constexpr NamedImageFormat allImageFormats[] = {
     {QImage::Format_Invalid, "Format_Invalid"},
     {QImage::Format_Mono, "Format_Mono"},
@@ -51,6 +51,9 @@ constexpr NamedImageFormat allImageFormats[] = {
     {QImage::Format_RGBX32FPx4, "Format_RGBX32FPx4"},
     {QImage::Format_RGBA32FPx4, "Format_RGBA32FPx4"},
     {QImage::Format_RGBA32FPx4_Premultiplied, "Format_RGBA32FPx4_Premultiplied"},
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    {QImage::Format_CMYK8888, "Format_CMYK8888"},
+#endif
 };
 static_assert(std::size(allImageFormats) == QImage::NImageFormats, "a format was added to QImage");
 
