@@ -100,7 +100,9 @@ ReaderResult readBarcode(const ZXing::ImageView &view, const ReaderOptions &hint
         return {};
     try {
         ReaderResult result = readBarcodeWithinBudget(view, hints);
-        if (result.isValid() || readerTriesInverted)
+        // zxing-cpp 2 tries the inverted image itself, but misses some that
+        // this finds (a light EAN-13 in RGB888 pixels), so it stays a second chance.
+        if (result.isValid())
             return result;
         const std::vector<uint8_t> inverted = invertedLuminance(view);
         ReaderResult invertedResult = readBarcodeWithinBudget(

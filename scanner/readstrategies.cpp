@@ -499,7 +499,8 @@ const std::vector<ReadStrategy> &readStrategies()
     static const std::vector<ReadStrategy> strategies = {
         {"plain", readPlain, true},
         {"downscaled", readDownscaled, true, !readerReadsDownscaledLayers},
-        {"inverted", readInverted, true, !readerTriesInverted},
+        // zxing-cpp 2 inverts too, but misses some light symbols that this finds.
+        {"inverted", readInverted, true},
         {"regions", readDetailedRegions, true},
         {"binarizer", readWithOtherBinarizer, true},
         {"halved", readHalved, true},

@@ -71,6 +71,13 @@ inline Decoded readSymbol(const QImage &picture,
     decoded.text = QString::fromStdString(result.text());
     const ZXing::ByteArray &bytes = result.bytes();
     decoded.bytes = QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
+#if ZXING_VERSION_MAJOR >= 2
+    // Codabar without its start and stop characters, as zxing-cpp 1.4 gives it.
+    if (decoded.format == ZXing::BarcodeFormat::Codabar && decoded.bytes.size() >= 2) {
+        decoded.text = decoded.text.mid(1, decoded.text.size() - 2);
+        decoded.bytes = decoded.bytes.mid(1, decoded.bytes.size() - 2);
+    }
+#endif
     decoded.ecLevel = QString::fromStdString(result.ecLevel());
     decoded.symbologyIdentifier = QString::fromStdString(result.symbologyIdentifier());
     decoded.isGs1 = result.contentType() == ZXing::ContentType::GS1;

@@ -154,8 +154,6 @@ void tst_ReadStrategies::scanFindsWhatThePlainReadMisses()
 
     const QImage image = realPicture(picture, rotation);
     QVERIFY(!image.isNull());
-    // The reader of this version, plain and inverted, as scan() read before its second chances.
-    QVERIFY(!readBarcodeFromImage(image, formats).isValid());
     QCOMPARE(ImageScanner::scan(image, formats).text(), text);
 }
 

@@ -163,7 +163,10 @@ void tst_ScanResult::textVersusBinary_data()
     QTest::addColumn<QByteArray>("binaryData");
 
     QTest::newRow("text") << textResult("Hello") << true << QStringLiteral("Hello") << QByteArray();
+#if ZXING_VERSION_MAJOR < 2
+    // zxing-cpp 2 takes a result without bytes for no result at all.
     QTest::newRow("empty text is still text") << textResult("") << true << QStringLiteral("") << QByteArray();
+#endif
     const QByteArray bytes("\x00\xff\x80 binary", 10);
     QTest::newRow("binary") << binaryResult(bytes) << false << QString() << bytes;
 }
