@@ -8,7 +8,8 @@
 #include <Zebrant/barcode.h>
 #include <Zebrant/imagescanner.h>
 
-#include <ZXing/DecodeHints.h>
+#include "zxingadapter.h"
+
 #include <ZXing/ImageView.h>
 #include <ZXing/ReadBarcode.h>
 
@@ -66,8 +67,8 @@ ZXing::ImageView viewOf(const QImage &image)
         return ZXing::ImageView(image.constBits(), image.width(), image.height(), ZXing::ImageFormat::Lum,
                                 int(image.bytesPerLine()));
     // A native-endian 0xffRRGGBB pixel: blue first in memory on little-endian machines.
-    const ZXing::ImageFormat layout = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? ZXing::ImageFormat::BGRX
-                                                                                    : ZXing::ImageFormat::XRGB;
+    const ZXing::ImageFormat layout = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? Zebrant::ReaderLayouts::BGRX
+                                                                                    : Zebrant::ReaderLayouts::XRGB;
     return ZXing::ImageView(image.constBits(), image.width(), image.height(), layout, int(image.bytesPerLine()));
 }
 
@@ -87,14 +88,14 @@ void zebrantScan(benchmark::State &state, ScanCase c)
 void directRead(benchmark::State &state, ScanCase c)
 {
     const QImage image = picture(c);
-    const ZXing::DecodeHints hints;
+    const Zebrant::ReaderOptions hints;
     for (auto _ : state) {
         if (c.inPlace) {
-            ZXing::Result result = ZXing::ReadBarcode(viewOf(image), hints);
+            Zebrant::ReaderResult result = ZXing::ReadBarcode(viewOf(image), hints);
             benchmark::DoNotOptimize(result);
         } else {
             const QImage grayscale = image.convertToFormat(QImage::Format_Grayscale8);
-            ZXing::Result result = ZXing::ReadBarcode(viewOf(grayscale), hints);
+            Zebrant::ReaderResult result = ZXing::ReadBarcode(viewOf(grayscale), hints);
             benchmark::DoNotOptimize(result);
         }
     }

@@ -11,7 +11,8 @@
 #include <Zebrant/scanresult.h>
 #include <Zebrant/videoscanner.h>
 
-#include <ZXing/DecodeHints.h>
+#include "zxingadapter.h"
+
 #include <ZXing/ImageView.h>
 #include <ZXing/ReadBarcode.h>
 
@@ -162,12 +163,12 @@ void zebrantVideo(benchmark::State &state, QSize size, bool withCode)
 void rawReader(benchmark::State &state, QSize size, bool withCode)
 {
     const std::vector<QImage> planes = pictures(size, withCode);
-    const ZXing::DecodeHints hints;
+    const Zebrant::ReaderOptions hints;
     int i = 0;
     int found = 0;
     for (auto _ : state) {
         const QImage &plane = planes[size_t(i++ % distinctFrames)];
-        ZXing::Result result = ZXing::ReadBarcode(
+        Zebrant::ReaderResult result = ZXing::ReadBarcode(
             ZXing::ImageView(plane.constBits(), plane.width(), plane.height(), ZXing::ImageFormat::Lum,
                              int(plane.bytesPerLine())),
             hints);

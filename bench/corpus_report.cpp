@@ -256,8 +256,8 @@ int readFolder(const QString &path, const QStringList &skipped, bool withStrateg
         std::fprintf(stderr, "%s: not a folder of a known symbology\n", qPrintable(path));
         return 2;
     }
-    const ZXing::DecodeHints hints = makeDecodeHints(*formats);
-    ZXing::DecodeHints strategyHints = hints;
+    const ReaderOptions hints = makeDecodeHints(*formats);
+    ReaderOptions strategyHints = hints;
     strategyHints.setMaxNumberOfSymbols(1);
     for (const QString &picture : pictureFiles(folder)) {
         if (skipped.contains(picture))
@@ -290,7 +290,7 @@ int readFolder(const QString &path, const QStringList &skipped, bool withStrateg
             const ScanResult scanned = ImageScanner::scan(image, *formats);
             const double scanMs = millisecondsSince(timer);
             timer.start();
-            const ZXing::Result raw = ZXing::ReadBarcode(viewOf(image), hints);
+            const ReaderResult raw = ZXing::ReadBarcode(viewOf(image), hints);
             const double rawMs = millisecondsSince(timer);
             const Verdict rawVerdict = judge(ScanResultPrivate::fromZXingResult(raw, QTransform()), expected);
             std::printf("read %s %d %s %.3f %s %.3f\n", qPrintable(picture), rotation,
@@ -304,7 +304,7 @@ int readFolder(const QString &path, const QStringList &skipped, bool withStrateg
                 std::printf("start %s %d %s\n", qPrintable(picture), rotation, strategy.name);
                 std::fflush(stdout);
                 timer.start();
-                const ZXing::Results found = readWithStrategy(strategy, viewOf(image), strategyHints);
+                const ReaderResults found = readWithStrategy(strategy, viewOf(image), strategyHints);
                 const double ms = millisecondsSince(timer);
                 const ScanResult first = found.empty() ? ScanResult()
                                                        : ScanResultPrivate::fromZXingResult(found.front(), {});

@@ -90,7 +90,7 @@ QByteArray plane0Bytes(const QVideoFrame &frame)
     return bytes;
 }
 
-Zebrant::ScanResult scanResult(const ZXing::Result &read)
+Zebrant::ScanResult scanResult(const Zebrant::ReaderResult &read)
 {
     return Zebrant::ScanResultPrivate::fromZXingResult(read, QTransform());
 }

@@ -61,7 +61,7 @@ ReaderLayout inPlaceLayout(QImage::Format format)
     case QImage::Format_RGBX8888:
     case QImage::Format_RGBA8888:
     case QImage::Format_RGBA8888_Premultiplied:
-        return {ZXing::ImageFormat::RGBX, 4, 0};
+        return {ReaderLayouts::RGBX, 4, 0};
     case QImage::Format_Grayscale8:
         return {ZXing::ImageFormat::Lum, 1, 0};
     case QImage::Format_Grayscale16:
@@ -77,7 +77,7 @@ ZXing::ImageView makeReaderView(const uchar *buffer, int width, int height, cons
                                 qsizetype rowStride)
 {
     const int stride = rowStride > 0 ? int(rowStride) : width * layout.pixelStride;
-    return ZXing::ImageView(buffer + layout.firstByteOffset, width, height, layout.format, stride,
+    return makeImageView(buffer + layout.firstByteOffset, width, height, layout.format, stride,
                             layout.pixelStride);
 }
 
@@ -89,24 +89,24 @@ qsizetype viewByteSpan(const ZXing::ImageView &view)
         + ZXing::PixStride(view.format());
 }
 
-ZXing::DecodeHints makeDecodeHints(Format::BarcodeFormats formats)
+ReaderOptions makeDecodeHints(Format::BarcodeFormats formats)
 {
-    ZXing::DecodeHints hints;
-    hints.setFormats(formatsToZXing(formats));
-    return hints;
+    return makeReaderOptions(formatsToZXing(formats));
 }
 
-ZXing::Result readBarcode(const ZXing::ImageView &view, const ZXing::DecodeHints &hints)
+ReaderResult readBarcode(const ZXing::ImageView &view, const ReaderOptions &hints)
 {
     if (view.width() <= 0 || view.height() <= 0 || view.format() == ZXing::ImageFormat::None)
         return {};
     try {
-        ZXing::Result result = readBarcodeWithinBudget(view, hints);
+        ReaderResult result = readBarcodeWithinBudget(view, hints);
+        // zxing-cpp 2 tries the inverted image itself, but misses some that
+        // this finds (a light EAN-13 in RGB888 pixels), so it stays a second chance.
         if (result.isValid())
             return result;
         const std::vector<uint8_t> inverted = invertedLuminance(view);
-        ZXing::Result invertedResult = readBarcodeWithinBudget(
-            ZXing::ImageView(inverted.data(), view.width(), view.height(), ZXing::ImageFormat::Lum), hints);
+        ReaderResult invertedResult = readBarcodeWithinBudget(
+            makeImageView(inverted.data(), view.width(), view.height(), ZXing::ImageFormat::Lum), hints);
         return invertedResult.isValid() ? invertedResult : result;
     } catch (...) {
         // Allocation failures inside the reader: nothing was found.
@@ -114,36 +114,38 @@ ZXing::Result readBarcode(const ZXing::ImageView &view, const ZXing::DecodeHints
     }
 }
 
-ZXing::Result readBarcodeFromImage(const QImage &image, Format::BarcodeFormats formats)
+ReaderResult readBarcodeFromImage(const QImage &image, Format::BarcodeFormats formats)
 {
     return withReaderView(image, [hints = makeDecodeHints(formats)](const ZXing::ImageView &view) {
         return readBarcode(view, hints);
     });
 }
 
-ZXing::Results readBarcodes(const ZXing::ImageView &view, const ZXing::DecodeHints &hints)
+ReaderResults readBarcodes(const ZXing::ImageView &view, const ReaderOptions &hints)
 {
     if (view.width() <= 0 || view.height() <= 0 || view.format() == ZXing::ImageFormat::None)
         return {};
-    ZXing::Results results;
+    ReaderResults results;
     try {
         appendNewSymbols(results, readBarcodesWithinBudget(view, hints), hints.maxNumberOfSymbols());
         // Unlike readBarcode, the inverted view is read even when the plain one
         // held symbols: a picture may show dark and light symbols side by side.
+        // A reader that tries inverted pictures itself does so in every read.
         LuminanceCopy inverted{invertedLuminance(view), view.width(), view.height()};
         LuminanceCopy plain{inverted.pixels, view.width(), view.height()};
         for (uint8_t &pixel : plain.pixels)
             pixel = uint8_t(255 - pixel);
         // The plain copy holds the pixels that were just read.
         readUntilNothingNew(plain, hints, results, true);
-        readUntilNothingNew(inverted, hints, results, false);
+        if (!readerTriesInverted)
+            readUntilNothingNew(inverted, hints, results, false);
     } catch (...) {
         // Allocation failures inside the reader: what was found so far stands.
     }
     return results;
 }
 
-ZXing::Results readBarcodesFromImage(const QImage &image, Format::BarcodeFormats formats)
+ReaderResults readBarcodesFromImage(const QImage &image, Format::BarcodeFormats formats)
 {
     return withReaderView(image, [hints = makeDecodeHints(formats)](const ZXing::ImageView &view) {
         return readBarcodes(view, hints);

@@ -6,9 +6,9 @@
 
 #include "format.h"
 
-#include <ZXing/DecodeHints.h>
+#include "zxingadapter.h"
+
 #include <ZXing/ImageView.h>
-#include <ZXing/Result.h>
 
 #include <QtCore/QSysInfo>
 #include <QtGui/QImage>
@@ -28,7 +28,7 @@ struct ReaderLayout
 // A native-endian 32-bit 0xAARRGGBB pixel: blue first in memory on
 // little-endian machines, alpha first on big-endian ones.
 constexpr ZXing::ImageFormat nativeArgb32Layout =
-    QSysInfo::ByteOrder == QSysInfo::LittleEndian ? ZXing::ImageFormat::BGRX : ZXing::ImageFormat::XRGB;
+    QSysInfo::ByteOrder == QSysInfo::LittleEndian ? ReaderLayouts::BGRX : ReaderLayouts::XRGB;
 
 // The high byte of a native-endian 16-bit sample.
 constexpr int nativeHighByteOffset = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? 1 : 0;
@@ -53,24 +53,24 @@ ZEBRANTSCANNER_AUTOTEST_EXPORT ZXing::ImageView makeReaderView(const uchar *buff
 // buffer behind the view must hold.
 ZEBRANTSCANNER_AUTOTEST_EXPORT qsizetype viewByteSpan(const ZXing::ImageView &view);
 
-ZEBRANTSCANNER_AUTOTEST_EXPORT ZXing::DecodeHints makeDecodeHints(Format::BarcodeFormats formats);
+ZEBRANTSCANNER_AUTOTEST_EXPORT ReaderOptions makeDecodeHints(Format::BarcodeFormats formats);
 
 // ZXing::ReadBarcode with the reader's default of also trying the inverted
 // image, which zxing-cpp 1.4 does not do itself. Never throws.
-ZEBRANTSCANNER_AUTOTEST_EXPORT ZXing::Result readBarcode(const ZXing::ImageView &view, const ZXing::DecodeHints &hints);
+ZEBRANTSCANNER_AUTOTEST_EXPORT ReaderResult readBarcode(const ZXing::ImageView &view, const ReaderOptions &hints);
 
-ZEBRANTSCANNER_AUTOTEST_EXPORT ZXing::Result readBarcodeFromImage(const QImage &image, Format::BarcodeFormats formats);
+ZEBRANTSCANNER_AUTOTEST_EXPORT ReaderResult readBarcodeFromImage(const QImage &image, Format::BarcodeFormats formats);
 
 // Every symbol the reader finds in the view and, as its later releases do, in
 // the inverted view too (light modules on a dark ground): each symbol once, the
 // plain view's first, at most hints.maxNumberOfSymbols() of them. Symbologies
 // that zxing-cpp 1.4 reads one symbol of per picture are searched further
 // (symbolsearch.h). Never throws.
-ZEBRANTSCANNER_AUTOTEST_EXPORT ZXing::Results readBarcodes(const ZXing::ImageView &view,
-                                                           const ZXing::DecodeHints &hints);
+ZEBRANTSCANNER_AUTOTEST_EXPORT ReaderResults readBarcodes(const ZXing::ImageView &view,
+                                                           const ReaderOptions &hints);
 
 // readBarcodes on the same view of an image that readBarcodeFromImage reads.
-ZEBRANTSCANNER_AUTOTEST_EXPORT ZXing::Results readBarcodesFromImage(const QImage &image,
+ZEBRANTSCANNER_AUTOTEST_EXPORT ReaderResults readBarcodesFromImage(const QImage &image,
                                                                     Format::BarcodeFormats formats);
 
 // Calls read with the reader's view of the image: its own pixels where the

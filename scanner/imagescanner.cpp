@@ -54,9 +54,9 @@ namespace Zebrant {
 */
 ScanResult ImageScanner::scan(const QImage &image, Format::BarcodeFormats formats)
 {
-    ZXing::DecodeHints hints = makeDecodeHints(formats);
+    ReaderOptions hints = makeDecodeHints(formats);
     hints.setMaxNumberOfSymbols(1);
-    const ZXing::Result found = withReaderView(
+    const ReaderResult found = withReaderView(
         image, [&hints](const ZXing::ImageView &view) { return readWithSecondChances(view, hints); });
     return ScanResultPrivate::fromZXingResult(found, QTransform());
 }
@@ -89,7 +89,7 @@ ScanResult ImageScanner::scan(const QImage &image, Format::BarcodeFormats format
 */
 QList<ScanResult> ImageScanner::scanAll(const QImage &image, Format::BarcodeFormats formats)
 {
-    ZXing::Results found = readBarcodesFromImage(image, formats);
+    ReaderResults found = readBarcodesFromImage(image, formats);
     if (found.empty()) {
         // The plain and inverted reads and the search of the detailed regions
         // are behind; the second chances after them are tried as scan() tries them.
@@ -99,7 +99,7 @@ QList<ScanResult> ImageScanner::scanAll(const QImage &image, Format::BarcodeForm
     }
     QList<ScanResult> results;
     results.reserve(qsizetype(found.size()));
-    for (const ZXing::Result &result : found)
+    for (const ReaderResult &result : found)
         results.append(ScanResultPrivate::fromZXingResult(result, QTransform()));
     return results;
 }

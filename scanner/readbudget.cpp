@@ -88,11 +88,11 @@ LuminanceCopy scaledLuminance(const ZXing::ImageView &view, double scale)
     return copy;
 }
 
-void scalePositions(ZXing::Results &results, const LuminanceCopy &copy, const ZXing::ImageView &view)
+void scalePositions(ReaderResults &results, const LuminanceCopy &copy, const ZXing::ImageView &view)
 {
     const double sx = double(view.width()) / copy.width;
     const double sy = double(view.height()) / copy.height;
-    for (ZXing::Result &result : results) {
+    for (ReaderResult &result : results) {
         ZXing::Position position = result.position();
         for (ZXing::PointI &corner : position)
             corner = ZXing::PointI(int(std::lround(corner.x * sx)), int(std::lround(corner.y * sy)));
@@ -100,7 +100,7 @@ void scalePositions(ZXing::Results &results, const LuminanceCopy &copy, const ZX
     }
 }
 
-ZXing::BarcodeFormats wantedFormats(const ZXing::DecodeHints &hints)
+ZXing::BarcodeFormats wantedFormats(const ReaderOptions &hints)
 {
     return hints.formats().empty() ? ZXing::BarcodeFormats(ZXing::BarcodeFormat::Any) : hints.formats();
 }
@@ -116,25 +116,25 @@ ZXing::BarcodeFormats withoutDataMatrix(ZXing::BarcodeFormats formats)
 }
 
 template <typename Read>
-ZXing::Results readScaledCopy(const ZXing::ImageView &view, const ZXing::DecodeHints &hints, double scale, Read read)
+ReaderResults readScaledCopy(const ZXing::ImageView &view, const ReaderOptions &hints, double scale, Read read)
 {
     const LuminanceCopy copy = scaledLuminance(view, scale);
-    ZXing::Results results = read(copy.view(), hints);
+    ReaderResults results = read(copy.view(), hints);
     scalePositions(results, copy, view);
     return results;
 }
 
-// read (returning at most limit ZXing::Results) on the view within the
+// read (returning at most limit ReaderResults) on the view within the
 // budget: the picture scaled down to the pixel limit first, then Data Matrix
 // on its own, from a copy scaled further, where the detector's work would
 // pass its bound.
 template <typename Read>
-ZXing::Results readWithin(const ZXing::ImageView &view, const ZXing::DecodeHints &hints, size_t limit, Read read)
+ReaderResults readWithin(const ZXing::ImageView &view, const ReaderOptions &hints, size_t limit, Read read)
 {
     const double scale = readScale(view.width(), view.height());
     if (scale < 1.0) {
         return readScaledCopy(view, hints, scale,
-                              [limit, &read](const ZXing::ImageView &copy, const ZXing::DecodeHints &h) {
+                              [limit, &read](const ZXing::ImageView &copy, const ReaderOptions &h) {
                                   return readWithin(copy, h, limit, read);
                               });
     }
@@ -143,15 +143,15 @@ ZXing::Results readWithin(const ZXing::ImageView &view, const ZXing::DecodeHints
     if (matrixScale >= 1.0 || !formats.testFlag(ZXing::BarcodeFormat::DataMatrix))
         return read(view, hints);
 
-    ZXing::Results results;
+    ReaderResults results;
     const ZXing::BarcodeFormats others = withoutDataMatrix(formats);
     if (!others.empty())
-        results = read(view, ZXing::DecodeHints(hints).setFormats(others));
+        results = read(view, ReaderOptions(hints).setFormats(others));
     if (results.size() >= limit)
         return results;
-    ZXing::Results matrices = readScaledCopy(
-        view, ZXing::DecodeHints(hints).setFormats(ZXing::BarcodeFormat::DataMatrix), matrixScale, read);
-    for (ZXing::Result &matrix : matrices) {
+    ReaderResults matrices = readScaledCopy(
+        view, ReaderOptions(hints).setFormats(ZXing::BarcodeFormat::DataMatrix), matrixScale, read);
+    for (ReaderResult &matrix : matrices) {
         if (results.size() >= limit)
             break;
         results.push_back(std::move(matrix));
@@ -159,10 +159,10 @@ ZXing::Results readWithin(const ZXing::ImageView &view, const ZXing::DecodeHints
     return results;
 }
 
-ZXing::Results readOne(const ZXing::ImageView &view, const ZXing::DecodeHints &hints)
+ReaderResults readOne(const ZXing::ImageView &view, const ReaderOptions &hints)
 {
-    ZXing::Results results;
-    ZXing::Result result = ZXing::ReadBarcode(view, hints);
+    ReaderResults results;
+    ReaderResult result = ZXing::ReadBarcode(view, hints);
     if (result.isValid())
         results.push_back(std::move(result));
     return results;
@@ -189,18 +189,18 @@ double dataMatrixScale(int width, int height)
     return std::min(1.0, std::cbrt(dataMatrixWorkLimit / work));
 }
 
-ZXing::Result readBarcodeWithinBudget(const ZXing::ImageView &view, const ZXing::DecodeHints &hints)
+ReaderResult readBarcodeWithinBudget(const ZXing::ImageView &view, const ReaderOptions &hints)
 {
-    ZXing::Results results = readWithin(view, hints, 1, readOne);
+    ReaderResults results = readWithin(view, hints, 1, readOne);
     if (!results.empty())
         return std::move(results.front());
     // What the reader reports when it finds nothing, as ZXing::ReadBarcode does.
-    return ZXing::Result();
+    return ReaderResult();
 }
 
-ZXing::Results readBarcodesWithinBudget(const ZXing::ImageView &view, const ZXing::DecodeHints &hints)
+ReaderResults readBarcodesWithinBudget(const ZXing::ImageView &view, const ReaderOptions &hints)
 {
-    return readWithin(view, hints, hints.maxNumberOfSymbols(), [](const ZXing::ImageView &v, const ZXing::DecodeHints &h) {
+    return readWithin(view, hints, hints.maxNumberOfSymbols(), [](const ZXing::ImageView &v, const ReaderOptions &h) {
         return ZXing::ReadBarcodes(v, h);
     });
 }

@@ -6,9 +6,9 @@
 
 #include <Zebrant/zebrantscanner_export.h>
 
-#include <ZXing/DecodeHints.h>
+#include "zxingadapter.h"
+
 #include <ZXing/ImageView.h>
-#include <ZXing/Result.h>
 
 #include <QtCore/QtGlobal>
 
@@ -33,13 +33,13 @@ ZEBRANTSCANNER_AUTOTEST_EXPORT double dataMatrixScale(int width, int height);
 
 // ZXing::ReadBarcode within the budget. Positions are in the view's coordinates.
 // May throw what the reader throws.
-ZEBRANTSCANNER_AUTOTEST_EXPORT ZXing::Result readBarcodeWithinBudget(const ZXing::ImageView &view,
-                                                                     const ZXing::DecodeHints &hints);
+ZEBRANTSCANNER_AUTOTEST_EXPORT ReaderResult readBarcodeWithinBudget(const ZXing::ImageView &view,
+                                                                     const ReaderOptions &hints);
 
 // ZXing::ReadBarcodes within the budget. Positions are in the view's
 // coordinates. May throw what the reader throws.
-ZEBRANTSCANNER_AUTOTEST_EXPORT ZXing::Results readBarcodesWithinBudget(const ZXing::ImageView &view,
-                                                                       const ZXing::DecodeHints &hints);
+ZEBRANTSCANNER_AUTOTEST_EXPORT ReaderResults readBarcodesWithinBudget(const ZXing::ImageView &view,
+                                                                       const ReaderOptions &hints);
 
 } // namespace Zebrant
 

@@ -35,14 +35,14 @@ constexpr int turnedPixelLimit = secondChancePixelLimit / 2;
 constexpr int quietZoneDivisor = 10;
 constexpr int minimumQuietZone = 8;
 
-bool hasNoFormatOf(const ZXing::DecodeHints &hints, ZXing::BarcodeFormats formats)
+bool hasNoFormatOf(const ReaderOptions &hints, ZXing::BarcodeFormats formats)
 {
     return !hints.formats().empty() && (hints.formats() & formats).empty();
 }
 
-ZXing::DecodeHints restrictedTo(const ZXing::DecodeHints &hints, ZXing::BarcodeFormats formats)
+ReaderOptions restrictedTo(const ReaderOptions &hints, ZXing::BarcodeFormats formats)
 {
-    ZXing::DecodeHints restricted = hints;
+    ReaderOptions restricted = hints;
     restricted.setFormats(hints.formats().empty() ? formats : hints.formats() & formats);
     return restricted;
 }
@@ -51,15 +51,15 @@ ZXing::DecodeHints restrictedTo(const ZXing::DecodeHints &hints, ZXing::BarcodeF
 // finds: asked for exactly one, zxing-cpp 1.4 builds its downscaled pyramid up
 // front, which costs a fifth more on a 1920 × 1080 picture that it reads at
 // full size. The downscaled layers are a strategy of their own instead.
-ZXing::Results readOnce(const ZXing::ImageView &view, const ZXing::DecodeHints &hints)
+ReaderResults readOnce(const ZXing::ImageView &view, const ReaderOptions &hints)
 {
     if (hints.maxNumberOfSymbols() == 1) {
-        ZXing::DecodeHints first = hints;
+        ReaderOptions first = hints;
         first.setMaxNumberOfSymbols(0xff);
-        ZXing::Result result = readBarcodeWithinBudget(view, first);
+        ReaderResult result = readBarcodeWithinBudget(view, first);
         if (!result.isValid())
             return {};
-        ZXing::Results results;
+        ReaderResults results;
         results.push_back(std::move(result));
         return results;
     }
@@ -67,9 +67,9 @@ ZXing::Results readOnce(const ZXing::ImageView &view, const ZXing::DecodeHints &
 }
 
 template <typename Map>
-void mapPositions(ZXing::Results &results, Map map)
+void mapPositions(ReaderResults &results, Map map)
 {
-    for (ZXing::Result &result : results) {
+    for (ReaderResult &result : results) {
         ZXing::Position position = result.position();
         for (ZXing::PointI &corner : position)
             corner = map(corner);
@@ -123,9 +123,9 @@ ScaledCopy luminanceOf(const ZXing::ImageView &view, qint64 maxPixels = secondCh
     return luminanceScaledBy(view, int(std::ceil(std::sqrt(double(pixels) / double(maxPixels)))));
 }
 
-ZXing::Results readScaled(const ScaledCopy &copy, const ZXing::DecodeHints &hints)
+ReaderResults readScaled(const ScaledCopy &copy, const ReaderOptions &hints)
 {
-    ZXing::Results results = readOnce(copy.picture.view(), hints);
+    ReaderResults results = readOnce(copy.picture.view(), hints);
     if (copy.factor > 1)
         mapPositions(results, [f = copy.factor](ZXing::PointI p) { return f * p; });
     return results;
@@ -189,7 +189,7 @@ LuminanceCopy padded(const LuminanceCopy &picture, int margin, uint8_t ground)
     return out;
 }
 
-ZXing::Results readPlain(const ZXing::ImageView &view, const ZXing::DecodeHints &hints)
+ReaderResults readPlain(const ZXing::ImageView &view, const ReaderOptions &hints)
 {
     return readOnce(view, hints);
 }
@@ -197,7 +197,7 @@ ZXing::Results readPlain(const ZXing::ImageView &view, const ZXing::DecodeHints 
 // The layers of the reader's downscaled pyramid below the picture itself, as
 // zxing-cpp 1.4 builds them: each a downscale factor smaller than the one
 // before, while the one before is longer than the downscale threshold.
-ZXing::Results readDownscaled(const ZXing::ImageView &view, const ZXing::DecodeHints &hints)
+ReaderResults readDownscaled(const ZXing::ImageView &view, const ReaderOptions &hints)
 {
     const int factor = hints.downscaleFactor();
     const int threshold = hints.downscaleThreshold();
@@ -210,7 +210,7 @@ ZXing::Results readDownscaled(const ZXing::ImageView &view, const ZXing::DecodeH
         const int total = layer.factor * factor;
         layer = luminanceScaledBy(above, factor);
         layer.factor = total;
-        ZXing::Results results = readScaled(layer, hints);
+        ReaderResults results = readScaled(layer, hints);
         if (!results.empty())
             return results;
         above = layer.picture.view();
@@ -219,7 +219,7 @@ ZXing::Results readDownscaled(const ZXing::ImageView &view, const ZXing::DecodeH
 }
 
 // Light modules on a dark ground, which zxing-cpp 1.4 does not try itself.
-ZXing::Results readInverted(const ZXing::ImageView &view, const ZXing::DecodeHints &hints)
+ReaderResults readInverted(const ZXing::ImageView &view, const ReaderOptions &hints)
 {
     ScaledCopy copy = luminanceOf(view, qint64(view.width()) * view.height());
     for (uint8_t &pixel : copy.picture.pixels)
@@ -229,21 +229,21 @@ ZXing::Results readInverted(const ZXing::ImageView &view, const ZXing::DecodeHin
 
 // The centred detectors meet only the symbol nearest the middle: read each
 // place of the picture that shows detail on its own.
-ZXing::Results readDetailedRegions(const ZXing::ImageView &view, const ZXing::DecodeHints &hints)
+ReaderResults readDetailedRegions(const ZXing::ImageView &view, const ReaderOptions &hints)
 {
     if (hasNoFormatOf(hints, centredDetectorFormats))
         return {};
     const ScaledCopy copy = luminanceOf(view);
-    ZXing::Results results;
+    ReaderResults results;
     readRegionsOf(copy.picture, hints, results);
     if (copy.factor > 1)
         mapPositions(results, [f = copy.factor](ZXing::PointI p) { return f * p; });
     return results;
 }
 
-ZXing::Results readWithOtherBinarizer(const ZXing::ImageView &view, const ZXing::DecodeHints &hints)
+ReaderResults readWithOtherBinarizer(const ZXing::ImageView &view, const ReaderOptions &hints)
 {
-    ZXing::DecodeHints otherHints = hints;
+    ReaderOptions otherHints = hints;
     otherHints.setBinarizer(hints.binarizer() == ZXing::Binarizer::LocalAverage ? ZXing::Binarizer::GlobalHistogram
                                                                                  : ZXing::Binarizer::LocalAverage);
     if (qint64(view.width()) * view.height() <= secondChancePixelLimit)
@@ -253,7 +253,7 @@ ZXing::Results readWithOtherBinarizer(const ZXing::ImageView &view, const ZXing:
 
 // The picture turned by degrees about its centre, scaled to stay within the
 // pixel limit, read for the centred detectors, which expect a symbol nearly upright.
-ZXing::Results readTurned(const ZXing::ImageView &view, const ZXing::DecodeHints &hints, double degrees)
+ReaderResults readTurned(const ZXing::ImageView &view, const ReaderOptions &hints, double degrees)
 {
     if (hasNoFormatOf(hints, centredDetectorFormats))
         return {};
@@ -295,7 +295,7 @@ ZXing::Results readTurned(const ZXing::ImageView &view, const ZXing::DecodeHints
             out.pixels[size_t(y) * size_t(out.width) + size_t(x)] = uint8_t(top + fy * (bottom - top) + 0.5);
         }
     }
-    ZXing::Results results = readOnce(out.view(), restrictedTo(hints, centredDetectorFormats));
+    ReaderResults results = readOnce(out.view(), restrictedTo(hints, centredDetectorFormats));
     mapPositions(results, [&](ZXing::PointI p) {
         const auto [x, y] = source_(p.x, p.y);
         return ZXing::PointI(int(std::lround(x * source.factor)), int(std::lround(y * source.factor)));
@@ -311,18 +311,18 @@ ScaledCopy halvedCopy(const ZXing::ImageView &view)
 
 // Half the size, each pixel the mean of four: blur and noise fade, and the
 // modules of a large symbol come nearer the size the detectors expect.
-ZXing::Results readHalved(const ZXing::ImageView &view, const ZXing::DecodeHints &hints)
+ReaderResults readHalved(const ZXing::ImageView &view, const ReaderOptions &hints)
 {
     if (qMin(view.width(), view.height()) < 2 * smallPictureSide)
         return {};
     return readScaled(halvedCopy(view), hints);
 }
 
-ZXing::Results readHalvedWithOtherBinarizer(const ZXing::ImageView &view, const ZXing::DecodeHints &hints)
+ReaderResults readHalvedWithOtherBinarizer(const ZXing::ImageView &view, const ReaderOptions &hints)
 {
     if (qMin(view.width(), view.height()) < 2 * smallPictureSide)
         return {};
-    ZXing::DecodeHints otherHints = hints;
+    ReaderOptions otherHints = hints;
     otherHints.setBinarizer(hints.binarizer() == ZXing::Binarizer::LocalAverage ? ZXing::Binarizer::GlobalHistogram
                                                                                  : ZXing::Binarizer::LocalAverage);
     return readScaled(halvedCopy(view), otherHints);
@@ -332,7 +332,7 @@ ZXing::Results readHalvedWithOtherBinarizer(const ZXing::ImageView &view, const 
 // are two or three pixels wide, blurred or not aligned with the pixels, gets
 // clearer edges for the binarizer. Only for the symbologies with error
 // correction: linear symbols read this way were misread in real pictures.
-ZXing::Results readEnlargedBy(const ZXing::ImageView &view, const ZXing::DecodeHints &hints, int numerator,
+ReaderResults readEnlargedBy(const ZXing::ImageView &view, const ReaderOptions &hints, int numerator,
                               int denominator)
 {
     const qint64 pixels = qint64(view.width()) * view.height();
@@ -361,14 +361,14 @@ ZXing::Results readEnlargedBy(const ZXing::ImageView &view, const ZXing::DecodeH
             out.pixels[size_t(y) * size_t(out.width) + size_t(x)] = uint8_t(top + fy * (bottom - top) + 0.5);
         }
     }
-    ZXing::Results results = readOnce(out.view(), hints);
+    ReaderResults results = readOnce(out.view(), hints);
     mapPositions(results, [numerator, denominator](ZXing::PointI p) {
         return ZXing::PointI(p.x * denominator / numerator, p.y * denominator / numerator);
     });
     return results;
 }
 
-ZXing::Results readEnlargedByHalf(const ZXing::ImageView &view, const ZXing::DecodeHints &hints)
+ReaderResults readEnlargedByHalf(const ZXing::ImageView &view, const ReaderOptions &hints)
 {
     if (hasNoFormatOf(hints, errorCorrectedFormats))
         return {};
@@ -377,17 +377,17 @@ ZXing::Results readEnlargedByHalf(const ZXing::ImageView &view, const ZXing::Dec
 
 // The same for linear symbols, which have no error correction: what is read
 // enlarged by half counts only when the picture enlarged by a quarter shows it too.
-ZXing::Results readLinearEnlargedByHalf(const ZXing::ImageView &view, const ZXing::DecodeHints &hints)
+ReaderResults readLinearEnlargedByHalf(const ZXing::ImageView &view, const ReaderOptions &hints)
 {
     constexpr ZXing::BarcodeFormats linear = ZXing::BarcodeFormat::LinearCodes;
     if (hasNoFormatOf(hints, linear))
         return {};
-    ZXing::Results results = readEnlargedBy(view, restrictedTo(hints, linear), 3, 2);
+    ReaderResults results = readEnlargedBy(view, restrictedTo(hints, linear), 3, 2);
     if (results.empty())
         return {};
-    ZXing::DecodeHints confirmHints = hints;
+    ReaderOptions confirmHints = hints;
     confirmHints.setFormats(results.front().format());
-    const ZXing::Results confirmed = readEnlargedBy(view, confirmHints, 5, 4);
+    const ReaderResults confirmed = readEnlargedBy(view, confirmHints, 5, 4);
     if (confirmed.empty() || confirmed.front().bytes() != results.front().bytes())
         return {};
     return results;
@@ -412,11 +412,11 @@ ZXing::PointI beforeQuarterTurn(ZXing::PointI p, int quarter, int width, int hei
 // The picture turned by a quarter, a half and three quarters, for the 2-D
 // symbologies: the MaxiCode reader of zxing-cpp 1.4 reads upright symbols only,
 // and the others find some symbols at one of the four turns alone.
-ZXing::Results readQuarterTurned(const ZXing::ImageView &view, const ZXing::DecodeHints &hints)
+ReaderResults readQuarterTurned(const ZXing::ImageView &view, const ReaderOptions &hints)
 {
     if (hasNoFormatOf(hints, errorCorrectedFormats))
         return {};
-    const ZXing::DecodeHints turnedHints = restrictedTo(hints, errorCorrectedFormats);
+    const ReaderOptions turnedHints = restrictedTo(hints, errorCorrectedFormats);
     const ScaledCopy copy = luminanceOf(view, turnedPixelLimit);
     const LuminanceCopy &in = copy.picture;
     for (int quarter = 1; quarter <= 3; ++quarter) {
@@ -431,7 +431,7 @@ ZXing::Results readQuarterTurned(const ZXing::ImageView &view, const ZXing::Deco
                     in.pixels[size_t(source.y) * size_t(in.width) + size_t(source.x)];
             }
         }
-        ZXing::Results results = readOnce(out.view(), turnedHints);
+        ReaderResults results = readOnce(out.view(), turnedHints);
         if (!results.empty()) {
             mapPositions(results, [&](ZXing::PointI p) {
                 return copy.factor * beforeQuarterTurn(p, quarter, in.width, in.height);
@@ -443,7 +443,7 @@ ZXing::Results readQuarterTurned(const ZXing::ImageView &view, const ZXing::Deco
 }
 
 // A symbol cut out to its edges, given the light margin its detector looks for.
-ZXing::Results readWithQuietZone(const ZXing::ImageView &view, const ZXing::DecodeHints &hints)
+ReaderResults readWithQuietZone(const ZXing::ImageView &view, const ReaderOptions &hints)
 {
     // A tenth on every side makes the picture up to 1.44 times as large.
     const ScaledCopy copy = luminanceOf(view, secondChancePixelLimit / 2);
@@ -452,7 +452,7 @@ ZXing::Results readWithQuietZone(const ZXing::ImageView &view, const ZXing::Deco
     if (paddedPixels > secondChancePixelLimit || !darkAtEdge(copy.picture))
         return {};
     const LuminanceCopy withMargin = padded(copy.picture, margin, lightGround(copy.picture));
-    ZXing::Results results = readOnce(withMargin.view(), hints);
+    ReaderResults results = readOnce(withMargin.view(), hints);
     mapPositions(results, [margin, f = copy.factor](ZXing::PointI p) {
         return f * (p - ZXing::PointI(margin, margin));
     });
@@ -461,7 +461,7 @@ ZXing::Results readWithQuietZone(const ZXing::ImageView &view, const ZXing::Deco
 
 // A picture of a few dozen pixels, each made a block of pixels, with a quiet
 // zone where it has none.
-ZXing::Results readEnlarged(const ZXing::ImageView &view, const ZXing::DecodeHints &hints)
+ReaderResults readEnlarged(const ZXing::ImageView &view, const ReaderOptions &hints)
 {
     const int side = qMin(view.width(), view.height());
     if (side >= smallPictureSide)
@@ -481,7 +481,7 @@ ZXing::Results readEnlarged(const ZXing::ImageView &view, const ZXing::DecodeHin
     }
     const int margin = darkAtEdge(copy.picture) ? 4 * factor : 0;
     const LuminanceCopy read = margin > 0 ? padded(big, margin, lightGround(copy.picture)) : big;
-    ZXing::Results results = readOnce(read.view(), hints);
+    ReaderResults results = readOnce(read.view(), hints);
     mapPositions(results, [margin, factor](ZXing::PointI p) {
         return ZXing::PointI((p.x - margin) / factor, (p.y - margin) / factor);
     });
@@ -498,16 +498,17 @@ const std::vector<ReadStrategy> &readStrategies()
 {
     static const std::vector<ReadStrategy> strategies = {
         {"plain", readPlain, true},
-        {"downscaled", readDownscaled, true},
+        {"downscaled", readDownscaled, true, !readerReadsDownscaledLayers},
+        // zxing-cpp 2 inverts too, but misses some light symbols that this finds.
         {"inverted", readInverted, true},
         {"regions", readDetailedRegions, true},
         {"binarizer", readWithOtherBinarizer, true},
         {"halved", readHalved, true},
         {"halvedbinarizer", readHalvedWithOtherBinarizer},
-        {"turned10", [](const ZXing::ImageView &v, const ZXing::DecodeHints &h) { return readTurned(v, h, 10); }},
-        {"turned-10", [](const ZXing::ImageView &v, const ZXing::DecodeHints &h) { return readTurned(v, h, -10); }},
-        {"turned20", [](const ZXing::ImageView &v, const ZXing::DecodeHints &h) { return readTurned(v, h, 20); }},
-        {"turned-20", [](const ZXing::ImageView &v, const ZXing::DecodeHints &h) { return readTurned(v, h, -20); }},
+        {"turned10", [](const ZXing::ImageView &v, const ReaderOptions &h) { return readTurned(v, h, 10); }},
+        {"turned-10", [](const ZXing::ImageView &v, const ReaderOptions &h) { return readTurned(v, h, -10); }},
+        {"turned20", [](const ZXing::ImageView &v, const ReaderOptions &h) { return readTurned(v, h, 20); }},
+        {"turned-20", [](const ZXing::ImageView &v, const ReaderOptions &h) { return readTurned(v, h, -20); }},
         {"enlarged150", readEnlargedByHalf},
         {"linearenlarged150", readLinearEnlargedByHalf},
         {"quarterturns", readQuarterTurned},
@@ -525,14 +526,14 @@ const ReadStrategy *findReadStrategy(const char *name)
     return found == strategies.cend() ? nullptr : &*found;
 }
 
-ZXing::Results readWithStrategy(const ReadStrategy &strategy, const ZXing::ImageView &view,
-                                const ZXing::DecodeHints &hints)
+ReaderResults readWithStrategy(const ReadStrategy &strategy, const ZXing::ImageView &view,
+                                const ReaderOptions &hints)
 {
     if (view.width() <= 0 || view.height() <= 0 || view.format() == ZXing::ImageFormat::None)
         return {};
     try {
-        ZXing::Results results = strategy.read(view, hints);
-        results.erase(std::remove_if(results.begin(), results.end(), [](const ZXing::Result &r) { return !r.isValid(); }),
+        ReaderResults results = strategy.read(view, hints);
+        results.erase(std::remove_if(results.begin(), results.end(), [](const ReaderResult &r) { return !r.isValid(); }),
                       results.end());
         return results;
     } catch (...) {
@@ -541,23 +542,23 @@ ZXing::Results readWithStrategy(const ReadStrategy &strategy, const ZXing::Image
     }
 }
 
-ZXing::Result readWithSecondChances(const ZXing::ImageView &view, const ZXing::DecodeHints &hints)
+ReaderResult readWithSecondChances(const ZXing::ImageView &view, const ReaderOptions &hints)
 {
-    ZXing::Results results = readWithStrategiesAfter(nullptr, view, hints);
-    return results.empty() ? ZXing::Result() : std::move(results.front());
+    ReaderResults results = readWithStrategiesAfter(nullptr, view, hints);
+    return results.empty() ? ReaderResult() : std::move(results.front());
 }
 
-ZXing::Results readWithStrategiesAfter(const char *name, const ZXing::ImageView &view,
-                                       const ZXing::DecodeHints &hints)
+ReaderResults readWithStrategiesAfter(const char *name, const ZXing::ImageView &view,
+                                       const ReaderOptions &hints)
 {
     const std::vector<ReadStrategy> &strategies = readStrategies();
     const ReadStrategy *after = name ? findReadStrategy(name) : nullptr;
     const bool large = qint64(view.width()) * view.height() > secondChancePixelLimit;
     for (auto strategy = after ? strategies.begin() + (after - strategies.data()) + 1 : strategies.begin();
          strategy != strategies.end(); ++strategy) {
-        if (large && !strategy->forLargePictures)
+        if ((large && !strategy->forLargePictures) || !strategy->readerNeedsIt)
             continue;
-        ZXing::Results results = readWithStrategy(*strategy, view, hints);
+        ReaderResults results = readWithStrategy(*strategy, view, hints);
         if (!results.empty())
             return results;
     }

@@ -20,9 +20,9 @@
 
 #include <Zebrant/zebrantscanner_export.h>
 
-#include <ZXing/DecodeHints.h>
+#include "zxingadapter.h"
+
 #include <ZXing/ImageView.h>
-#include <ZXing/Result.h>
 
 #include <vector>
 
@@ -31,11 +31,14 @@ namespace Zebrant {
 struct ReadStrategy
 {
     const char *name; // short, for measurements and logs
-    ZXing::Results (*read)(const ZXing::ImageView &view, const ZXing::DecodeHints &hints);
+    ReaderResults (*read)(const ZXing::ImageView &view, const ReaderOptions &hints);
     // Also tried, among the second chances, on a picture of more than
     // secondChancePixelLimit pixels: those pay for every further read with
     // most of a read of the picture scaled down to the limit.
     bool forLargePictures = false;
+    // False where the linked reader does this itself: such a strategy is
+    // left out of the second chances (still kept for measurements).
+    bool readerNeedsIt = true;
 };
 
 // The most pixels a second chance that makes a new picture reads; larger
@@ -50,21 +53,21 @@ ZEBRANTSCANNER_AUTOTEST_EXPORT const ReadStrategy *findReadStrategy(const char *
 
 // strategy.read on the view, returning only valid results, nothing for an
 // empty view, and nothing when the reader fails to allocate. Never throws.
-ZEBRANTSCANNER_AUTOTEST_EXPORT ZXing::Results readWithStrategy(const ReadStrategy &strategy,
+ZEBRANTSCANNER_AUTOTEST_EXPORT ReaderResults readWithStrategy(const ReadStrategy &strategy,
                                                                const ZXing::ImageView &view,
-                                                               const ZXing::DecodeHints &hints);
+                                                               const ReaderOptions &hints);
 
 // The first symbol found by the strategies in order (on a picture of more than
 // secondChancePixelLimit pixels, those for large pictures); hints should ask for one.
-ZEBRANTSCANNER_AUTOTEST_EXPORT ZXing::Result readWithSecondChances(const ZXing::ImageView &view,
-                                                                   const ZXing::DecodeHints &hints);
+ZEBRANTSCANNER_AUTOTEST_EXPORT ReaderResult readWithSecondChances(const ZXing::ImageView &view,
+                                                                   const ReaderOptions &hints);
 
 // Everything the first strategy after the one named (all of them for
 // nullptr) that finds anything finds; on a picture of more than
 // secondChancePixelLimit pixels only those for large pictures are tried.
-ZEBRANTSCANNER_AUTOTEST_EXPORT ZXing::Results readWithStrategiesAfter(const char *name,
+ZEBRANTSCANNER_AUTOTEST_EXPORT ReaderResults readWithStrategiesAfter(const char *name,
                                                                       const ZXing::ImageView &view,
-                                                                      const ZXing::DecodeHints &hints);
+                                                                      const ReaderOptions &hints);
 
 } // namespace Zebrant
 

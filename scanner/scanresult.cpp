@@ -2,8 +2,8 @@
 #include "scanresult_p.h"
 
 #include "formatconversion.h"
+#include "zxingadapter.h"
 
-#include <ZXing/Result.h>
 
 #include <algorithm>
 
@@ -11,15 +11,15 @@ namespace Zebrant {
 
 namespace {
 
-QVariant contentOf(const ZXing::Result &result)
+QVariant contentOf(const ReaderResult &result)
 {
-    if (result.contentType() == ZXing::ContentType::Text) {
-        const std::string text = result.text();
+    if (isTextContent(result)) {
+        const std::string text = contentText(result);
         return QString::fromUtf8(text.data(), qsizetype(text.size()));
     }
     // Binary, mixed, GS1, ISO 15434 and unknown ECI contents keep their exact bytes.
-    const ZXing::ByteArray &bytes = result.bytes();
-    return QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
+    const std::string bytes = contentBytes(result);
+    return QByteArray(bytes.data(), qsizetype(bytes.size()));
 }
 
 // The reader's order: top left, top right, bottom right, bottom left. Each
@@ -42,7 +42,7 @@ QRect boundingRectOf(const ZXing::Position &position)
 
 } // namespace
 
-ScanResult ScanResultPrivate::fromZXingResult(const ZXing::Result &result, const QTransform &transform)
+ScanResult ScanResultPrivate::fromZXingResult(const ReaderResult &result, const QTransform &transform)
 {
     ScanResult scanResult;
     if (!result.isValid())

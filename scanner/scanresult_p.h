@@ -2,13 +2,10 @@
 #define ZEBRANT_SCANRESULT_P_H
 
 #include "scanresult.h"
+#include "zxingadapter.h"
 
 #include <QtCore/QAtomicInt>
 #include <QtGui/QTransform>
-
-namespace ZXing {
-class Result;
-}
 
 namespace Zebrant {
 
@@ -17,7 +14,7 @@ namespace Zebrant {
 class ZEBRANTSCANNER_AUTOTEST_EXPORT ScanResultPrivate
 {
 public:
-    static ScanResult fromZXingResult(const ZXing::Result &result, const QTransform &transform);
+    static ScanResult fromZXingResult(const ReaderResult &result, const QTransform &transform);
     static const ScanResultPrivate *get(const ScanResult &result) { return result.d; }
 
     QAtomicInt ref = 1;

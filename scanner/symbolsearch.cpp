@@ -91,7 +91,7 @@ namespace {
 // them, each band reported on its own, in real pictures up to an eighth of
 // the symbol's length apart. Bands less than a quarter of that length apart
 // are taken for one symbol, as the reader itself merges the rows it reads.
-QRect reachOf(const ZXing::Result &result)
+QRect reachOf(const ReaderResult &result)
 {
     const QRect bounds = boundsOf(result.position());
     if ((ZXing::BarcodeFormats(ZXing::BarcodeFormat::LinearCodes) & result.format()).empty())
@@ -102,20 +102,20 @@ QRect reachOf(const ZXing::Result &result)
 
 } // namespace
 
-// Not ZXing::Result's own operator==, which asserts on linear symbols that
+// Not ReaderResult's own operator==, which asserts on linear symbols that
 // were read on more than one line.
-bool isSameSymbol(const ZXing::Result &a, const ZXing::Result &b)
+bool isSameSymbol(const ReaderResult &a, const ReaderResult &b)
 {
     return a.format() == b.format() && a.bytes() == b.bytes() && reachOf(a).intersects(reachOf(b));
 }
 
-size_t appendNewSymbols(ZXing::Results &results, ZXing::Results &&found, size_t limit)
+size_t appendNewSymbols(ReaderResults &results, ReaderResults &&found, size_t limit)
 {
     const size_t before = results.size();
-    for (ZXing::Result &result : found) {
+    for (ReaderResult &result : found) {
         if (results.size() >= limit)
             break;
-        const auto same = [&result](const ZXing::Result &known) { return isSameSymbol(known, result); };
+        const auto same = [&result](const ReaderResult &known) { return isSameSymbol(known, result); };
         if (result.isValid() && std::none_of(results.cbegin(), results.cend(), same))
             results.push_back(std::move(result));
     }
@@ -172,13 +172,13 @@ QList<QRect> detailedRegions(const LuminanceCopy &picture, int cellSize)
     return regions;
 }
 
-size_t readRegionsOf(const LuminanceCopy &picture, const ZXing::DecodeHints &hints, ZXing::Results &results)
+size_t readRegionsOf(const LuminanceCopy &picture, const ReaderOptions &hints, ReaderResults &results)
 {
     const ZXing::BarcodeFormats formats = hints.formats().empty() ? singleSymbolFormats
                                                                   : hints.formats() & singleSymbolFormats;
     if (formats.empty())
         return 0;
-    ZXing::DecodeHints regionHints = hints;
+    ReaderOptions regionHints = hints;
     regionHints.setFormats(formats);
     const size_t limit = hints.maxNumberOfSymbols();
     const QRect whole(0, 0, picture.width, picture.height);
@@ -186,16 +186,16 @@ size_t readRegionsOf(const LuminanceCopy &picture, const ZXing::DecodeHints &hin
     for (const QRect &region : detailedRegions(picture, regionCellSize)) {
         if (region == whole || results.size() >= limit)
             continue;
-        ZXing::Results found = readBarcodesWithinBudget(
+        ReaderResults found = readBarcodesWithinBudget(
             picture.view().cropped(region.left(), region.top(), region.width(), region.height()), regionHints);
-        for (ZXing::Result &result : found)
+        for (ReaderResult &result : found)
             result.setPosition(translated(result.position(), region.left(), region.top()));
         appended += appendNewSymbols(results, std::move(found), limit);
     }
     return appended;
 }
 
-void readUntilNothingNew(LuminanceCopy &picture, const ZXing::DecodeHints &hints, ZXing::Results &results,
+void readUntilNothingNew(LuminanceCopy &picture, const ReaderOptions &hints, ReaderResults &results,
                          bool readAsItIs)
 {
     const size_t limit = hints.maxNumberOfSymbols();

@@ -6,9 +6,9 @@
 
 #include <Zebrant/zebrantscanner_export.h>
 
-#include <ZXing/DecodeHints.h>
+#include "zxingadapter.h"
+
 #include <ZXing/ImageView.h>
-#include <ZXing/Result.h>
 
 #include <QtCore/QList>
 #include <QtCore/QRect>
@@ -25,7 +25,7 @@ struct LuminanceCopy
     int width = 0;
     int height = 0;
 
-    ZXing::ImageView view() const { return {pixels.data(), width, height, ZXing::ImageFormat::Lum}; }
+    ZXing::ImageView view() const { return makeImageView(pixels.data(), width, height, ZXing::ImageFormat::Lum); }
 };
 
 // The smallest rectangle holding the four corners.
@@ -33,11 +33,11 @@ ZEBRANTSCANNER_AUTOTEST_EXPORT QRect boundsOf(const ZXing::Position &position);
 
 // Same format and content at overlapping places; for linear symbols, also
 // less than a quarter of their length apart, as bands of one symbol are.
-ZEBRANTSCANNER_AUTOTEST_EXPORT bool isSameSymbol(const ZXing::Result &a, const ZXing::Result &b);
+ZEBRANTSCANNER_AUTOTEST_EXPORT bool isSameSymbol(const ReaderResult &a, const ReaderResult &b);
 
 // Appends the valid symbols of found that results does not hold yet, while
 // fewer than limit are held; returns how many were appended.
-ZEBRANTSCANNER_AUTOTEST_EXPORT size_t appendNewSymbols(ZXing::Results &results, ZXing::Results &&found, size_t limit);
+ZEBRANTSCANNER_AUTOTEST_EXPORT size_t appendNewSymbols(ReaderResults &results, ReaderResults &&found, size_t limit);
 
 // Paints the symbol's box, a little way into its quiet zone, in the ground
 // around it.
@@ -51,14 +51,14 @@ ZEBRANTSCANNER_AUTOTEST_EXPORT QList<QRect> detailedRegions(const LuminanceCopy 
 // Reads each detailed region of the picture on its own, for the symbologies
 // whose reader stops at one symbol (Data Matrix, Aztec, MaxiCode); appends the
 // new symbols, up to hints.maxNumberOfSymbols(), and returns how many.
-ZEBRANTSCANNER_AUTOTEST_EXPORT size_t readRegionsOf(const LuminanceCopy &picture, const ZXing::DecodeHints &hints,
-                                                    ZXing::Results &results);
+ZEBRANTSCANNER_AUTOTEST_EXPORT size_t readRegionsOf(const LuminanceCopy &picture, const ReaderOptions &hints,
+                                                    ReaderResults &results);
 
 // Reads picture, with every symbol of results painted over, until a read finds
 // nothing new; appends what it finds, up to hints.maxNumberOfSymbols().
 // readAsItIs tells that the picture as it is has been read whole already.
-ZEBRANTSCANNER_AUTOTEST_EXPORT void readUntilNothingNew(LuminanceCopy &picture, const ZXing::DecodeHints &hints,
-                                                        ZXing::Results &results, bool readAsItIs);
+ZEBRANTSCANNER_AUTOTEST_EXPORT void readUntilNothingNew(LuminanceCopy &picture, const ReaderOptions &hints,
+                                                        ReaderResults &results, bool readAsItIs);
 
 } // namespace Zebrant
 

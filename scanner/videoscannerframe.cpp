@@ -53,7 +53,7 @@ Value readTenBitLuminance(const VideoScannerFrame &frame, const ReaderLayout &la
     if (viewByteSpan(samples) + 1 > frame.byteCount() || samples.width() <= 0 || samples.height() <= 0)
         return {};
     narrowTenBitLuminance(frame.bits(), samples.width(), samples.height(), samples.rowStride(), luminance);
-    return read(ZXing::ImageView(reinterpret_cast<const uint8_t *>(luminance.constData()), samples.width(),
+    return read(makeImageView(reinterpret_cast<const uint8_t *>(luminance.constData()), samples.width(),
                                  samples.height(), ZXing::ImageFormat::Lum));
 }
 
@@ -239,17 +239,17 @@ ReaderLayout frameLayout(QVideoFrameFormat::PixelFormat format)
     case QVideoFrameFormat::Format_ARGB8888:
     case QVideoFrameFormat::Format_ARGB8888_Premultiplied:
     case QVideoFrameFormat::Format_XRGB8888:
-        return {ZXing::ImageFormat::XRGB, 4, 0};
+        return {ReaderLayouts::XRGB, 4, 0};
     case QVideoFrameFormat::Format_BGRA8888:
     case QVideoFrameFormat::Format_BGRA8888_Premultiplied:
     case QVideoFrameFormat::Format_BGRX8888:
-        return {ZXing::ImageFormat::BGRX, 4, 0};
+        return {ReaderLayouts::BGRX, 4, 0};
     case QVideoFrameFormat::Format_ABGR8888:
     case QVideoFrameFormat::Format_XBGR8888:
-        return {ZXing::ImageFormat::XBGR, 4, 0};
+        return {ReaderLayouts::XBGR, 4, 0};
     case QVideoFrameFormat::Format_RGBA8888:
     case QVideoFrameFormat::Format_RGBX8888:
-        return {ZXing::ImageFormat::RGBX, 4, 0};
+        return {ReaderLayouts::RGBX, 4, 0};
     case QVideoFrameFormat::Format_AYUV:
     case QVideoFrameFormat::Format_AYUV_Premultiplied:
         return {ZXing::ImageFormat::Lum, 4, 1}; // the Y of A, Y, U, V
@@ -298,33 +298,33 @@ void narrowTenBitLuminance(const uchar *samples, int width, int height, qsizetyp
     }
 }
 
-ZXing::Result readBarcodeFromFrame(VideoScannerFrame &frame)
+ReaderResult readBarcodeFromFrame(VideoScannerFrame &frame)
 {
     QByteArray luminanceBuffer;
     return readBarcodeFromFrame(frame, luminanceBuffer);
 }
 
-ZXing::Result readBarcodeFromFrame(VideoScannerFrame &frame, QByteArray &luminanceBuffer)
+ReaderResult readBarcodeFromFrame(VideoScannerFrame &frame, QByteArray &luminanceBuffer)
 {
-    const ZXing::DecodeHints hints = makeDecodeHints(frame.formats());
-    return readFrame<ZXing::Result>(
+    const ReaderOptions hints = makeDecodeHints(frame.formats());
+    return readFrame<ReaderResult>(
         frame, luminanceBuffer, [&hints](const ZXing::ImageView &view) { return readBarcode(view, hints); },
         [&frame](const QImage &image) { return readBarcodeFromImage(image, frame.formats()); });
 }
 
-ZXing::Results readBarcodesFromFrame(VideoScannerFrame &frame, QByteArray &luminanceBuffer,
+ReaderResults readBarcodesFromFrame(VideoScannerFrame &frame, QByteArray &luminanceBuffer,
                                      const FrameViewReader &read)
 {
-    const ZXing::DecodeHints hints = makeDecodeHints(frame.formats());
+    const ReaderOptions hints = makeDecodeHints(frame.formats());
     const auto readView = [&read, &hints](const ZXing::ImageView &view) { return read(view, hints); };
-    const auto readImage = [&readView](const QImage &image) -> ZXing::Results {
+    const auto readImage = [&readView](const QImage &image) -> ReaderResults {
         const QImage grayscale = image.convertToFormat(QImage::Format_Grayscale8);
         if (grayscale.isNull())
             return {};
-        return readView(ZXing::ImageView(grayscale.constBits(), grayscale.width(), grayscale.height(),
+        return readView(makeImageView(grayscale.constBits(), grayscale.width(), grayscale.height(),
                                          ZXing::ImageFormat::Lum, int(grayscale.bytesPerLine())));
     };
-    return readFrame<ZXing::Results>(frame, luminanceBuffer, readView, readImage);
+    return readFrame<ReaderResults>(frame, luminanceBuffer, readView, readImage);
 }
 
 } // namespace Zebrant

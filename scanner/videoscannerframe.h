@@ -4,7 +4,6 @@
 #include "barcodereader.h"
 #include "format.h"
 
-#include <ZXing/Result.h>
 
 #include <QtCore/QByteArray>
 #include <QtCore/QMetaType>
@@ -81,18 +80,18 @@ ZEBRANTSCANNER_AUTOTEST_EXPORT ReaderLayout frameLayout(QVideoFrameFormat::Pixel
 ZEBRANTSCANNER_AUTOTEST_EXPORT void narrowTenBitLuminance(const uchar *samples, int width, int height,
                                                           qsizetype rowStride, QByteArray &luminance);
 
-ZEBRANTSCANNER_AUTOTEST_EXPORT ZXing::Result readBarcodeFromFrame(VideoScannerFrame &frame);
+ZEBRANTSCANNER_AUTOTEST_EXPORT ReaderResult readBarcodeFromFrame(VideoScannerFrame &frame);
 // The same, narrowing ten-bit frames in `luminanceBuffer`, which the caller
 // keeps from frame to frame.
-ZEBRANTSCANNER_AUTOTEST_EXPORT ZXing::Result readBarcodeFromFrame(VideoScannerFrame &frame,
+ZEBRANTSCANNER_AUTOTEST_EXPORT ReaderResult readBarcodeFromFrame(VideoScannerFrame &frame,
                                                                   QByteArray &luminanceBuffer);
 
-using FrameViewReader = std::function<ZXing::Results(const ZXing::ImageView &view, const ZXing::DecodeHints &hints)>;
+using FrameViewReader = std::function<ReaderResults(const ZXing::ImageView &view, const ReaderOptions &hints)>;
 
 // Calls read on the reader's view of the frame, the same pixels that
 // readBarcodeFromFrame reads, with hints for the frame's formats; nothing
 // found when the frame is not read.
-ZEBRANTSCANNER_AUTOTEST_EXPORT ZXing::Results readBarcodesFromFrame(VideoScannerFrame &frame,
+ZEBRANTSCANNER_AUTOTEST_EXPORT ReaderResults readBarcodesFromFrame(VideoScannerFrame &frame,
                                                                     QByteArray &luminanceBuffer,
                                                                     const FrameViewReader &read);
 

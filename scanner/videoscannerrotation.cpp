@@ -19,10 +19,10 @@ VideoScannerRotation::VideoScannerRotation(VideoScannerStrategies strategies)
         m_strategies.push_back(plainStrategy());
 }
 
-ZXing::Results VideoScannerRotation::read(const ZXing::ImageView &view, const ZXing::DecodeHints &hints)
+ReaderResults VideoScannerRotation::read(const ZXing::ImageView &view, const ReaderOptions &hints)
 {
     VideoScannerStrategy &strategy = *m_strategies[m_next];
-    ZXing::DecodeHints frameHints = hints;
+    ReaderOptions frameHints = hints;
     const size_t limit = hints.maxNumberOfSymbols();
     if (m_symbolsLastFound > 0 && m_symbolsLastFound < limit && m_framesSinceFullRead < framesBetweenFullReads) {
         frameHints.setMaxNumberOfSymbols(uint8_t(m_symbolsLastFound));
@@ -30,8 +30,8 @@ ZXing::Results VideoScannerRotation::read(const ZXing::ImageView &view, const ZX
     } else {
         m_framesSinceFullRead = 0;
     }
-    ZXing::Results found = strategy.read(view, frameHints);
-    found.erase(std::remove_if(found.begin(), found.end(), [](const ZXing::Result &result) { return !result.isValid(); }),
+    ReaderResults found = strategy.read(view, frameHints);
+    found.erase(std::remove_if(found.begin(), found.end(), [](const ReaderResult &result) { return !result.isValid(); }),
                 found.end());
     qCDebug(lcZebrantScanner).nospace() << "video frame " << view.width() << 'x' << view.height() << " read "
                                         << strategy.name().constData() << ": " << found.size() << " found";

@@ -19,7 +19,7 @@ public:
     VideoScannerRotation();
     explicit VideoScannerRotation(VideoScannerStrategies strategies);
 
-    ZXing::Results read(const ZXing::ImageView &view, const ZXing::DecodeHints &hints);
+    ReaderResults read(const ZXing::ImageView &view, const ReaderOptions &hints);
 
     // The strategy that reads the next frame.
     const VideoScannerStrategy &nextStrategy() const { return *m_strategies[m_next]; }

@@ -23,13 +23,13 @@ public:
         return m_effort == VideoReadEffort::Thorough ? QByteArray(m_strategy.name) + " thorough"
                                                      : QByteArray(m_strategy.name);
     }
-    ZXing::Results read(const ZXing::ImageView &view, const ZXing::DecodeHints &hints) override
+    ReaderResults read(const ZXing::ImageView &view, const ReaderOptions &hints) override
     {
         if (m_effort == VideoReadEffort::Thorough)
             return readWithStrategy(m_strategy, view, hints);
         // Every row and column, the downscaled pyramid: what the reader
         // tries harder at is left to the thorough read's turn.
-        ZXing::DecodeHints quick = hints;
+        ReaderOptions quick = hints;
         quick.setTryHarder(false);
         quick.setTryRotate(false);
         quick.setTryDownscale(false);
@@ -47,7 +47,7 @@ private:
 // stay.
 bool suitsVideo(const ReadStrategy &strategy)
 {
-    return std::strstr(strategy.name, "enlarged") == nullptr && std::strcmp(strategy.name, "turned20") != 0
+    return strategy.readerNeedsIt && std::strstr(strategy.name, "enlarged") == nullptr && std::strcmp(strategy.name, "turned20") != 0
         && std::strcmp(strategy.name, "turned-20") != 0;
 }
 

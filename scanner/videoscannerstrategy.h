@@ -5,9 +5,9 @@
 
 #include <Zebrant/zebrantscanner_export.h>
 
-#include <ZXing/DecodeHints.h>
+#include "zxingadapter.h"
+
 #include <ZXing/ImageView.h>
-#include <ZXing/Result.h>
 
 #include <QtCore/QByteArray>
 
@@ -28,7 +28,7 @@ public:
 
     // Said in the scanner's debug messages.
     virtual QByteArray name() const = 0;
-    virtual ZXing::Results read(const ZXing::ImageView &view, const ZXing::DecodeHints &hints) = 0;
+    virtual ReaderResults read(const ZXing::ImageView &view, const ReaderOptions &hints) = 0;
 };
 
 using VideoScannerStrategies = std::vector<std::unique_ptr<VideoScannerStrategy>>;

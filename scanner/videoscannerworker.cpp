@@ -60,8 +60,8 @@ void VideoScannerWorker::start(const std::shared_ptr<VideoScannerWorker> &worker
 
 VideoScannerAnswer VideoScannerWorker::read(VideoScannerFrame &frame)
 {
-    const ZXing::Results found = readBarcodesFromFrame(
-        frame, m_luminanceBuffer, [this](const ZXing::ImageView &view, const ZXing::DecodeHints &hints) {
+    const ReaderResults found = readBarcodesFromFrame(
+        frame, m_luminanceBuffer, [this](const ZXing::ImageView &view, const ReaderOptions &hints) {
             return m_rotation.read(view, hints);
         });
     // The reader saw the rows as stored; a bottom-to-top frame shows them
@@ -73,7 +73,7 @@ VideoScannerAnswer VideoScannerWorker::read(VideoScannerFrame &frame)
     }
     VideoScannerAnswer answer;
     answer.results.reserve(qsizetype(found.size()));
-    for (const ZXing::Result &result : found) {
+    for (const ReaderResult &result : found) {
         if (result.isValid())
             answer.results.append(ScanResultPrivate::fromZXingResult(result, transform));
     }

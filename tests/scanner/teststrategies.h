@@ -41,14 +41,14 @@ public:
     ~ProbedStrategy() override { m_probe->destroyed = true; }
 
     QByteArray name() const override { return m_name; }
-    ZXing::Results read(const ZXing::ImageView &view, const ZXing::DecodeHints &hints) override
+    Zebrant::ReaderResults read(const ZXing::ImageView &view, const Zebrant::ReaderOptions &hints) override
     {
         ++m_probe->reads;
         m_probe->entered.release();
         // A guard against a hang only: a test lets the read go long before.
         if (m_holds)
             m_probe->letGo.tryAcquire(1, 60000);
-        ZXing::Results found = m_inner ? m_inner->read(view, hints) : ZXing::Results();
+        Zebrant::ReaderResults found = m_inner ? m_inner->read(view, hints) : Zebrant::ReaderResults();
         ++m_probe->finishedReads;
         return found;
     }

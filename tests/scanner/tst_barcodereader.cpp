@@ -27,7 +27,7 @@ struct ExpectedRead
 constexpr ZXing::ImageFormat None = ZXing::ImageFormat::None;
 constexpr int highByte = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? 1 : 0;
 constexpr ZXing::ImageFormat argb32 =
-    QSysInfo::ByteOrder == QSysInfo::LittleEndian ? ZXing::ImageFormat::BGRX : ZXing::ImageFormat::XRGB;
+    QSysInfo::ByteOrder == QSysInfo::LittleEndian ? ReaderLayouts::BGRX : ReaderLayouts::XRGB;
 
 // How each image format reaches the reader; formats not listed are converted.
 constexpr ExpectedRead readTable[] = {
@@ -37,9 +37,9 @@ constexpr ExpectedRead readTable[] = {
     {QImage::Format_ARGB32, ImageReadPath::InPlace, argb32, 4, 0},
     {QImage::Format_ARGB32_Premultiplied, ImageReadPath::InPlace, argb32, 4, 0},
     {QImage::Format_RGB888, ImageReadPath::InPlace, ZXing::ImageFormat::RGB, 3, 0},
-    {QImage::Format_RGBX8888, ImageReadPath::InPlace, ZXing::ImageFormat::RGBX, 4, 0},
-    {QImage::Format_RGBA8888, ImageReadPath::InPlace, ZXing::ImageFormat::RGBX, 4, 0},
-    {QImage::Format_RGBA8888_Premultiplied, ImageReadPath::InPlace, ZXing::ImageFormat::RGBX, 4, 0},
+    {QImage::Format_RGBX8888, ImageReadPath::InPlace, ReaderLayouts::RGBX, 4, 0},
+    {QImage::Format_RGBA8888, ImageReadPath::InPlace, ReaderLayouts::RGBX, 4, 0},
+    {QImage::Format_RGBA8888_Premultiplied, ImageReadPath::InPlace, ReaderLayouts::RGBX, 4, 0},
     {QImage::Format_Grayscale8, ImageReadPath::InPlace, ZXing::ImageFormat::Lum, 1, 0},
     {QImage::Format_Grayscale16, ImageReadPath::InPlace, ZXing::ImageFormat::Lum, 2, highByte},
     {QImage::Format_BGR888, ImageReadPath::InPlace, ZXing::ImageFormat::BGR, 3, 0},
@@ -70,8 +70,8 @@ private slots:
     void rowStrideFallsBackToPackedRows();
     void viewByteSpan_data();
     void viewByteSpan();
-    void decodeHintsKeepTheReaderDefaults_data();
-    void decodeHintsKeepTheReaderDefaults();
+    void decodeHintsSetEveryReaderSetting_data();
+    void decodeHintsSetEveryReaderSetting();
     void readBarcodeAlsoTriesTheInvertedImage_data();
     void readBarcodeAlsoTriesTheInvertedImage();
     void readBarcodeOfAnEmptyView();
@@ -156,7 +156,7 @@ void tst_BarcodeReader::viewByteSpan_data()
     QTest::newRow("padding after the last row is not needed")
         << 10 << 3 << ZXing::ImageFormat::Lum << 16 << 1 << qsizetype(2 * 16 + 10);
     QTest::newRow("colour pixels end with their last byte")
-        << 4 << 2 << ZXing::ImageFormat::BGRX << 16 << 4 << qsizetype(16 + 16);
+        << 4 << 2 << ReaderLayouts::BGRX << 16 << 4 << qsizetype(16 + 16);
     QTest::newRow("high bytes of 16-bit samples")
         << 4 << 2 << ZXing::ImageFormat::Lum << 8 << 2 << qsizetype(8 + 3 * 2 + 1);
     QTest::newRow("no pixels") << 0 << 5 << ZXing::ImageFormat::Lum << 0 << 1 << qsizetype(0);
@@ -172,10 +172,10 @@ void tst_BarcodeReader::viewByteSpan()
     QFETCH(qsizetype, span);
 
     const uchar byte = 0;
-    QCOMPARE(Zebrant::viewByteSpan(ZXing::ImageView(&byte, width, height, layout, rowStride, pixelStride)), span);
+    QCOMPARE(Zebrant::viewByteSpan(makeImageView(&byte, width, height, layout, rowStride, pixelStride)), span);
 }
 
-void tst_BarcodeReader::decodeHintsKeepTheReaderDefaults_data()
+void tst_BarcodeReader::decodeHintsSetEveryReaderSetting_data()
 {
     QTest::addColumn<Format::BarcodeFormats>("formats");
 
@@ -183,20 +183,27 @@ void tst_BarcodeReader::decodeHintsKeepTheReaderDefaults_data()
     QTest::newRow("QR Code and EAN-13") << (Format::QRCode | Format::EAN13);
 }
 
-void tst_BarcodeReader::decodeHintsKeepTheReaderDefaults()
+void tst_BarcodeReader::decodeHintsSetEveryReaderSetting()
 {
     QFETCH(Format::BarcodeFormats, formats);
 
-    const ZXing::DecodeHints hints = makeDecodeHints(formats);
+    const ReaderOptions hints = makeDecodeHints(formats);
     QVERIFY(hints.formats() == formatsToZXing(formats));
     QVERIFY(hints.tryHarder());
     QVERIFY(hints.tryRotate());
     QVERIFY(hints.tryDownscale());
     QVERIFY(!hints.isPure());
     QVERIFY(!hints.tryCode39ExtendedMode());
+#if ZXING_VERSION_MAJOR >= 2
+    // Check digits are never validated and Codabar's start and stop
+    // characters are taken off the content (tst_ScanResult), not by a hint.
+    QVERIFY(hints.tryInvert());
+    QVERIFY(hints.textMode() == ZXing::TextMode::HRI);
+#else
     QVERIFY(!hints.validateCode39CheckSum());
     QVERIFY(!hints.validateITFCheckSum());
     QVERIFY(!hints.returnCodabarStartEnd());
+#endif
     QVERIFY(!hints.returnErrors());
     QCOMPARE(int(hints.downscaleFactor()), 3);
     QCOMPARE(int(hints.downscaleThreshold()), 500);
@@ -204,7 +211,7 @@ void tst_BarcodeReader::decodeHintsKeepTheReaderDefaults()
     QCOMPARE(int(hints.maxNumberOfSymbols()), 255);
     QVERIFY(hints.eanAddOnSymbol() == ZXing::EanAddOnSymbol::Ignore);
     QVERIFY(hints.binarizer() == ZXing::Binarizer::LocalAverage);
-    QVERIFY(hints.characterSet().empty());
+    QVERIFY(readerGuessesCharacterSet(hints));
 }
 
 void tst_BarcodeReader::readBarcodeAlsoTriesTheInvertedImage_data()
@@ -219,8 +226,8 @@ void tst_BarcodeReader::readBarcodeAlsoTriesTheInvertedImage_data()
     QTest::newRow("RGBX bytes") << QImage::Format_RGBX8888;
 }
 
-// zxing-cpp 1.4 finds no light-on-dark symbol on its own; its later releases
-// try the inverted image by default, and so does readBarcode.
+// zxing-cpp 1.4 finds no light-on-dark symbol on its own; readBarcode tries
+// the inverted image there, as later releases do themselves.
 void tst_BarcodeReader::readBarcodeAlsoTriesTheInvertedImage()
 {
     QFETCH(QImage::Format, format);
@@ -231,13 +238,11 @@ void tst_BarcodeReader::readBarcodeAlsoTriesTheInvertedImage()
     const ReaderLayout layout = inPlaceLayout(format);
     const ZXing::ImageView view =
         makeReaderView(dark.constBits(), dark.width(), dark.height(), layout, dark.bytesPerLine());
-    const ZXing::DecodeHints hints = makeDecodeHints(Format::NoFormat);
-    QVERIFY(!ZXing::ReadBarcode(view, hints).isValid());
-
-    const ZXing::Result result = readBarcode(view, hints);
+    const ReaderOptions hints = makeDecodeHints(Format::NoFormat);
+    const ReaderResult result = readBarcode(view, hints);
     QVERIFY(result.isValid());
     QCOMPARE(QString::fromStdString(result.text()), qrText);
-    const ZXing::Result upright = readBarcode(
+    const ReaderResult upright = readBarcode(
         makeReaderView(picture.image.constBits(), picture.image.width(), picture.image.height(),
                        inPlaceLayout(QImage::Format_RGB32), picture.image.bytesPerLine()),
         hints);
@@ -247,16 +252,16 @@ void tst_BarcodeReader::readBarcodeAlsoTriesTheInvertedImage()
 void tst_BarcodeReader::readBarcodeOfAnEmptyView()
 {
     const uchar byte = 0;
-    const ZXing::DecodeHints hints = makeDecodeHints(Format::NoFormat);
-    QVERIFY(!readBarcode(ZXing::ImageView(&byte, 0, 0, ZXing::ImageFormat::Lum), hints).isValid());
-    QVERIFY(!readBarcode(ZXing::ImageView(&byte, 1, 1, ZXing::ImageFormat::None), hints).isValid());
-    QVERIFY(!readBarcode(ZXing::ImageView(&byte, 1, 1, ZXing::ImageFormat::Lum), hints).isValid());
+    const ReaderOptions hints = makeDecodeHints(Format::NoFormat);
+    QVERIFY(!readBarcode(makeImageView(&byte, 0, 0, ZXing::ImageFormat::Lum), hints).isValid());
+    QVERIFY(!readBarcode(makeImageView(&byte, 1, 1, ZXing::ImageFormat::None), hints).isValid());
+    QVERIFY(!readBarcode(makeImageView(&byte, 1, 1, ZXing::ImageFormat::Lum), hints).isValid());
 }
 
 void tst_BarcodeReader::readBarcodeFromImageGivesTheReadersResult()
 {
     const QImage image = ZebrantTest::qrCodePicture(qrText).image.convertToFormat(QImage::Format_Indexed8);
-    const ZXing::Result result = readBarcodeFromImage(image, Format::QRCode);
+    const ReaderResult result = readBarcodeFromImage(image, Format::QRCode);
     QVERIFY(result.isValid());
     QVERIFY(result.format() == ZXing::BarcodeFormat::QRCode);
     QCOMPARE(QString::fromStdString(result.text()), qrText);

@@ -88,7 +88,7 @@ void tst_Format::formatsToZXing_data()
     QTest::addColumn<int>("readerFormats");
 
     QTest::newRow("empty set asks for everything the reader knows, Micro QR included")
-        << Format::BarcodeFormats() << 0x1ffff;
+        << Format::BarcodeFormats() << readerBits(ZXing::BarcodeFormat::Any);
     QTest::newRow("QR Code and EAN-13") << (Format::QRCode | Format::EAN13) << 0x2200;
     QTest::newRow("every enumerator") << Format::BarcodeFormats(0xffff) << 0xffff;
     QTest::newRow("bits above UPC-E only give the empty reader set")

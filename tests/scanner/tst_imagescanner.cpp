@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace Zebrant;
@@ -114,6 +115,8 @@ private slots:
     void lightSymbolOnDarkGround_data();
     void lightSymbolOnDarkGround();
     void binaryContent();
+    void contentIsTheSameOnEveryReader_data();
+    void contentIsTheSameOnEveryReader();
     void oneConstImageFromEightThreads_data();
     void oneConstImageFromEightThreads();
 };
@@ -355,6 +358,43 @@ void tst_ImageScanner::binaryContent()
     QVERIFY(result.text().isNull());
 }
 
+void tst_ImageScanner::contentIsTheSameOnEveryReader_data()
+{
+    QTest::addColumn<QImage>("picture");
+    QTest::addColumn<Format::BarcodeFormat>("format");
+    QTest::addColumn<QVariant>("content");
+
+    const QString pictures = QStringLiteral(ZEBRANT_TEST_DATA_DIR "/scanner/pictures/");
+    // Code 39 as we make it: not full ASCII, so $ and / are characters of their own.
+    QTest::newRow("Code 39 with a dollar") << code39Picture(QStringLiteral("X$X")).image << Format::Code39
+                                           << QVariant(QStringLiteral("X$X"));
+    QTest::newRow("Code 39 with a slash") << code39Picture(QStringLiteral("A/B")).image << Format::Code39
+                                          << QVariant(QStringLiteral("A/B"));
+    QTest::newRow("Codabar without start and stop")
+        << QImage(pictures + QStringLiteral("codabar-40156.png")) << Format::Codabar
+        << QVariant(QStringLiteral("40156"));
+    QTest::newRow("DataBar Expanded as GS1 element strings")
+        << QImage(pictures + QStringLiteral("databar-expanded.png")) << Format::DataBarExpanded
+        << QVariant(QByteArray("019889876543210610ABC12\x1d" "3202012345"));
+}
+
+// What the reader of either zxing-cpp release reads is given alike: text
+// content as text, GS1 content as its bytes.
+void tst_ImageScanner::contentIsTheSameOnEveryReader()
+{
+    QFETCH(QImage, picture);
+    QFETCH(Format::BarcodeFormat, format);
+    QFETCH(QVariant, content);
+
+    QVERIFY(!picture.isNull());
+    const ScanResult result = ImageScanner::scan(picture);
+    QCOMPARE(result.format(), format);
+    QCOMPARE(result.content(), content);
+    const QList<ScanResult> all = ImageScanner::scanAll(picture);
+    QCOMPARE(all.size(), 1);
+    QCOMPARE(all.first().content(), content);
+}
+
 void tst_ImageScanner::oneConstImageFromEightThreads_data()
 {
     QTest::addColumn<QImage::Format>("format");
@@ -387,7 +427,7 @@ void tst_ImageScanner::oneConstImageFromEightThreads()
     for (std::thread &thread : pool)
         thread.join();
 
-    for (const ScanResult &result : qAsConst(results))
+    for (const ScanResult &result : std::as_const(results))
         QCOMPARE(result, expected);
     QCOMPARE(image.constBits(), bits);
 }

@@ -2,10 +2,10 @@
 // with one another: the comparison must neither abort nor change what is found.
 
 #include "symbolpictures.h"
+#include "zxingadapter.h"
 
 #include <Zebrant/imagescanner.h>
 
-#include <ZXing/Result.h>
 
 #include <QtCore/QList>
 #include <QtGui/QTransform>
@@ -15,7 +15,7 @@
 
 using namespace Zebrant;
 
-Q_DECLARE_METATYPE(ZXing::Result)
+Q_DECLARE_METATYPE(ReaderResult)
 
 namespace {
 
@@ -39,11 +39,11 @@ ZebrantTest::SymbolPicture linearPicture(ZXing::BarcodeFormat format, const QStr
 }
 
 // A result of a linear symbol read on `rows` rows from y down, from xStart to xStop.
-ZXing::Result linearResult(const std::string &text, int y, int xStart, int xStop, int rows = 1)
+ReaderResult linearResult(const std::string &text, int y, int xStart, int xStop, int rows = 1)
 {
-    ZXing::Result result(text, y, xStart, xStop, ZXing::BarcodeFormat::Code128, {});
+    ReaderResult result(text, y, xStart, xStop, ZXing::BarcodeFormat::Code128, {});
     for (int row = 0; row < rows; ++row)
-        result.incrementLineCount();
+        incrementLineCount(result);
     if (rows > 1) {
         ZXing::Position position = result.position();
         position[2].y += rows - 1;
@@ -134,17 +134,21 @@ void tst_MultiRowSymbols::dataBarCountingItsRowsIsRead()
     QVERIFY2(!picture.isNull(), "reading WebP needs Qt's image-format plug-ins");
     const ScanResult found = ImageScanner::scan(picture, formats);
     QCOMPARE(found.format(), Format::DataBar);
-    QVERIFY2(found.text().endsWith(QLatin1String("02001234567893")), qPrintable(found.text()));
+    // The GTIN as a GS1 element string, its application identifier first.
+    QCOMPARE(found.binaryData(), QByteArray("0102001234567893"));
 
     const QList<ScanResult> all = ImageScanner::scanAll(picture, formats);
     QCOMPARE(all.size(), 1);
-    QCOMPARE(all.first().text(), found.text());
+    QCOMPARE(all.first().content(), found.content());
 }
 
 // The reader's calls of the comparison are bound in the global scope of this
 // program; they must reach the definition in one of our libraries.
 void tst_MultiRowSymbols::readerComparisonBindsToOurs()
 {
+#if ZXING_VERSION_MAJOR >= 2
+    QSKIP("zxing-cpp 2 compares its results safely itself; ours replaces only that of 1.x");
+#endif
     void *comparison = dlsym(RTLD_DEFAULT, "_ZNK5ZXing6ResulteqERKS0_");
     QVERIFY(comparison);
     Dl_info info;
@@ -154,11 +158,11 @@ void tst_MultiRowSymbols::readerComparisonBindsToOurs()
 
 void tst_MultiRowSymbols::resultsCompare_data()
 {
-    QTest::addColumn<ZXing::Result>("left");
-    QTest::addColumn<ZXing::Result>("right");
+    QTest::addColumn<ReaderResult>("left");
+    QTest::addColumn<ReaderResult>("right");
     QTest::addColumn<bool>("same");
 
-    const ZXing::Result row = linearResult("A", 100, 10, 110);
+    const ReaderResult row = linearResult("A", 100, 10, 110);
     QTest::newRow("one row, itself") << row << row << true;
     QTest::newRow("one row, a near row") << row << linearResult("A", 120, 12, 112) << true;
     QTest::newRow("one row, a far row") << row << linearResult("A", 400, 10, 110) << false;
@@ -177,8 +181,8 @@ void tst_MultiRowSymbols::resultsCompare_data()
 // place; results read on several rows compare too instead of aborting.
 void tst_MultiRowSymbols::resultsCompare()
 {
-    QFETCH(ZXing::Result, left);
-    QFETCH(ZXing::Result, right);
+    QFETCH(ReaderResult, left);
+    QFETCH(ReaderResult, right);
     QFETCH(bool, same);
 
     QCOMPARE(left == right, same);

@@ -224,7 +224,7 @@ void tst_ScanAll::linearSymbolReadOnTwoBandsIsListedOnce()
     const QList<ScanResult> results = ImageScanner::scanAll(photo.transformed(QTransform().rotate(rotation)));
     QCOMPARE(results.size(), 1);
     QCOMPARE(results.first().format(), Format::DataBar);
-    QVERIFY2(results.first().text().endsWith(QLatin1String("2001234567893")), qPrintable(results.first().text()));
+    QCOMPARE(results.first().binaryData(), QByteArray("0102001234567893"));
 }
 
 void tst_ScanAll::formatsRestrictTheResults_data()

@@ -29,19 +29,19 @@ Corners cornersOf(const QRect &rect)
 }
 
 // A reader result carrying text, as a linear reader builds it.
-ZXing::Result textReaderResult(const QByteArray &utf8, const QRect &rect = QRect(10, 20, 30, 1),
+ReaderResult textReaderResult(const QByteArray &utf8, const QRect &rect = QRect(10, 20, 30, 1),
                                ZXing::BarcodeFormat format = ZXing::BarcodeFormat::Code128)
 {
-    ZXing::Result result(utf8.toStdString(), 0, 0, 0, format, {});
+    ReaderResult result(utf8.toStdString(), 0, 0, 0, format, {});
     result.setPosition(positionOf(cornersOf(rect)));
     return result;
 }
 
 // A reader result carrying binary content: a QR Code under the binary ECI, read back.
-ZXing::Result binaryReaderResult(const QByteArray &bytes, const QRect &rect = QRect(10, 20, 30, 1))
+ReaderResult binaryReaderResult(const QByteArray &bytes, const QRect &rect = QRect(10, 20, 30, 1))
 {
     const QImage image = ZebrantTest::binaryQrCodePicture(bytes).image.convertToFormat(QImage::Format_Grayscale8);
-    ZXing::Result result = ZXing::ReadBarcode(
+    ReaderResult result = ZXing::ReadBarcode(
         ZXing::ImageView(image.constBits(), image.width(), image.height(), ZXing::ImageFormat::Lum,
                          int(image.bytesPerLine())));
     result.setPosition(positionOf(cornersOf(rect)));
@@ -163,7 +163,10 @@ void tst_ScanResult::textVersusBinary_data()
     QTest::addColumn<QByteArray>("binaryData");
 
     QTest::newRow("text") << textResult("Hello") << true << QStringLiteral("Hello") << QByteArray();
+#if ZXING_VERSION_MAJOR < 2
+    // zxing-cpp 2 takes a result without bytes for no result at all.
     QTest::newRow("empty text is still text") << textResult("") << true << QStringLiteral("") << QByteArray();
+#endif
     const QByteArray bytes("\x00\xff\x80 binary", 10);
     QTest::newRow("binary") << binaryResult(bytes) << false << QString() << bytes;
 }
@@ -248,7 +251,7 @@ void tst_ScanResult::copiesOnManyThreadsKeepTheCount()
 
 void tst_ScanResult::invalidReaderResultIsEmpty()
 {
-    const ScanResult result = ScanResultPrivate::fromZXingResult(ZXing::Result(), QTransform());
+    const ScanResult result = ScanResultPrivate::fromZXingResult(ReaderResult(), QTransform());
     QCOMPARE(result, ScanResult());
     QVERIFY(!result.hasContent());
     QCOMPARE(result.boundingRect(), QRect());
@@ -298,7 +301,7 @@ void tst_ScanResult::boundingRectFromFourCorners()
     QFETCH(Corners, corners);
     QFETCH(QRect, rect);
 
-    ZXing::Result reader = textReaderResult("corners");
+    ReaderResult reader = textReaderResult("corners");
     reader.setPosition(positionOf(corners));
     QCOMPARE(ScanResultPrivate::fromZXingResult(reader, QTransform()).boundingRect(), rect);
 }
@@ -316,7 +319,7 @@ void tst_ScanResult::positionKeepsTheCornersInOrder()
 {
     QFETCH(Corners, corners);
 
-    ZXing::Result reader = textReaderResult("corners");
+    ReaderResult reader = textReaderResult("corners");
     reader.setPosition(positionOf(corners));
     const QPolygon position = ScanResultPrivate::fromZXingResult(reader, QTransform()).position();
     QCOMPARE(position, (QPolygon{QList<QPoint>(corners.begin(), corners.end())}));
@@ -365,7 +368,7 @@ void tst_ScanResult::symbologyIdentifierAndMirroring()
     QFETCH(bool, mirrored);
 
     const QImage image = picture.convertToFormat(QImage::Format_Grayscale8);
-    const ZXing::Result read = ZXing::ReadBarcode(ZXing::ImageView(image.constBits(), image.width(), image.height(),
+    const ReaderResult read = ZXing::ReadBarcode(ZXing::ImageView(image.constBits(), image.width(), image.height(),
                                                                    ZXing::ImageFormat::Lum, int(image.bytesPerLine())));
     const ScanResult result = ScanResultPrivate::fromZXingResult(read, QTransform());
     QVERIFY(result.hasContent());

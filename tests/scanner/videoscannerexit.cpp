@@ -24,9 +24,9 @@ public:
         : ProbedStrategy(std::move(probe), Zebrant::plainStrategy())
     {
     }
-    ZXing::Results read(const ZXing::ImageView &view, const ZXing::DecodeHints &hints) override
+    Zebrant::ReaderResults read(const ZXing::ImageView &view, const Zebrant::ReaderOptions &hints) override
     {
-        ZXing::Results found = ProbedStrategy::read(view, hints);
+        Zebrant::ReaderResults found = ProbedStrategy::read(view, hints);
         QThread::msleep(500);
         std::printf("read finished\n");
         std::fflush(stdout);

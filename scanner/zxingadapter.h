@@ -1,0 +1,113 @@
+#ifndef ZEBRANT_ZXINGADAPTER_H
+#define ZEBRANT_ZXINGADAPTER_H
+
+// The one place that knows which zxing-cpp release the library is built
+// against. zxing-cpp 2 renamed the reader's options and results and the
+// 4-byte pixel layouts, and changed what a read returns for some
+// symbologies; the rest of the library uses the names and helpers below.
+
+#include <Zebrant/zebrantscanner_export.h>
+
+#if __has_include(<ZXing/Version.h>)
+#include <ZXing/Version.h>
+#else
+#include <ZXing/ZXVersion.h>
+#endif
+
+#if ZXING_VERSION_MAJOR >= 2
+#include <ZXing/Barcode.h>
+#include <ZXing/ReaderOptions.h>
+#else
+#include <ZXing/DecodeHints.h>
+#include <ZXing/Result.h>
+#endif
+#include <ZXing/BarcodeFormat.h>
+#include <ZXing/ImageView.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Zebrant {
+
+#if ZXING_VERSION_MAJOR >= 2
+using ReaderOptions = ZXing::ReaderOptions;
+using ReaderResult = ZXing::Barcode;
+using ReaderResults = ZXing::Barcodes;
+#else
+using ReaderOptions = ZXing::DecodeHints;
+using ReaderResult = ZXing::Result;
+using ReaderResults = ZXing::Results;
+#endif
+
+// The reader's 4-byte layouts, the byte that is not a colour ignored.
+namespace ReaderLayouts {
+#if ZXING_VERSION_MAJOR >= 2
+constexpr ZXing::ImageFormat RGBX = ZXing::ImageFormat::RGBA;
+constexpr ZXing::ImageFormat XRGB = ZXing::ImageFormat::ARGB;
+constexpr ZXing::ImageFormat BGRX = ZXing::ImageFormat::BGRA;
+constexpr ZXing::ImageFormat XBGR = ZXing::ImageFormat::ABGR;
+#else
+constexpr ZXing::ImageFormat RGBX = ZXing::ImageFormat::RGBX;
+constexpr ZXing::ImageFormat XRGB = ZXing::ImageFormat::XRGB;
+constexpr ZXing::ImageFormat BGRX = ZXing::ImageFormat::BGRX;
+constexpr ZXing::ImageFormat XBGR = ZXing::ImageFormat::XBGR;
+#endif
+} // namespace ReaderLayouts
+
+// What the linked reader does by itself, so that we do not do it again.
+// zxing-cpp 2 reads light symbols on a dark ground, and reads the layers of
+// its downscaled pyramid for every symbology and any number of symbols.
+constexpr bool readerTriesInverted = ZXING_VERSION_MAJOR >= 2;
+constexpr bool readerReadsDownscaledLayers = ZXING_VERSION_MAJOR >= 2;
+// zxing-cpp 1.4's Data Matrix detector walks every edge it crosses, at a
+// cost that grows with the pixels times the longest side.
+constexpr bool readerNeedsDataMatrixBudget = ZXING_VERSION_MAJOR < 2;
+
+// A view of the pixels; an empty one (which reads nothing) where there are
+// none, as zxing-cpp 2 refuses to make a view of no pixels.
+inline ZXing::ImageView makeImageView(const uint8_t *data, int width, int height, ZXing::ImageFormat format,
+                                      int rowStride = 0, int pixStride = 0)
+{
+    if (data == nullptr || width <= 0 || height <= 0)
+#if ZXING_VERSION_MAJOR >= 2
+        return ZXing::ImageView();
+#else
+        return ZXing::ImageView(nullptr, 0, 0, ZXing::ImageFormat::None);
+#endif
+    return ZXing::ImageView(data, width, height, format, rowStride, pixStride);
+}
+
+// Every setting the reader has, to the value it is read with, so that a read
+// gives the same content on every release: tries harder, rotated, inverted
+// (where the reader can) and downscaled; not pure; Code 39 not extended,
+// neither Code 39 nor ITF check digits validated, Codabar without its start
+// and stop characters, no erroneous symbols; downscale factor 3 from 500
+// pixels; two equal lines; at most 255 symbols; EAN add-ons ignored; the
+// local-average binarizer; human-readable text; the character set guessed.
+ZEBRANTSCANNER_AUTOTEST_EXPORT ReaderOptions makeReaderOptions(ZXing::BarcodeFormats formats);
+
+// Whether the reader may try light symbols on a dark ground itself; nothing
+// on a reader that cannot.
+ZEBRANTSCANNER_AUTOTEST_EXPORT void setReaderTryInvert(ReaderOptions &options, bool tryInvert);
+
+// A character set the reader falls back to by its name ("ISO-8859-1"); an
+// empty name lets it guess.
+ZEBRANTSCANNER_AUTOTEST_EXPORT void setReaderCharacterSet(ReaderOptions &options, std::string_view name);
+ZEBRANTSCANNER_AUTOTEST_EXPORT bool readerGuessesCharacterSet(const ReaderOptions &options);
+
+// The content of a result as every release gives it: whether it is text
+// (the text content type), its text as UTF-8, and its exact bytes. Codabar
+// comes without its start and stop characters; DataBar content is GS1
+// element strings in bytes, the application identifiers included.
+ZEBRANTSCANNER_AUTOTEST_EXPORT bool isTextContent(const ReaderResult &result);
+ZEBRANTSCANNER_AUTOTEST_EXPORT std::string contentText(const ReaderResult &result);
+ZEBRANTSCANNER_AUTOTEST_EXPORT std::string contentBytes(const ReaderResult &result);
+
+// The rows a linear symbol was read on, one more.
+ZEBRANTSCANNER_AUTOTEST_EXPORT void incrementLineCount(ReaderResult &result);
+
+} // namespace Zebrant
+
+#endif // ZEBRANT_ZXINGADAPTER_H
