@@ -296,9 +296,12 @@ EncodeOutcome writeRaster(Zebrant::Barcode &barcode, const QString &text, const 
     OutputUnits units;
     if (options.dpi > 0)
         units.perMillimetre = options.dpi / millimetresPerInch;
-    const qreal barModules = requestedBarModules(barcode, options, moduleWidth, units, name, &error);
+    qreal barModules = requestedBarModules(barcode, options, moduleWidth, units, name, &error);
     if (!error.isEmpty())
         return failure(UsageError, error);
+    // A module size leaves a linear symbol the bars of a vector file.
+    if (!(barModules > 0) && options.moduleSize > 0 && isLinear(barcode) && !plan->page)
+        barModules = linearHeightModules;
     if (barModules > 0) {
         // Whole pixels a row, the bearer bars' rows as high as the bars'.
         const qreal rowsPerBarModule = symbolHeightPerBarModule(barcode) / minimum.height();
@@ -310,7 +313,7 @@ EncodeOutcome writeRaster(Zebrant::Barcode &barcode, const QString &text, const 
     if (options.textBelow)
         band = textBand(barcode, text, moduleWidth, moduleWidth * minimum.width(), true);
     const qreal bandHeight = std::ceil(band.height);
-    if (plan->page && options.textBelow && barModules <= 0 && isLinear(barcode))
+    if (plan->page && barModules <= 0 && isLinear(barcode))
         size.setHeight(plan->page->height() - bandHeight);
     if (size.width() < minimum.width() || size.height() < minimum.height())
         return failure(DataError, options.textBelow && plan->page
@@ -357,7 +360,8 @@ EncodeOutcome writeRaster(Zebrant::Barcode &barcode, const QString &text, const 
 QString checkVectorSize(const QSizeF &size, qreal smallestModule, LengthUnit unit, OutputKind kind)
 {
     const qreal toMillimetres = unit == LengthUnit::Millimetre ? 1 : millimetresPerInch / pixelsPerInch;
-    const qreal smallest = smallestModule * toMillimetres;
+    // A module computed from a page may come out a hair below the one asked.
+    const qreal smallest = smallestModule * toMillimetres * (1 + 1e-9);
     if (!(smallest >= smallestModuleMillimetres))
         return QStringLiteral("modules of %1 mm would vanish (%2 mm at least)")
                 .arg(smallest).arg(smallestModuleMillimetres);

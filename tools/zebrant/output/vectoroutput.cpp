@@ -194,22 +194,34 @@ bool paintPage(QPainter &painter, const Zebrant::Barcode &barcode, const VectorP
     return barcode.paint(&painter, page.symbol, page.text);
 }
 
+// A number as long as `length` characters, with as many decimals as that
+// leaves (one at least); empty when it needs more.
+QByteArray numberOfLength(qreal value, qsizetype length)
+{
+    const qsizetype whole = QByteArray::number(std::floor(value), 'f', 0).size();
+    const int decimals = int(length - whole - 1);
+    if (decimals < 1)
+        return QByteArray();
+    const QByteArray number = QByteArray::number(value, 'f', decimals);
+    return number.size() == length ? number : QByteArray();
+}
+
 // QPdfWriter keeps page sizes in whole points and writes its media box so.
 // The box is written with the page's exact size instead, in the place of
-// the rounded one: the file keeps its length, so the cross-reference table
-// stays right.
+// the rounded one and in as many characters: the file keeps its length, so
+// the cross-reference table stays right.
 bool setExactMediaBox(QByteArray &pdf, const QSizeF &points)
 {
-    static const QRegularExpression box(QStringLiteral("/MediaBox \\[0 0 [0-9.]+ [0-9.]+\\]"));
+    static const QRegularExpression box(QStringLiteral("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]"));
     const QRegularExpressionMatch match = box.match(QString::fromLatin1(pdf));
     if (!match.hasMatch())
         return false;
-    QByteArray exact = "/MediaBox [0 0 " + QByteArray::number(points.width(), 'f', 4) + ' '
-            + QByteArray::number(points.height(), 'f', 4);
-    if (exact.size() + 1 > match.capturedLength())
+    const QByteArray width = numberOfLength(points.width(), match.capturedLength(1));
+    const QByteArray height = numberOfLength(points.height(), match.capturedLength(2));
+    if (width.isEmpty() || height.isEmpty())
         return false;
-    exact += QByteArray(match.capturedLength() - exact.size() - 1, ' ') + ']';
-    pdf.replace(match.capturedStart(), match.capturedLength(), exact);
+    pdf.replace(match.capturedStart(1), width.size(), width);
+    pdf.replace(match.capturedStart(2), height.size(), height);
     return true;
 }
 
