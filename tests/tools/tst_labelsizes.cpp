@@ -289,7 +289,12 @@ void tst_LabelSizes::physicalSize()
              qPrintable(QStringLiteral("height %1 mm, asked %2")
                                 .arg(measured.millimetres.height())
                                 .arg(expected.height())));
-    QCOMPARE(decoded(output), QString::fromLatin1(symbol.decoded));
+    QString read = decoded(output);
+    // zxing-cpp 2.x reports Codabar's start and stop characters, 1.x leaves
+    // them out: the symbol is the same.
+    if (symbol.barcodeType == Zebrant::Codabar && read.size() > 2 && QStringLiteral("ABCD").contains(read.front()))
+        read = read.mid(1, read.size() - 2);
+    QCOMPARE(read, QString::fromLatin1(symbol.decoded));
 }
 
 void tst_LabelSizes::standardHeights_data()
