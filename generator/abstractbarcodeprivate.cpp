@@ -27,11 +27,20 @@ QSizeF AbstractBarcodePrivate::preferredSize(qreal devicePixelRatio) const
         const qreal factor = lowDensity ? 4 : 2;
         return QSizeF(w * factor, h * factor);
     }
-    case Barcode::OneDimension:
-        return QSizeF(lowDensity ? w * 2 : w, std::max<qreal>(h, 50));
+    case Barcode::OneDimension: {
+        const qreal factor = lowDensity ? 2 : 1;
+        if (barHeight > 0 && h > 0)
+            return QSizeF(w * factor, std::ceil(barHeight * factor * h / std::max(1, barRowCount())));
+        return QSizeF(w * factor, std::max<qreal>(h, 50));
+    }
     default:
         return QSizeF();
     }
+}
+
+int AbstractBarcodePrivate::barRowCount() const
+{
+    return moduleImage.height();
 }
 
 bool AbstractBarcodePrivate::supportsDataMode(Barcode::DataMode mode) const

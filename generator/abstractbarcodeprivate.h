@@ -38,6 +38,9 @@ public:
     // The characters the symbol holds, as printed beneath it. Empty when the
     // data gives no symbol.
     virtual QString humanReadableText();
+    // Rows of the module image the bar height spans: all of them, but for
+    // rows such as bearer bars that are drawn in addition to the bars.
+    virtual int barRowCount() const;
 
     bool isEmpty() const;
     void invalidate();
@@ -57,6 +60,7 @@ public:
     QColor background = Qt::white;
     Barcode::Dimensions dimensions;
     BarcodeType format = BarcodeType::QRCode;
+    qreal barHeight = 0;  // in modules; 0: the drawing decides
 
 protected:
     // Generators call this before they return a null module image: name the

@@ -9,7 +9,10 @@
 #include "itfbarcode.h"
 #include "pdf417barcode.h"
 #include "qrcodebarcode.h"
+#include "symbolpainter.h"
 #include "zxingonedbarcode.h"
+
+#include <QtGui/QPainter>
 
 #include <QtCore/QtMath>
 
@@ -90,6 +93,25 @@ QString imageTooLargeReason(const QSizeF &size, const QSize &symbol, int xFactor
                 .arg(height)
                 .arg(maximumImagePixels);
     return QStringLiteral("there is not enough memory for an image of %1 × %2 pixels").arg(width).arg(height);
+}
+
+// Bar heights of the GS1 General Specifications, section 5.12.3 "Symbol
+// specification tables". EAN-13, UPC-A and UPC-E bars are 22.85 mm high at
+// the target module of 0.33 mm, EAN-8 bars 18.23 mm, and the heights scale
+// with the module (table 1, trade items scanned at the retail point of
+// sale). ITF-14 on trade items in general distribution (tables 2 and 3)
+// and GS1-128 on logistic units (table 4, GS1 logistic label) keep a fixed
+// minimum whatever the module: 32 mm and 31.75 mm.
+constexpr qreal retailTargetModule = 0.33;
+constexpr qreal ean13BarMillimetres = 22.85;
+constexpr qreal ean8BarMillimetres = 18.23;
+constexpr qreal itf14BarMillimetres = 32;
+constexpr qreal gs1128BarMillimetres = 31.75;
+
+bool isUsableRect(const QRectF &rect)
+{
+    return rect.width() > 0 && rect.height() > 0 && std::isfinite(rect.x()) && std::isfinite(rect.y())
+            && std::isfinite(rect.width()) && std::isfinite(rect.height());
 }
 
 } // namespace
@@ -689,7 +711,8 @@ QSizeF Barcode::minimumSize() const
 
     Two-dimensional symbols get 4 pixels per module below a ratio of 2 and 2
     pixels per module from 2 up (PDF417 2 and 1); linear symbols twice or once
-    the module width and at least 50 pixels of height. Returns an empty size
+    the module width and at least 50 pixels of height, or their barHeight()
+    at that module width. Returns an empty size
     when no symbol can be made.
 */
 QSizeF Barcode::preferredSize(qreal devicePixelRatio) const
@@ -698,6 +721,162 @@ QSizeF Barcode::preferredSize(qreal devicePixelRatio) const
         return QSizeF(0, 0);
     d->recompute();
     return d->preferredSize(devicePixelRatio);
+}
+
+/*!
+    \enum Barcode::TextPlacement
+    \brief Whether paint() and sizeForModuleWidth() add the human-readable
+    text.
+*/
+
+/*!
+    \var Zebrant::Barcode::NoText
+    The symbol alone.
+*/
+
+/*!
+    \var Zebrant::Barcode::TextBelow
+    Linear symbols get humanReadableText() under the bars, eight modules high
+    at most and narrowed to the symbol's width: EAN-13, UPC-A, EAN-8 and
+    UPC-E in their digit groups with the guard bars reaching down between
+    them, the others centred. Two-dimensional symbols get no text.
+*/
+
+/*!
+    Returns the height of the bars of a linear symbol, in modules (multiples
+    of the module width); 0, the default, lets the drawing decide.
+
+    \sa setBarHeight(), standardBarHeight()
+*/
+qreal Barcode::barHeight() const
+{
+    return d ? d->barHeight : 0;
+}
+
+/*!
+    Sets the height of the bars of a linear symbol to \a modules module
+    widths; 0 (or a value that is not a positive number) returns to the
+    default, in which paint() stretches the bars to the rectangle it is given
+    and sizeForModuleWidth() counts 25 modules.
+
+    The height is that of the bars: the bearer bars of an ITF-14 and the text
+    below come on top of it. A bar height fixes the shape of the symbol, so
+    paint() then fits it into its rectangle like a two-dimensional one. It
+    does not change the symbol, toImage() or minimumSize(); two-dimensional
+    symbologies pass over it.
+
+    \sa standardBarHeight()
+*/
+void Barcode::setBarHeight(qreal modules)
+{
+    if (!d)
+        return;
+    d->barHeight = modules > 0 && std::isfinite(modules) ? modules : 0;
+}
+
+/*!
+    Returns the bar height, in modules, that the GS1 General Specifications
+    give this symbology when its modules are \a moduleMillimetres wide; 0
+    when they give none (Code 39, Code 93, Codabar, plain ITF and Code 128
+    without GS1 data, and every two-dimensional symbology) or when \a
+    moduleMillimetres is not a positive number.
+
+    EAN-13, UPC-A and UPC-E get 22.85 mm at 0.33 mm modules (69.24 modules
+    at any module width), EAN-8 18.23 mm (55.24 modules), an ITF-14 (ITF with
+    bearer bars) 32 mm and GS1-128 (Code 128 with GS1 data) 31.75 mm whatever
+    the module width:
+
+    \code
+    barcode->setBarHeight(barcode->standardBarHeight(0.5));  // GS1-128 at 0.5 mm: 63.5 modules
+    \endcode
+*/
+qreal Barcode::standardBarHeight(qreal moduleMillimetres) const
+{
+    if (!d || !(moduleMillimetres > 0) || !std::isfinite(moduleMillimetres))
+        return 0;
+    switch (d->format) {
+    case BarcodeType::EAN13:
+    case BarcodeType::UPCA:
+    case BarcodeType::UPCE:
+        return ean13BarMillimetres / retailTargetModule;
+    case BarcodeType::EAN8:
+        return ean8BarMillimetres / retailTargetModule;
+    case BarcodeType::ITF:
+        return d->options.bearerBars ? itf14BarMillimetres / moduleMillimetres : 0;
+    case BarcodeType::Code128:
+        return d->options.dataMode == Gs1Data ? gs1128BarMillimetres / moduleMillimetres : 0;
+    default:
+        return 0;
+    }
+}
+
+/*!
+    Returns the size paint() draws the symbol at when its modules are \a
+    moduleWidth wide, in the same unit, with the human-readable text when \a
+    text is TextBelow; an empty size when no symbol can be made or \a
+    moduleWidth is not a positive number.
+
+    A two-dimensional symbol is its modules' width and height; a linear one
+    is as high as its bar height (25 modules when barHeight() is 0), its
+    bearer bars and its text. Painting into a rectangle of exactly this size
+    gives modules of exactly \a moduleWidth:
+
+    \code
+    const QSizeF size = barcode->sizeForModuleWidth(0.33, Zebrant::Barcode::TextBelow);  // millimetres
+    barcode->paint(&painter, QRectF(QPointF(10, 10), size), Zebrant::Barcode::TextBelow);
+    \endcode
+*/
+QSizeF Barcode::sizeForModuleWidth(qreal moduleWidth, TextPlacement text) const
+{
+    if (!d || !(moduleWidth > 0) || !std::isfinite(moduleWidth))
+        return QSizeF();
+    d->recompute();
+    if (d->moduleImage.isNull())
+        return QSizeF();
+    const SymbolGeometry geometry = geometryAt(*d, moduleWidth, text == TextBelow);
+    return QSizeF(geometry.symbolSize.width(), geometry.symbolSize.height() + geometry.text.height);
+}
+
+/*!
+    Draws the symbol with \a painter into \a rect, in vector form: every
+    module a rectangle of exactly the same size, in the painter's units, so
+    that a PDF, an SVG (QSvgGenerator) or a printer gets the modules at the
+    size asked for rather than rounded to pixels. \a rect is filled with the
+    background colour first; the quiet zone is part of the symbol. With \a
+    text TextBelow a linear symbol gets its human-readable text below the
+    bars (this needs a QGuiApplication, as every use of fonts does).
+
+    A two-dimensional symbol, and a linear one with a barHeight(), keeps its
+    shape: it is drawn as large as fits and centred. A linear symbol without
+    a bar height spans the width of \a rect, and its bars take the height
+    that the text leaves.
+
+    \code
+    QPrinter printer;
+    printer.setPageSize(QPageSize(QSizeF(60, 30), QPageSize::Millimeter));
+    QPainter painter(&printer);
+    barcode->paint(&painter, painter.viewport());  // the printable area, in printer pixels
+    \endcode
+
+    Returns false, and draws nothing, when no symbol can be made (errorString()
+    says why), when \a painter is null or not active, when \a rect is empty
+    or not finite, or when the text would leave no room for the bars. The
+    painter's state is as it was when the call returns.
+
+    \sa sizeForModuleWidth(), setBarHeight()
+*/
+bool Barcode::paint(QPainter *painter, const QRectF &rect, TextPlacement text) const
+{
+    if (!d || !painter || !painter->isActive() || !isUsableRect(rect))
+        return false;
+    d->recompute();
+    if (d->moduleImage.isNull())
+        return false;
+    const std::optional<SymbolGeometry> geometry = geometryIn(*d, rect, text == TextBelow);
+    if (!geometry)
+        return false;
+    paintSymbol(*painter, *d, rect, *geometry);
+    return true;
 }
 
 /*!

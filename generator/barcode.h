@@ -7,12 +7,17 @@
 #include <QtCore/QMetaType>
 #include <QtCore/QSize>
 #include <QtCore/QSizeF>
+#include <QtCore/QRectF>
 #include <QtCore/QString>
 #include <QtGui/QColor>
 #include <QtGui/QImage>
 
 #include <memory>
 #include <optional>
+
+QT_BEGIN_NAMESPACE
+class QPainter;
+QT_END_NAMESPACE
 
 namespace Zebrant {
 
@@ -101,6 +106,17 @@ public:
     QSizeF preferredSize(qreal devicePixelRatio) const;
 
     QString errorString() const;
+
+    enum TextPlacement : quint8 {
+        NoText = 0,
+        TextBelow = 1,
+    };
+
+    qreal barHeight() const;
+    void setBarHeight(qreal modules);
+    qreal standardBarHeight(qreal moduleMillimetres) const;
+    QSizeF sizeForModuleWidth(qreal moduleWidth, TextPlacement text = NoText) const;
+    bool paint(QPainter *painter, const QRectF &rect, TextPlacement text = NoText) const;
 
 private:
     std::unique_ptr<AbstractBarcodePrivate> d;

@@ -83,6 +83,12 @@ QString ItfBarcode::humanReadableText()
     return contents(dataText(), options.bearerBars).digits;
 }
 
+// A bar height is that of the bars; the bearers come on top.
+int ItfBarcode::barRowCount() const
+{
+    return options.bearerBars ? barRowsWithBearers : moduleImage.height();
+}
+
 // Bytes are read as Latin-1, so that every byte is one character.
 QString ItfBarcode::dataText() const
 {

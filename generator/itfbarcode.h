@@ -21,6 +21,7 @@ public:
 
     QImage paintImage() override;
     QString humanReadableText() override;
+    int barRowCount() const override;
 
     // The digits the symbol holds, or why there are none.
     static CheckedDigits contents(const QString &text, bool itf14);

@@ -250,10 +250,10 @@ void tst_VectorOutput::physicalSize()
     QCOMPARE(svgAttribute(svg, QStringLiteral("width")), width);
     QCOMPARE(svgAttribute(svg, QStringLiteral("height")), height);
 
-    // A PDF page is a whole number of points: the next one up.
+    // The PDF page is the size asked, not rounded to whole points.
     const QSizeF page = pdfPageSize(pdf);
-    QCOMPARE(page.width(), std::ceil(millimetres.width() * pointsPerMillimetre));
-    QCOMPARE(page.height(), std::ceil(millimetres.height() * pointsPerMillimetre));
+    QVERIFY(std::abs(page.width() - millimetres.width() * pointsPerMillimetre) < 0.001);
+    QVERIFY(std::abs(page.height() - millimetres.height() * pointsPerMillimetre) < 0.001);
 }
 
 void tst_VectorOutput::oneRectanglePerRun()
@@ -325,8 +325,11 @@ void tst_VectorOutput::errors_data()
     QTest::newRow("millimetres for a png without --dpi")
             << QStringList{"--size", "30x10mm", "-o", "out.png"} << 2
             << "need --dpi for an image, or an .svg or .pdf output";
-    QTest::newRow("module size and size") << QStringList{"--module-size", "0.3", "--size", "30x10mm", "-o", "out.svg"}
-                                          << 2 << "only one of --size, --scale and --module-size";
+    QTest::newRow("module size and scale") << QStringList{"--module-size", "0.3", "--scale", "3", "-o", "out.svg"}
+                                           << 2 << "give either --scale or --module-size, not both";
+    QTest::newRow("module size and a page in pixels")
+            << QStringList{"--module-size", "0.3", "--size", "300x100", "-o", "out.svg"} << 2
+            << "--module-size takes a --size in millimetres";
     QTest::newRow("zero module size") << QStringList{"--module-size", "0", "-o", "out.svg"} << 2
                                       << "cannot parse module size '0'";
     QTest::newRow("not a number") << QStringList{"--module-size", "thin", "-o", "out.pdf"} << 2

@@ -190,6 +190,29 @@ QString setMargin(EncodeSettings &settings, const QString &value)
     return QString();
 }
 
+// H pixels, Hmm millimetres, or the GS1 height of the symbology.
+QString setHeight(EncodeSettings &settings, const QString &value)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(\\d+(?:\\.\\d+)?)(mm)?$"));
+    EncodeOptions &drawing = settings.drawing;
+    if (value.trimmed().compare(QLatin1String("standard"), Qt::CaseInsensitive) == 0) {
+        drawing.height.reset();
+        drawing.standardHeight = true;
+        return QString();
+    }
+    const QRegularExpressionMatch match = pattern.match(value.trimmed());
+    bool ok = false;
+    const double height = match.hasMatch() ? match.captured(1).toDouble(&ok) : 0;
+    if (!ok || !(height > 0) || height > 100000)
+        return QStringLiteral("cannot parse height '%1' (expected pixels, millimetres such as 22.85mm, or "
+                              "standard)")
+                .arg(value);
+    drawing.height = height;
+    drawing.heightUnit = match.captured(2).isEmpty() ? LengthUnit::Pixel : LengthUnit::Millimetre;
+    drawing.standardHeight = false;
+    return QString();
+}
+
 QString setModuleSize(EncodeSettings &settings, const QString &value)
 {
     bool ok = false;
@@ -219,13 +242,19 @@ const std::vector<Option<EncodeSettings>> &encodeOptions()
              return QString();
          }},
         {{'s', "size", "WxH", "size in pixels (default: the preferred size), or WxHmm in\n"
-                              "millimetres (images need --dpi); with --text-below the\n"
-                              "whole page, text included"},
+                              "millimetres (images need --dpi): the page, text included;\n"
+                              "with --module-size or --height the symbol is centred on it"},
          setSize},
         {{'x', "scale", "N", "N pixels per module instead of a size"}, setScale},
-        {{0, "module-size", "MM", "MM millimetres per module instead of a size (a 1-D\n"
-                                  "symbol is 25 modules high; images need --dpi)"},
+        {{0, "module-size", "MM", "MM millimetres per module (a 1-D symbol is 25 modules\n"
+                                  "high unless --height or --size says otherwise; images\n"
+                                  "need --dpi)"},
          setModuleSize},
+        {{0, "height", "H", "bar height of a 1-D symbol: H pixels, Hmm millimetres\n"
+                            "(images need --dpi), or 'standard' for the GS1 height\n"
+                            "(ean13, upca, upce: 69.24 modules, 22.85 mm at 0.33 mm;\n"
+                            "ean8 55.24 modules; itf14 32 mm; code128 --gs1 31.75 mm)"},
+         setHeight},
         {{0, "dpi", "N", "resolution of an image in dots per inch, recorded in the\n"
                          "file; millimetres become whole pixels (a note on standard\n"
                          "error when the module is more than 5 % off)"},
@@ -270,8 +299,8 @@ QString checkCombination(const EncodeOptions &drawing)
 {
     if (drawing.size && drawing.scale)
         return QStringLiteral("give either --size or --scale, not both");
-    if (drawing.moduleSize > 0 && (drawing.size || drawing.scale))
-        return QStringLiteral("give only one of --size, --scale and --module-size");
+    if (drawing.moduleSize > 0 && drawing.scale)
+        return QStringLiteral("give either --scale or --module-size, not both");
     return QString();
 }
 
@@ -347,6 +376,12 @@ void resolveRowOptions(Batch &batch, const EncodeSettings &defaults)
             row.drawing.size.reset();
             row.drawing.scale = 0;
             row.drawing.moduleSize = 0;
+        }
+        const bool heightened = std::any_of(entry.settings.begin(), entry.settings.end(),
+                                            [](const auto &setting) { return setting.first == QLatin1String("height"); });
+        if (heightened) {
+            row.drawing.height.reset();
+            row.drawing.standardHeight = false;
         }
         for (const auto &[key, value] : entry.settings) {
             const Option<EncodeSettings> *option = rowOption(key);

@@ -10,9 +10,11 @@
 #include <Zebrant/gs1digitallink.h>
 
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 #include <QtGui/QPainter>
 
 #include <cmath>
+#include <functional>
 
 namespace ZebrantTool {
 
@@ -31,6 +33,9 @@ constexpr qreal largestPdfPoints = 14400;
 // Renderers place SVG coordinates as single-precision floats, which hold
 // whole numbers exactly up to 2^24.
 constexpr qreal largestSvgUnits = 16777216;
+// The largest image the library draws, 8192 x 8192 pixels: the image with
+// its text, page and margin keeps to it too.
+constexpr qint64 largestImagePixels = qint64(8192) * 8192;
 constexpr qreal millimetresPerInch = 25.4;
 constexpr qreal pixelsPerInch = 96;
 constexpr qreal pointsPerInch = 72;
@@ -65,6 +70,11 @@ QString sizeTooSmall(const QSizeF &size, const QSizeF &minimum)
             .arg(size.width()).arg(size.height()).arg(minimum.width()).arg(minimum.height());
 }
 
+bool isLinear(const Zebrant::Barcode &barcode)
+{
+    return barcode.dimensions() == Zebrant::Barcode::OneDimension;
+}
+
 // The module sizes the raster output would get for the same options, so that
 // a vector file measured in pixels matches the PNG pixel for pixel.
 std::optional<QSizeF> pixelModules(const Zebrant::Barcode &barcode, const QSizeF &size)
@@ -74,21 +84,72 @@ std::optional<QSizeF> pixelModules(const Zebrant::Barcode &barcode, const QSizeF
         return std::nullopt;
     qreal sx = std::max<qreal>(1, std::floor(size.width() / minimum.width()));
     qreal sy = std::max<qreal>(1, std::floor(size.height() / minimum.height()));
-    if (barcode.dimensions() == Zebrant::Barcode::TwoDimensions)
+    if (!isLinear(barcode))
         sx = sy = std::min(sx, sy);
     return QSizeF(sx, sy);
 }
 
-// Vector output is not bound to whole pixels: a size in millimetres is met
-// exactly (keeping square modules for 2-D symbols).
-QSizeF millimetreModules(const Zebrant::Barcode &barcode, const QSizeF &size)
+// How high the whole symbol is, bearer bars included, for each module of
+// bar height.
+qreal symbolHeightPerBarModule(Zebrant::Barcode &barcode)
 {
-    const QSizeF minimum = barcode.minimumSize();
-    qreal sx = size.width() / minimum.width();
-    qreal sy = size.height() / minimum.height();
-    if (barcode.dimensions() == Zebrant::Barcode::TwoDimensions)
-        sx = sy = std::min(sx, sy);
-    return QSizeF(sx, sy);
+    const qreal kept = barcode.barHeight();
+    barcode.setBarHeight(1);
+    const qreal height = barcode.sizeForModuleWidth(1).height();
+    barcode.setBarHeight(kept);
+    return height;
+}
+
+// The height the text below takes at a module width, in the same unit.
+qreal textBandHeight(const Zebrant::Barcode &barcode, qreal moduleWidth)
+{
+    return barcode.sizeForModuleWidth(moduleWidth, Zebrant::Barcode::TextBelow).height()
+            - barcode.sizeForModuleWidth(moduleWidth).height();
+}
+
+// The units of the output: how many make a pixel, and a millimetre when
+// that is known (an image without --dpi has no millimetres).
+struct OutputUnits
+{
+    qreal perPixel = 1;
+    std::optional<qreal> perMillimetre;
+};
+
+// The bar height --height asks for, in modules moduleWidth wide; 0 when it
+// leaves the height to the page or the default.
+qreal requestedBarModules(const Zebrant::Barcode &barcode, const EncodeOptions &options, qreal moduleWidth,
+                          const OutputUnits &units, const QString &name, QString *error)
+{
+    if (!isLinear(barcode))
+        return 0;
+    if (options.standardHeight) {
+        const qreal nominal = barcode.standardBarHeight(1);
+        if (!(nominal > 0)) {
+            *error = QStringLiteral("--height standard: the GS1 tables give %1 no bar height (they give ean13, "
+                                    "upca, upce, ean8, itf14 and code128 with --gs1 one)")
+                             .arg(name);
+            return 0;
+        }
+        // Retail heights grow with the module; logistics heights are fixed.
+        if (barcode.standardBarHeight(2) == nominal)
+            return nominal;
+        if (!units.perMillimetre) {
+            *error = QStringLiteral("--height standard for %1 is in millimetres: it needs --dpi for an image, or an "
+                                    ".svg or .pdf output")
+                             .arg(name);
+            return 0;
+        }
+        return barcode.standardBarHeight(moduleWidth / *units.perMillimetre);
+    }
+    if (!options.height)
+        return 0;
+    if (options.heightUnit == LengthUnit::Pixel)
+        return *options.height * units.perPixel / moduleWidth;
+    if (!units.perMillimetre) {
+        *error = QStringLiteral("--height in millimetres needs --dpi for an image, or an .svg or .pdf output");
+        return 0;
+    }
+    return *options.height * *units.perMillimetre / moduleWidth;
 }
 
 // EAN and UPC get their digit groups and long guard bars; every other
@@ -109,46 +170,33 @@ int pixelsFor(qreal millimetres, int dpi)
     return std::max(1, int(std::lround(millimetres * dpi / millimetresPerInch)));
 }
 
+// Millimetres rounded up to `decimals` places, as a user would type them.
+QString millimetresUp(qreal millimetres, int decimals)
+{
+    const qreal unit = std::pow(10.0, decimals);
+    return QString::number(std::ceil(millimetres * unit - 1e-6) / unit, 'f', decimals)
+            .remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+}
+
 // Said on standard error when whole pixels move the module more than 5 %
-// from what was asked.
-QString moduleNote(qreal requestedMillimetres, int pixels, int dpi)
+// from what was asked, with what to ask for the nearest module at or above
+// the one asked: `suggestion` gives the option for a module of so many
+// pixels.
+QString moduleNote(qreal requestedMillimetres, int pixels, int dpi,
+                   const std::function<QString(int)> &suggestion)
 {
     const qreal written = pixels * millimetresPerInch / dpi;
     if (!(std::abs(written - requestedMillimetres) > 0.05 * requestedMillimetres))
         return QString();
-    return QStringLiteral("modules of %1 mm are %2 pixels at %3 dpi: %4 mm written")
+    const int atLeast = std::max(1, int(std::ceil(requestedMillimetres * dpi / millimetresPerInch - 1e-9)));
+    return QStringLiteral("modules of %1 mm are %2 pixels at %3 dpi: %4 mm written; %5 gives %6 pixels (%7 mm)")
             .arg(requestedMillimetres, 0, 'g', 4)
             .arg(pixels)
             .arg(dpi)
-            .arg(written, 0, 'g', 4);
-}
-
-// The pixel size of a raster symbol: millimetres (a module size or a page)
-// need a resolution and become whole pixels.
-std::optional<QSizeF> rasterSize(const Zebrant::Barcode &barcode, const EncodeOptions &options, QString *error,
-                                 QString *note)
-{
-    const bool millimetres = options.moduleSize > 0 || (options.size && options.sizeUnit == LengthUnit::Millimetre);
-    if (millimetres && options.dpi <= 0) {
-        *error = QStringLiteral("--module-size and sizes in millimetres need --dpi for an image, or an .svg or "
-                                ".pdf output");
-        return std::nullopt;
-    }
-    const QSizeF minimum = barcode.minimumSize();
-    if (options.moduleSize > 0) {
-        const int pixels = pixelsFor(options.moduleSize, options.dpi);
-        *note = moduleNote(options.moduleSize, pixels, options.dpi);
-        if (barcode.dimensions() == Zebrant::Barcode::OneDimension)
-            return QSizeF(minimum.width() * pixels, linearHeightModules * pixels);
-        return minimum * pixels;
-    }
-    if (options.size && options.sizeUnit == LengthUnit::Millimetre) {
-        const QSizeF size(pixelsFor(options.size->width(), options.dpi), pixelsFor(options.size->height(), options.dpi));
-        const int modulePixels = int(std::max<qreal>(1, std::floor(size.width() / minimum.width())));
-        *note = moduleNote(options.size->width() / minimum.width(), modulePixels, options.dpi);
-        return size;
-    }
-    return pixelSize(barcode, options);
+            .arg(written, 0, 'g', 4)
+            .arg(suggestion(atLeast))
+            .arg(atLeast)
+            .arg(atLeast * millimetresPerInch / dpi, 0, 'g', 4);
 }
 
 // Background around the image, `pixels` wide on every side.
@@ -167,58 +215,156 @@ QImage withMargin(const QImage &image, int pixels, const QColor &background)
     return framed;
 }
 
+bool tooLargeToDraw(qint64 width, qint64 height)
+{
+    return width > largestImagePixels || height > largestImagePixels || width * height > largestImagePixels;
+}
+
+QString tooLargeMessage(qint64 width, qint64 height)
+{
+    return QStringLiteral("an image of %1x%2 pixels is too large to draw").arg(width).arg(height);
+}
+
+// What a raster file is drawn from: the size asked of Barcode::toImage, the
+// page it goes on, and what the module became.
+struct RasterPlan
+{
+    QSizeF request;
+    std::optional<QSize> page;
+    QString note;
+};
+
+std::optional<RasterPlan> planRaster(Zebrant::Barcode &barcode, const EncodeOptions &options, QString *error)
+{
+    const bool millimetreSize = options.size && options.sizeUnit == LengthUnit::Millimetre;
+    const bool millimetres = options.moduleSize > 0 || millimetreSize;
+    if (millimetres && options.dpi <= 0) {
+        *error = QStringLiteral("--module-size and sizes in millimetres need --dpi for an image, or an .svg or "
+                                ".pdf output");
+        return std::nullopt;
+    }
+    const QSizeF minimum = barcode.minimumSize();
+    RasterPlan plan;
+    if (options.size) {
+        plan.page = millimetreSize ? QSize(pixelsFor(options.size->width(), options.dpi),
+                                           pixelsFor(options.size->height(), options.dpi))
+                                   : options.size->toSize();
+    }
+    if (options.moduleSize > 0) {
+        const int pixels = pixelsFor(options.moduleSize, options.dpi);
+        plan.note = moduleNote(options.moduleSize, pixels, options.dpi, [&](int atLeast) {
+            return QStringLiteral("--module-size %1").arg(millimetresUp(atLeast * millimetresPerInch / options.dpi, 3));
+        });
+        plan.request = isLinear(barcode) ? QSizeF(minimum.width() * pixels, linearHeightModules * pixels)
+                                         : minimum * pixels;
+        return plan;
+    }
+    if (millimetreSize) {
+        plan.request = QSizeF(*plan.page);
+        qreal modulePixels = std::floor(plan.request.width() / minimum.width());
+        qreal requestedModule = options.size->width() / minimum.width();
+        if (!isLinear(barcode) && options.size->height() / minimum.height() < requestedModule) {
+            modulePixels = std::floor(plan.request.height() / minimum.height());
+            requestedModule = options.size->height() / minimum.height();
+        }
+        plan.note = moduleNote(requestedModule, int(std::max<qreal>(1, modulePixels)), options.dpi, [&](int atLeast) {
+            const qreal scale = atLeast * millimetresPerInch / options.dpi / requestedModule;
+            return QStringLiteral("--size %1x%2mm")
+                    .arg(millimetresUp(options.size->width() * scale, 2),
+                         millimetresUp(isLinear(barcode) ? options.size->height() : options.size->height() * scale, 2));
+        });
+        return plan;
+    }
+    plan.request = pixelSize(barcode, options);
+    if (!(options.size && options.textBelow))
+        plan.page.reset();
+    return plan;
+}
+
 EncodeOutcome writeRaster(Zebrant::Barcode &barcode, const QString &text, const EncodeOptions &options,
-                          const QString &output)
+                          const QString &output, const QString &name)
 {
     QString error;
-    QString note;
-    const std::optional<QSizeF> requested = rasterSize(barcode, options, &error, &note);
-    if (!requested)
+    std::optional<RasterPlan> plan = planRaster(barcode, options, &error);
+    if (!plan)
         return failure(UsageError, error);
     const QSizeF minimum = barcode.minimumSize();
-    QSizeF size = *requested;
-    // A page size with text below holds the text: the bars get what is left.
+    const QSizeF requested = plan->page ? QSizeF(*plan->page) : plan->request;
+    QSizeF size = plan->request;
+    const int moduleWidth = int(std::max<qreal>(1, std::floor(size.width() / minimum.width())));
+
+    OutputUnits units;
+    if (options.dpi > 0)
+        units.perMillimetre = options.dpi / millimetresPerInch;
+    qreal barModules = requestedBarModules(barcode, options, moduleWidth, units, name, &error);
+    if (!error.isEmpty())
+        return failure(UsageError, error);
+    // A module size leaves a linear symbol the bars of a vector file.
+    if (!(barModules > 0) && options.moduleSize > 0 && isLinear(barcode) && !plan->page)
+        barModules = linearHeightModules;
+    if (barModules > 0) {
+        // Whole pixels a row, the bearer bars' rows as high as the bars'.
+        const qreal rowsPerBarModule = symbolHeightPerBarModule(barcode) / minimum.height();
+        const qreal rowPixels = std::max<qreal>(1, std::round(barModules * moduleWidth * rowsPerBarModule));
+        size.setHeight(rowPixels * minimum.height());
+    }
+    // A page with text below holds the text: the bars get what is left.
     TextBelow band;
-    const bool exactPage = options.size && options.textBelow;
-    if (exactPage) {
-        const qreal moduleWidth = std::max<qreal>(1, std::floor(size.width() / minimum.width()));
+    if (options.textBelow)
         band = textBand(barcode, text, moduleWidth, moduleWidth * minimum.width(), true);
-        size.setHeight(size.height() - std::ceil(band.height));
+    const qreal bandHeight = std::ceil(band.height);
+    if (plan->page && barModules <= 0 && isLinear(barcode))
+        size.setHeight(plan->page->height() - bandHeight);
+    if (size.width() < minimum.width() || size.height() < minimum.height())
+        return failure(DataError, options.textBelow && plan->page
+                                  ? sizeTooSmall(requested, minimum) + QStringLiteral(" and its text")
+                                  : sizeTooSmall(size, minimum));
+
+    // The image as it will be written, measured before anything is drawn.
+    qint64 sx = std::max<qint64>(1, qint64(size.width() / minimum.width()));
+    qint64 sy = std::max<qint64>(1, qint64(size.height() / minimum.height()));
+    if (!isLinear(barcode))
+        sx = sy = std::min(sx, sy);
+    qint64 width = qint64(minimum.width()) * sx;
+    qint64 height = qint64(minimum.height()) * sy + qint64(bandHeight);
+    if (plan->page) {
+        if (width > plan->page->width() || height > plan->page->height())
+            return failure(DataError, sizeTooSmall(requested, QSizeF(width, height)));
+        width = plan->page->width();
+        height = plan->page->height();
     }
+    const qint64 margin = qint64(options.margin) * sx;
+    if (tooLargeToDraw(width + 2 * margin, height + 2 * margin))
+        return failure(DataError, tooLargeMessage(width + 2 * margin, height + 2 * margin));
+
     QImage image = barcode.toImage(size);
-    if (image.isNull() && (size.width() < minimum.width() || size.height() < minimum.height()))
-        return failure(DataError, exactPage ? sizeTooSmall(*requested, minimum) + QStringLiteral(" and its text")
-                                            : sizeTooSmall(size, minimum));
     if (image.isNull())
-        return failure(DataError, QStringLiteral("an image of %1x%2 pixels is too large to draw")
-                                          .arg(size.width()).arg(size.height()));
-    const int moduleWidth = int(image.width() / minimum.width());
-    if (options.textBelow) {
-        if (!exactPage)
-            band = textBand(barcode, text, moduleWidth, image.width(), true);
+        return failure(DataError, tooLargeMessage(width, height));
+    if (options.textBelow)
         image = withTextBelow(image, band, barcode.foregroundColor(), barcode.backgroundColor());
-    }
-    if (exactPage)
-        image = onPage(image, requested->toSize(), barcode.backgroundColor());
-    image = withMargin(image, options.margin * moduleWidth, barcode.backgroundColor());
+    if (plan->page)
+        image = onPage(image, *plan->page, barcode.backgroundColor());
+    image = withMargin(image, int(margin), barcode.backgroundColor());
+    if (image.isNull())
+        return failure(DataError, tooLargeMessage(width + 2 * margin, height + 2 * margin));
     error = writeImage(forSaving(image, options.dpi), output);
     if (!error.isEmpty())
         return failure(UsageError, error);
     EncodeOutcome outcome;
-    outcome.note = note;
+    outcome.note = plan->note;
     return outcome;
 }
 
 // A vector file must keep every module visible and fit what its format
 // can describe.
-QString checkVectorSize(const SymbolLayout &layout, OutputKind kind)
+QString checkVectorSize(const QSizeF &size, qreal smallestModule, LengthUnit unit, OutputKind kind)
 {
-    const qreal toMillimetres = layout.unit == LengthUnit::Millimetre ? 1 : millimetresPerInch / pixelsPerInch;
-    const qreal smallest = std::min(layout.moduleWidth, layout.moduleHeight) * toMillimetres;
+    const qreal toMillimetres = unit == LengthUnit::Millimetre ? 1 : millimetresPerInch / pixelsPerInch;
+    // A module computed from a page may come out a hair below the one asked.
+    const qreal smallest = smallestModule * toMillimetres * (1 + 1e-9);
     if (!(smallest >= smallestModuleMillimetres))
         return QStringLiteral("modules of %1 mm would vanish (%2 mm at least)")
                 .arg(smallest).arg(smallestModuleMillimetres);
-    const QSizeF size = layout.size();
     const qreal side = std::max(size.width(), size.height());
     if (kind == OutputKind::Pdf) {
         const qreal points = side * toMillimetres / millimetresPerInch * pointsPerInch;
@@ -228,58 +374,90 @@ QString checkVectorSize(const SymbolLayout &layout, OutputKind kind)
     } else if (!(side <= largestSvgUnits)) {
         return QStringLiteral("an SVG of %1 %2 is larger than renderers can place exactly (%3 at most)")
                 .arg(side, 0, 'g', 6)
-                .arg(layout.unit == LengthUnit::Millimetre ? QStringLiteral("mm") : QStringLiteral("pixels"))
+                .arg(unit == LengthUnit::Millimetre ? QStringLiteral("mm") : QStringLiteral("pixels"))
                 .arg(largestSvgUnits, 0, 'f', 0);
     }
     return QString();
 }
 
-EncodeOutcome writeVector(Zebrant::Barcode &barcode, const QString &text, const EncodeOptions &options,
-                          const QString &output, OutputKind kind)
+EncodeOutcome writeVector(Zebrant::Barcode &barcode, const EncodeOptions &options, const QString &output,
+                          OutputKind kind, const QString &name)
 {
     const QSizeF minimum = barcode.minimumSize();
-    SymbolLayout layout;
-    layout.modules = barcode.toImage(minimum);
-    layout.foreground = barcode.foregroundColor();
-    layout.background = barcode.backgroundColor();
-    QSizeF modules;
-    if (options.moduleSize > 0) {
-        layout.unit = LengthUnit::Millimetre;
-        const bool linear = barcode.dimensions() == Zebrant::Barcode::OneDimension;
-        modules = QSizeF(options.moduleSize, linear ? linearHeightModules * options.moduleSize : options.moduleSize);
-    } else if (options.size && options.sizeUnit == LengthUnit::Millimetre) {
-        layout.unit = LengthUnit::Millimetre;
-        modules = millimetreModules(barcode, *options.size);
+    const bool linear = isLinear(barcode);
+    VectorPage page;
+    page.text = options.textBelow ? Zebrant::Barcode::TextBelow : Zebrant::Barcode::NoText;
+    const bool millimetreSize = options.size && options.sizeUnit == LengthUnit::Millimetre;
+    if (options.moduleSize > 0 && options.size && !millimetreSize)
+        return failure(UsageError, QStringLiteral("--module-size takes a --size in millimetres (WxHmm)"));
+
+    qreal moduleWidth = 0;
+    qreal pixelRowHeight = 0;  // pixel output: the rows the PNG gives its modules
+    std::optional<QSizeF> pageSize;
+    if (options.moduleSize > 0 || millimetreSize) {
+        page.unit = LengthUnit::Millimetre;
+        if (options.moduleSize > 0)
+            moduleWidth = options.moduleSize;
+        else if (linear)
+            moduleWidth = options.size->width() / minimum.width();
+        else
+            moduleWidth = std::min(options.size->width() / minimum.width(), options.size->height() / minimum.height());
+        if (options.size)
+            pageSize = *options.size;
     } else {
         const QSizeF size = pixelSize(barcode, options);
         const std::optional<QSizeF> pixels = pixelModules(barcode, size);
         if (!pixels)
             return failure(DataError, sizeTooSmall(size, minimum));
-        modules = *pixels;
+        moduleWidth = pixels->width();
+        pixelRowHeight = pixels->height();
+        if (options.size && options.textBelow)
+            pageSize = *options.size;
     }
-    layout.moduleWidth = modules.width();
-    layout.moduleHeight = modules.height();
-    if (options.textBelow) {
-        layout.textBelow = textBand(barcode, text, layout.moduleWidth, layout.symbolSize().width(), false);
-        // A page size holds the text: the bars get the height that is left.
-        if (options.size) {
-            const qreal barsHeight = options.size->height() - layout.textBelow.height;
-            if (!(barsHeight >= minimum.height()))
-                return failure(DataError, sizeTooSmall(*options.size, minimum) + QStringLiteral(" and its text"));
-            layout.moduleHeight = barsHeight / minimum.height();
+
+    OutputUnits units;
+    units.perPixel = page.unit == LengthUnit::Millimetre ? millimetresPerInch / pixelsPerInch : 1;
+    units.perMillimetre = page.unit == LengthUnit::Millimetre ? 1 : pixelsPerInch / millimetresPerInch;
+    QString error;
+    if (linear) {
+        qreal barModules = requestedBarModules(barcode, options, moduleWidth, units, name, &error);
+        if (!error.isEmpty())
+            return failure(UsageError, error);
+        const qreal perBarModule = symbolHeightPerBarModule(barcode);
+        if (barModules <= 0 && pageSize) {
+            // A page holds the text: the bars get the height that is left.
+            const qreal bars = pageSize->height() - (options.textBelow ? textBandHeight(barcode, moduleWidth) : 0);
+            if (!(bars >= minimum.height()))
+                return failure(DataError, sizeTooSmall(*pageSize, minimum)
+                                                  + (options.textBelow ? QStringLiteral(" and its text") : QString()));
+            barModules = bars / (moduleWidth * perBarModule);
+        } else if (barModules <= 0 && pixelRowHeight > 0) {
+            barModules = pixelRowHeight * minimum.height() / (moduleWidth * perBarModule);
+        } else if (barModules <= 0) {
+            barModules = linearHeightModules;
         }
+        barcode.setBarHeight(barModules);
     }
-    // A page wider than whole pixels per module fill keeps the symbol centred.
-    qreal side = 0;
-    if (options.textBelow && options.size)
-        side = std::max<qreal>(0, (options.size->width() - layout.symbolSize().width()) / 2);
-    const qreal margin = options.margin * layout.moduleWidth;
-    layout.margins = QMarginsF(margin + side, margin, margin + side, margin);
-    const QString unrepresentable = checkVectorSize(layout, kind);
+    const QSizeF symbol = barcode.sizeForModuleWidth(moduleWidth, page.text);
+    const QSizeF bars = barcode.sizeForModuleWidth(moduleWidth);
+    // Rounding leaves a page a hair smaller than the symbol that fills it.
+    constexpr qreal slack = 1e-9;
+    if (pageSize && (symbol.width() > pageSize->width() * (1 + slack)
+                     || symbol.height() > pageSize->height() * (1 + slack)))
+        return failure(DataError, sizeTooSmall(*pageSize, minimum)
+                                          + (options.textBelow ? QStringLiteral(" and its text") : QString()));
+    const QSizeF inner = pageSize ? pageSize->expandedTo(symbol) : symbol;
+    const qreal margin = options.margin * moduleWidth;
+    page.size = inner + QSizeF(2 * margin, 2 * margin);
+    page.symbol = QRectF(QPointF(margin + (inner.width() - symbol.width()) / 2,
+                                 margin + (inner.height() - symbol.height()) / 2),
+                         symbol);
+    const QString unrepresentable =
+            checkVectorSize(page.size, std::min(moduleWidth, bars.height() / minimum.height()), page.unit, kind);
     if (!unrepresentable.isEmpty())
         return failure(DataError, unrepresentable);
 
-    const QString error = kind == OutputKind::Svg ? writeSvg(layout, output) : writePdf(layout, output);
+    error = kind == OutputKind::Svg ? writeSvg(barcode, page, output) : writePdf(barcode, page, output);
     if (!error.isEmpty())
         return failure(UsageError, error);
     return {};
@@ -335,6 +513,14 @@ QString applySymbolOptions(Zebrant::Barcode &barcode, const Symbology &symbology
     if (options.textBelow && barcode.dimensions() != Zebrant::Barcode::OneDimension) {
         options.textBelow = false;
         if (const QString error = refuse(QStringLiteral("--text-below is only for one-dimensional symbols, not %1")
+                                                 .arg(name));
+            !error.isEmpty())
+            return error;
+    }
+    if ((options.height || options.standardHeight) && barcode.dimensions() != Zebrant::Barcode::OneDimension) {
+        options.height.reset();
+        options.standardHeight = false;
+        if (const QString error = refuse(QStringLiteral("--height is only for one-dimensional symbols, not %1")
                                                  .arg(name));
             !error.isEmpty())
             return error;
@@ -484,8 +670,8 @@ EncodeOutcome encodeSymbol(const EncodeJob &given, const EncodeOptions &options)
 
     const QString text = textBelowFor(*barcode, held);
     const OutputKind kind = outputKind(job.output);
-    EncodeOutcome outcome = kind == OutputKind::Raster ? writeRaster(*barcode, text, applied, job.output)
-                                                       : writeVector(*barcode, text, applied, job.output, kind);
+    EncodeOutcome outcome = kind == OutputKind::Raster ? writeRaster(*barcode, text, applied, job.output, name)
+                                                       : writeVector(*barcode, applied, job.output, kind, name);
     outcome.warning = warning;
     return outcome;
 }

@@ -23,6 +23,9 @@ struct EncodeOptions
     LengthUnit sizeUnit = LengthUnit::Pixel;
     int scale = 0;               // --scale, pixels per module
     qreal moduleSize = 0;        // --module-size, millimetres per module
+    std::optional<qreal> height; // --height: of the bars of a 1-D symbol, in heightUnit
+    LengthUnit heightUnit = LengthUnit::Pixel;
+    bool standardHeight = false; // --height standard: the GS1 height of the symbology
     std::optional<QColor> foreground;
     std::optional<QColor> background;
     bool textBelow = false;

@@ -3,14 +3,16 @@
 #include "output/outputfile.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QRegularExpression>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPageSize>
+#include <QtGui/QPaintDevice>
+#include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
 #include <QtGui/QPdfWriter>
+#include <QtGui/QTextItem>
 
-#include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace ZebrantTool {
 
@@ -19,7 +21,6 @@ namespace {
 constexpr qreal millimetresPerInch = 25.4;
 constexpr qreal pixelsPerInch = 96;  // the CSS pixel
 constexpr qreal pointsPerInch = 72;
-constexpr qreal roundingSlack = 1e-6;  // a page of 12.0000001 points is 12 points
 
 qreal unitsPerInch(LengthUnit unit)
 {
@@ -57,146 +58,226 @@ QByteArray xmlEscaped(const QString &text)
     return text.toHtmlEscaped().replace(u'\'', QLatin1String("&#39;")).toUtf8();
 }
 
-QByteArray svgRect(const QRectF &rect)
+// Turns what a QPainter draws into SVG elements: filled rectangles, in
+// groups of one colour, and text centred where it was set. That is all
+// Barcode::paint draws.
+class SvgPaintEngine : public QPaintEngine
 {
-    return "<rect x=\"" + svgNumber(rect.x()) + "\" y=\"" + svgNumber(rect.y()) + "\" width=\""
-            + svgNumber(rect.width()) + "\" height=\"" + svgNumber(rect.height()) + "\"/>\n";
-}
+public:
+    SvgPaintEngine()
+        : QPaintEngine(QPaintEngine::AllFeatures)
+    {
+    }
 
-QRectF runRect(const QRect &run, const SymbolLayout &layout)
-{
-    return QRectF(run.x() * layout.moduleWidth, run.y() * layout.moduleHeight, run.width() * layout.moduleWidth,
-                  layout.moduleHeight);
-}
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override
+    {
+        closeGroup();
+        return true;
+    }
+    Type type() const override { return QPaintEngine::User; }
 
-// The dark runs of the bars' last row inside the long-bar areas, continued
-// below the symbol.
-std::vector<QRectF> longBarRuns(const SymbolLayout &layout)
-{
-    std::vector<QRectF> runs;
-    const qreal bottom = layout.symbolSize().height();
-    const int lastRow = layout.modules.height() - 1;
-    for (const QRect &run : darkRuns(layout.modules, layout.foreground, layout.background)) {
-        if (run.y() != lastRow)
-            continue;
-        const QRectF bars = runRect(run, layout);
-        for (const QRectF &area : layout.textBelow.longBars) {
-            const qreal left = std::max(bars.left(), area.left());
-            const qreal right = std::min(bars.right(), area.right());
-            if (right > left)
-                runs.emplace_back(left, bottom + area.top(), right - left, area.height());
+    void updateState(const QPaintEngineState &state) override
+    {
+        if (state.state() & DirtyTransform)
+            m_transform = state.transform();
+        if (state.state() & DirtyBrush)
+            m_brush = state.brush();
+        if (state.state() & DirtyPen)
+            m_pen = state.pen();
+    }
+
+    void drawRects(const QRectF *rects, int count) override
+    {
+        if (m_brush.style() == Qt::NoBrush || m_brush.color().alpha() == 0)
+            return;
+        openGroup(m_brush.color());
+        for (int i = 0; i < count; ++i) {
+            const QRectF rect = m_transform.mapRect(rects[i]);
+            m_svg += "<rect x=\"" + svgNumber(rect.x()) + "\" y=\"" + svgNumber(rect.y()) + "\" width=\""
+                    + svgNumber(rect.width()) + "\" height=\"" + svgNumber(rect.height()) + "\"/>\n";
         }
     }
-    return runs;
+
+    void drawTextItem(const QPointF &position, const QTextItem &item) override
+    {
+        closeGroup();
+        const QFont font = item.font();
+        const qreal advance = QFontMetricsF(font).horizontalAdvance(item.text());
+        const QPointF centre = m_transform.map(position + QPointF(advance / 2, 0));
+        const qreal size = font.pixelSize() * m_transform.m22();
+        m_svg += "<text x=\"" + svgNumber(centre.x()) + "\" y=\"" + svgNumber(centre.y())
+                + "\" text-anchor=\"middle\" font-family=\"DejaVu Sans, sans-serif\" font-size=\"" + svgNumber(size)
+                + "\" " + svgFill(m_pen.color()) + '>' + xmlEscaped(item.text()) + "</text>\n";
+    }
+
+    // Only rectangles and text are drawn here.
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+
+    const QByteArray &elements() const { return m_svg; }
+
+private:
+    void openGroup(const QColor &color)
+    {
+        if (m_group && m_groupColor == color)
+            return;
+        closeGroup();
+        // crispEdges keeps renderers from blending the seams between rectangles.
+        m_svg += "<g " + svgFill(color) + " shape-rendering=\"crispEdges\">\n";
+        m_group = true;
+        m_groupColor = color;
+    }
+
+    void closeGroup()
+    {
+        if (m_group)
+            m_svg += "</g>\n";
+        m_group = false;
+    }
+
+    QByteArray m_svg;
+    QTransform m_transform;
+    QBrush m_brush;
+    QPen m_pen;
+    QColor m_groupColor;
+    bool m_group = false;
+};
+
+class SvgRecorder : public QPaintDevice
+{
+public:
+    explicit SvgRecorder(const QSizeF &size)
+        : m_size(size)
+    {
+    }
+
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+    const QByteArray &elements() const { return m_engine.elements(); }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return int(std::ceil(m_size.width()));
+        case PdmHeight:
+            return int(std::ceil(m_size.height()));
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return int(pixelsPerInch);
+        case PdmDepth:
+            return 32;
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return 0;
+        }
+    }
+
+private:
+    QSizeF m_size;
+    mutable SvgPaintEngine m_engine;
+};
+
+// The page and the symbol on it, in the page's unit.
+bool paintPage(QPainter &painter, const Zebrant::Barcode &barcode, const VectorPage &page)
+{
+    const QColor background = barcode.backgroundColor();
+    if (page.symbol != QRectF(QPointF(0, 0), page.size) && background.alpha() != 0)
+        painter.fillRect(QRectF(QPointF(0, 0), page.size), background);
+    return barcode.paint(&painter, page.symbol, page.text);
+}
+
+// A number as long as `length` characters, with as many decimals as that
+// leaves (one at least); empty when it needs more.
+QByteArray numberOfLength(qreal value, qsizetype length)
+{
+    const qsizetype whole = QByteArray::number(std::floor(value), 'f', 0).size();
+    const int decimals = int(length - whole - 1);
+    if (decimals < 1)
+        return QByteArray();
+    const QByteArray number = QByteArray::number(value, 'f', decimals);
+    return number.size() == length ? number : QByteArray();
+}
+
+// QPdfWriter keeps page sizes in whole points and writes its media box so.
+// The box is written with the page's exact size instead, in the place of
+// the rounded one and in as many characters: the file keeps its length, so
+// the cross-reference table stays right.
+bool setExactMediaBox(QByteArray &pdf, const QSizeF &points)
+{
+    static const QRegularExpression box(QStringLiteral("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]"));
+    const QRegularExpressionMatch match = box.match(QString::fromLatin1(pdf));
+    if (!match.hasMatch())
+        return false;
+    const QByteArray width = numberOfLength(points.width(), match.capturedLength(1));
+    const QByteArray height = numberOfLength(points.height(), match.capturedLength(2));
+    if (width.isEmpty() || height.isEmpty())
+        return false;
+    pdf.replace(match.capturedStart(1), width.size(), width);
+    pdf.replace(match.capturedStart(2), height.size(), height);
+    return true;
 }
 
 } // namespace
 
-QByteArray svgDocument(const SymbolLayout &layout)
+QByteArray svgDocument(const Zebrant::Barcode &barcode, const VectorPage &page)
 {
-    const QSizeF size = layout.size();
-    QByteArray svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                     "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\""
-            + svgLength(size.width(), layout.unit) + "\" height=\"" + svgLength(size.height(), layout.unit)
-            + "\" viewBox=\"0 0 " + svgNumber(size.width()) + ' ' + svgNumber(size.height()) + "\">\n";
-    if (layout.background.alpha() != 0)
-        svg += "<g " + svgFill(layout.background) + ">\n" + svgRect(QRectF(QPointF(0, 0), size)) + "</g>\n";
-
-    const bool framed = layout.margins.left() > 0 || layout.margins.top() > 0;
-    if (framed)
-        svg += "<g transform=\"translate(" + svgNumber(layout.margins.left()) + ' ' + svgNumber(layout.margins.top())
-                + ")\">\n";
-    // crispEdges keeps renderers from blending the seams between rectangles.
-    svg += "<g " + svgFill(layout.foreground) + " shape-rendering=\"crispEdges\">\n";
-    for (const QRect &run : darkRuns(layout.modules, layout.foreground, layout.background))
-        svg += svgRect(runRect(run, layout));
-    svg += "</g>\n";
-
-    const TextBelow &text = layout.textBelow;
-    if (!text.longBars.empty()) {
-        svg += "<g " + svgFill(layout.foreground) + " shape-rendering=\"crispEdges\">\n";
-        for (const QRectF &bars : longBarRuns(layout))
-            svg += svgRect(bars);
-        svg += "</g>\n";
-    }
-    const auto svgText = [&](const QString &content, qreal x) {
-        return "<text x=\"" + svgNumber(x) + "\" y=\"" + svgNumber(layout.symbolSize().height() + text.baseline)
-                + "\" text-anchor=\"middle\" font-family=\"DejaVu Sans, sans-serif\" font-size=\""
-                + svgNumber(text.fontSize) + "\" " + svgFill(layout.foreground) + '>' + xmlEscaped(content)
-                + "</text>\n";
-    };
-    if (!text.text.isEmpty() && text.pieces.empty())
-        svg += svgText(text.text, layout.symbolSize().width() / 2);
-    for (const TextPiece &piece : text.pieces)
-        svg += svgText(piece.text, piece.x);
-    if (framed)
-        svg += "</g>\n";
-    svg += "</svg>\n";
-    return svg;
+    SvgRecorder recorder(page.size);
+    QPainter painter;
+    if (!painter.begin(&recorder) || !paintPage(painter, barcode, page))
+        return QByteArray();
+    painter.end();
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\""
+            + svgLength(page.size.width(), page.unit) + "\" height=\"" + svgLength(page.size.height(), page.unit)
+            + "\" viewBox=\"0 0 " + svgNumber(page.size.width()) + ' ' + svgNumber(page.size.height()) + "\">\n"
+            + recorder.elements() + "</svg>\n";
 }
 
-QString writeSvg(const SymbolLayout &layout, const QString &path)
+QString writeSvg(const Zebrant::Barcode &barcode, const VectorPage &page, const QString &path)
 {
-    return writeOutput(path, svgDocument(layout));
+    const QByteArray svg = svgDocument(barcode, page);
+    if (svg.isEmpty())
+        return QStringLiteral("cannot write %1: the symbol does not fit the page").arg(path);
+    return writeOutput(path, svg);
 }
 
-QString writePdf(const SymbolLayout &layout, const QString &path)
+QString writePdf(const Zebrant::Barcode &barcode, const VectorPage &page, const QString &path)
 {
     QBuffer file;
     file.open(QIODevice::WriteOnly);
-
-    // QPdfWriter sets the page in whole points. Rounding up and centring
-    // the symbol keeps its modules at their exact size; the sliver of extra
-    // page (under a point) is background like the quiet zone.
-    const QSizeF size = layout.size();
-    const qreal toPoints = pointsPerInch / unitsPerInch(layout.unit);
-    const QSizeF pagePoints(std::ceil(size.width() * toPoints - roundingSlack),
-                            std::ceil(size.height() * toPoints - roundingSlack));
+    const qreal toPoints = pointsPerInch / unitsPerInch(page.unit);
+    const QSizeF points = page.size * toPoints;
     QPdfWriter writer(&file);
     writer.setCreator(QStringLiteral("zebrant"));
-    writer.setPageSize(QPageSize(pagePoints, QPageSize::Point, QString(), QPageSize::ExactMatch));
+    writer.setPageSize(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch));
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
 
-    // Device units of the writer: its resolution in dots per inch.
-    const qreal toDevice = writer.resolution() / unitsPerInch(layout.unit);
-    const QSizeF page = pagePoints / toPoints;
-    const QPointF offset((page.width() - size.width()) / 2 + layout.margins.left(),
-                         (page.height() - size.height()) / 2 + layout.margins.top());
     QPainter painter;
     if (!painter.begin(&writer))
         return QStringLiteral("cannot write %1: cannot start the PDF").arg(path);
-    painter.scale(toDevice, toDevice);
-    painter.setPen(Qt::NoPen);
-    if (layout.background.alpha() != 0)
-        painter.fillRect(QRectF(QPointF(0, 0), page), layout.background);
-    painter.translate(offset);
-    for (const QRect &run : darkRuns(layout.modules, layout.foreground, layout.background))
-        painter.fillRect(runRect(run, layout), layout.foreground);
-    for (const QRectF &bars : longBarRuns(layout))
-        painter.fillRect(bars, layout.foreground);
-
-    const TextBelow &text = layout.textBelow;
-    if (!text.text.isEmpty()) {
-        // Fonts take whole pixel sizes, so the text is set in device units.
-        painter.resetTransform();
-        painter.translate(offset * toDevice);
-        const QFont font = textFont(qRound(text.fontSize * toDevice));
-        painter.setFont(font);
-        painter.setPen(layout.foreground);
-        const QFontMetricsF metrics(font, &writer);
-        const qreal baseline = (layout.symbolSize().height() + text.baseline) * toDevice;
-        if (text.pieces.empty())
-            painter.drawText(QPointF(layout.symbolSize().width() * toDevice / 2
-                                             - metrics.horizontalAdvance(text.text) / 2,
-                                     baseline),
-                             text.text);
-        for (const TextPiece &piece : text.pieces)
-            painter.drawText(QPointF(piece.x * toDevice - metrics.horizontalAdvance(piece.text) / 2, baseline),
-                             piece.text);
-    }
+    // The writer places its drawing from the top of its rounded page; moved
+    // by the difference, it starts at the top of the exact one.
+    const qreal pointsToDevice = writer.resolution() / pointsPerInch;
+    const qreal roundedHeight = writer.pageLayout().fullRectPoints().height();
+    painter.translate(0, (roundedHeight - points.height()) * pointsToDevice);
+    painter.scale(pointsToDevice * toPoints, pointsToDevice * toPoints);
+    const bool painted = paintPage(painter, barcode, page);
     if (!painter.end())
         return QStringLiteral("cannot write %1: the PDF is incomplete").arg(path);
-    return writeOutput(path, file.data());
+    if (!painted)
+        return QStringLiteral("cannot write %1: the symbol does not fit the page").arg(path);
+    QByteArray pdf = file.data();
+    if (!setExactMediaBox(pdf, points))
+        return QStringLiteral("cannot write %1: the PDF has no page size to set").arg(path);
+    return writeOutput(path, pdf);
 }
 
 } // namespace ZebrantTool

@@ -1,0 +1,143 @@
+// Barcode::paint draws module-exact rectangles onto any painter, and the bar
+// height and GS1 standard heights size linear symbols.
+
+#include <Zebrant/barcode.h>
+
+#include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtTest/QtTest>
+
+class tst_BarcodePainting : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void refusesWhatItCannotDraw();
+    void modulesAreExact_data();
+    void modulesAreExact();
+    void barHeightKeepsTheShape();
+    void standardHeights_data();
+    void standardHeights();
+};
+
+namespace {
+
+Zebrant::Barcode barcodeOf(Zebrant::BarcodeType type, const QString &data)
+{
+    std::optional<Zebrant::Barcode> barcode = Zebrant::Barcode::create(type);
+    barcode->setData(data);
+    return std::move(*barcode);
+}
+
+} // namespace
+
+void tst_BarcodePainting::refusesWhatItCannotDraw()
+{
+    Zebrant::Barcode barcode = barcodeOf(Zebrant::QRCode, QStringLiteral("hello"));
+    QPainter inactive;
+    QVERIFY(!barcode.paint(&inactive, QRectF(0, 0, 100, 100)));
+    QVERIFY(!barcode.paint(nullptr, QRectF(0, 0, 100, 100)));
+    QImage image(100, 100, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    QVERIFY(!barcode.paint(&painter, QRectF()));
+    QVERIFY(!barcode.paint(&painter, QRectF(0, 0, qInf(), 10)));
+    Zebrant::Barcode empty = barcodeOf(Zebrant::EAN13, QStringLiteral("12"));
+    QVERIFY(!empty.paint(&painter, QRectF(0, 0, 100, 100)));
+    QVERIFY(empty.sizeForModuleWidth(1).isEmpty());
+    QVERIFY(barcode.paint(&painter, QRectF(0, 0, 100, 100)));
+}
+
+void tst_BarcodePainting::modulesAreExact_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("data");
+    QTest::newRow("qr") << int(Zebrant::QRCode) << "hello";
+    QTest::newRow("code128") << int(Zebrant::Code128) << "ABC-123";
+    QTest::newRow("ean13") << int(Zebrant::EAN13) << "400638133393";
+}
+
+// Drawn at 3 pixels a module into a rectangle of exactly that size, the
+// picture is the module image scaled by 3.
+void tst_BarcodePainting::modulesAreExact()
+{
+    QFETCH(int, type);
+    QFETCH(QString, data);
+
+    Zebrant::Barcode barcode = barcodeOf(Zebrant::BarcodeType(type), data);
+    barcode.setBarHeight(10);
+    const QSizeF size = barcode.sizeForModuleWidth(3);
+    QCOMPARE(size.width(), barcode.minimumSize().width() * 3);
+    QImage drawn(size.toSize(), QImage::Format_ARGB32);
+    drawn.fill(Qt::red);
+    QPainter painter(&drawn);
+    QVERIFY(barcode.paint(&painter, QRectF(QPointF(0, 0), size)));
+    painter.end();
+    const QImage expected = barcode.toImage(size).convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(drawn, expected);
+}
+
+void tst_BarcodePainting::barHeightKeepsTheShape()
+{
+    Zebrant::Barcode barcode = barcodeOf(Zebrant::Code128, QStringLiteral("ABC"));
+    QCOMPARE(barcode.barHeight(), 0.0);
+    const qreal modules = barcode.minimumSize().width();
+    QCOMPARE(barcode.sizeForModuleWidth(0.5), QSizeF(modules * 0.5, 25 * 0.5));
+    barcode.setBarHeight(40);
+    QCOMPARE(barcode.sizeForModuleWidth(0.5), QSizeF(modules * 0.5, 20));
+    QCOMPARE(barcode.preferredSize(1.0), QSizeF(modules * 2, 80));
+    barcode.setBarHeight(-3);
+    QCOMPARE(barcode.barHeight(), 0.0);
+    // With its text, the symbol grows by the band under the bars.
+    QGuiApplication *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    QVERIFY(gui);
+    QVERIFY(barcode.sizeForModuleWidth(1, Zebrant::Barcode::TextBelow).height() > 25);
+
+    // ITF-14: the bearers come on top, a seventh of the bars each.
+    std::optional<Zebrant::Barcode> itf = Zebrant::Barcode::create(Zebrant::ITF);
+    itf->setData(QStringLiteral("1540014128876"));
+    itf->setBearerBars(true);
+    itf->setBarHeight(70);
+    QCOMPARE(itf->sizeForModuleWidth(0.5).height(), 0.5 * 90);
+}
+
+void tst_BarcodePainting::standardHeights_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<bool>("special"); // GS1 data or bearer bars
+    QTest::addColumn<qreal>("module");
+    QTest::addColumn<qreal>("millimetres");
+
+    QTest::newRow("ean13") << int(Zebrant::EAN13) << "400638133393" << false << 0.33 << 22.85;
+    QTest::newRow("ean13 at 0.66 mm") << int(Zebrant::EAN13) << "400638133393" << false << 0.66 << 45.70;
+    QTest::newRow("upca") << int(Zebrant::UPCA) << "03600029145" << false << 0.33 << 22.85;
+    QTest::newRow("upce") << int(Zebrant::UPCE) << "0425261" << false << 0.33 << 22.85;
+    QTest::newRow("ean8") << int(Zebrant::EAN8) << "9638507" << false << 0.33 << 18.23;
+    QTest::newRow("itf14") << int(Zebrant::ITF) << "1540014128876" << true << 0.5 << 32.0;
+    QTest::newRow("gs1-128") << int(Zebrant::Code128) << "(01)09501101530003" << true << 0.5 << 31.75;
+    QTest::newRow("code128") << int(Zebrant::Code128) << "ABC" << false << 0.5 << 0.0;
+    QTest::newRow("itf") << int(Zebrant::ITF) << "1234" << false << 0.5 << 0.0;
+    QTest::newRow("qr") << int(Zebrant::QRCode) << "A" << false << 0.5 << 0.0;
+}
+
+void tst_BarcodePainting::standardHeights()
+{
+    QFETCH(int, type);
+    QFETCH(QString, data);
+    QFETCH(bool, special);
+    QFETCH(qreal, module);
+    QFETCH(qreal, millimetres);
+
+    std::optional<Zebrant::Barcode> barcode = Zebrant::Barcode::create(Zebrant::BarcodeType(type));
+    barcode->setData(data);
+    if (special && type == Zebrant::ITF)
+        barcode->setBearerBars(true);
+    if (special && type == Zebrant::Code128)
+        barcode->setDataMode(Zebrant::Barcode::Gs1Data);
+    QVERIFY(std::abs(barcode->standardBarHeight(module) * module - millimetres) < 0.005);
+    QCOMPARE(barcode->standardBarHeight(0), 0.0);
+}
+
+QTEST_MAIN(tst_BarcodePainting)
+#include "tst_barcodepainting.moc"
