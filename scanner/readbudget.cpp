@@ -1,5 +1,6 @@
 #include "readbudget.h"
 
+#include "readercomparison.h"
 #include "symbolsearch.h"
 
 #include <ZXing/ReadBarcode.h>
@@ -162,7 +163,7 @@ ZXing::Results readWithin(const ZXing::ImageView &view, const ZXing::DecodeHints
 ZXing::Results readOne(const ZXing::ImageView &view, const ZXing::DecodeHints &hints)
 {
     ZXing::Results results;
-    ZXing::Result result = ZXing::ReadBarcode(view, hints);
+    ZXing::Result result = readBarcodeGuarded(view, hints);
     if (result.isValid())
         results.push_back(std::move(result));
     return results;
@@ -201,7 +202,7 @@ ZXing::Result readBarcodeWithinBudget(const ZXing::ImageView &view, const ZXing:
 ZXing::Results readBarcodesWithinBudget(const ZXing::ImageView &view, const ZXing::DecodeHints &hints)
 {
     return readWithin(view, hints, hints.maxNumberOfSymbols(), [](const ZXing::ImageView &v, const ZXing::DecodeHints &h) {
-        return ZXing::ReadBarcodes(v, h);
+        return readBarcodesGuarded(v, h);
     });
 }
 
