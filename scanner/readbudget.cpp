@@ -1,5 +1,6 @@
 #include "readbudget.h"
 
+#include "readercomparison.h"
 #include "symbolsearch.h"
 
 #include <ZXing/ReadBarcode.h>
@@ -162,7 +163,7 @@ ReaderResults readWithin(const ZXing::ImageView &view, const ReaderOptions &hint
 ReaderResults readOne(const ZXing::ImageView &view, const ReaderOptions &hints)
 {
     ReaderResults results;
-    ReaderResult result = ZXing::ReadBarcode(view, hints);
+    ReaderResult result = readBarcodeGuarded(view, hints);
     if (result.isValid())
         results.push_back(std::move(result));
     return results;
@@ -201,7 +202,7 @@ ReaderResult readBarcodeWithinBudget(const ZXing::ImageView &view, const ReaderO
 ReaderResults readBarcodesWithinBudget(const ZXing::ImageView &view, const ReaderOptions &hints)
 {
     return readWithin(view, hints, hints.maxNumberOfSymbols(), [](const ZXing::ImageView &v, const ReaderOptions &h) {
-        return ZXing::ReadBarcodes(v, h);
+        return readBarcodesGuarded(v, h);
     });
 }
 

@@ -21,8 +21,9 @@
 // that links it (breadth first: a program's own libraries before theirs) as
 // in the local scope that dlopen builds for a plug-in (the QML modules,
 // zebrant's scan module). A program that loads libZXing before either of ours
-// (names it first on its own link line, or dlopen's it globally) keeps
-// libZXing's definition, and its reads may abort as they would without us.
+// (names it first on its own link line, preloads it, or dlopen's it globally)
+// keeps libZXing's definition; readercomparison.h finds that out and reads
+// around it.
 //
 // The definition keeps the 1.4 semantics wherever 1.4 does not assert: same
 // format; same content unless one of the two has an error; for matrix
@@ -34,13 +35,9 @@
 // claiming two rows and only a pixel or two high: the four rows of one symbol
 // must fold into one, as single-row results do.
 
-#if __has_include(<ZXing/Version.h>)
-#include <ZXing/Version.h>
-#else
-#include <ZXing/ZXVersion.h>
-#endif
+#include "resultcomparison.h"
 
-#if ZXING_VERSION_MAJOR < 2
+#if ZEBRANT_REPLACES_READER_COMPARISON
 
 #include <ZXing/BarcodeFormat.h>
 #include <ZXing/ByteArray.h>
@@ -88,8 +85,12 @@ bool boundingBoxesIntersect(const ZXing::Position &a, const ZXing::Position &b)
 
 } // namespace
 
+int zebrantReaderComparisonReached = 0;
+
 bool ZXing::Result::operator==(const Result &other) const
 {
+    if (!readerComparisonReached())
+        __atomic_store_n(&zebrantReaderComparisonReached, 1, __ATOMIC_RELAXED);
     if (format() != other.format())
         return false;
     if (bytes() != other.bytes() && !error() && !other.error())
@@ -102,4 +103,4 @@ bool ZXing::Result::operator==(const Result &other) const
         || boundingBoxesIntersect(position(), other.position());
 }
 
-#endif // ZXING_VERSION_MAJOR < 2
+#endif // ZEBRANT_REPLACES_READER_COMPARISON

@@ -1,6 +1,11 @@
 // Linear symbols that the reader meets on several rows, which it compares
 // with one another: the comparison must neither abort nor change what is found.
+// The same tests run in a program that loads libZXing before our libraries and
+// with libZXing preloaded (ZEBRANT_TEST_READER_COMPARISON=reader), where
+// zxing-cpp 1.x keeps its own comparison and the reads must stay clear of it.
 
+#include "readercomparison.h"
+#include "resultcomparison.h"
 #include "symbolpictures.h"
 #include "zxingadapter.h"
 
@@ -66,7 +71,7 @@ private slots:
     void scanFindsTurnedLinearSymbols();
     void dataBarCountingItsRowsIsRead_data();
     void dataBarCountingItsRowsIsRead();
-    void readerComparisonBindsToOurs();
+    void readerComparisonAsLoaded();
     void resultsCompare_data();
     void resultsCompare();
 };
@@ -142,18 +147,22 @@ void tst_MultiRowSymbols::dataBarCountingItsRowsIsRead()
     QCOMPARE(all.first().content(), found.content());
 }
 
-// The reader's calls of the comparison are bound in the global scope of this
-// program; they must reach the definition in one of our libraries.
-void tst_MultiRowSymbols::readerComparisonBindsToOurs()
+// Whose comparison the reader's calls reach depends on which library the
+// program loads first; the reads must know it.
+void tst_MultiRowSymbols::readerComparisonAsLoaded()
 {
-#if ZXING_VERSION_MAJOR >= 2
-    QSKIP("zxing-cpp 2 compares its results safely itself; ours replaces only that of 1.x");
-#endif
+    const bool readerFirst = qgetenv("ZEBRANT_TEST_READER_COMPARISON") == "reader";
+#if ZEBRANT_REPLACES_READER_COMPARISON
     void *comparison = dlsym(RTLD_DEFAULT, "_ZNK5ZXing6ResulteqERKS0_");
     QVERIFY(comparison);
     Dl_info info;
     QVERIFY(dladdr(comparison, &info) != 0);
-    QVERIFY2(QByteArray(info.dli_fname).contains("libZebrant"), info.dli_fname);
+    QCOMPARE(QByteArray(info.dli_fname).contains("libZebrant"), !readerFirst);
+    QCOMPARE(readerComparisonIsSafe(), !readerFirst);
+#else
+    Q_UNUSED(readerFirst);
+    QVERIFY(readerComparisonIsSafe());
+#endif
 }
 
 void tst_MultiRowSymbols::resultsCompare_data()
@@ -181,6 +190,11 @@ void tst_MultiRowSymbols::resultsCompare_data()
 // place; results read on several rows compare too instead of aborting.
 void tst_MultiRowSymbols::resultsCompare()
 {
+#if !ZEBRANT_REPLACES_READER_COMPARISON
+    QSKIP("zxing-cpp 2 and later compare their results themselves");
+#endif
+    if (!readerComparisonIsSafe())
+        QSKIP("the reader's own comparison, which aborts on results of several rows, is bound here");
     QFETCH(ReaderResult, left);
     QFETCH(ReaderResult, right);
     QFETCH(bool, same);
