@@ -50,7 +50,6 @@ CheckedDigits codabarContents(const QString &text)
     return {QStringLiteral("A") + text + QStringLiteral("A"), QString()};
 }
 
-// Bytes are read as Latin-1, so that every byte is one character.
 struct QuietZone
 {
     int left = 0;
@@ -59,7 +58,8 @@ struct QuietZone
 
 // The quiet zones EAN and UPC symbols need (GS1 standard,
 // figure 5.2.3.4-1), in modules: wider than the writer's own, and room for
-// the digits printed beside the bars. Other formats keep the writer's.
+// the digits printed beside the bars. Asked for, they replace the writer's
+// margin; other formats always keep the writer's.
 QuietZone standardQuietZone(ZXing::BarcodeFormat format)
 {
     switch (format) {
@@ -100,6 +100,7 @@ QImage withQuietZone(const QImage &row, QuietZone zone, const QColor &background
     return framed;
 }
 
+// Bytes are read as Latin-1, so that every byte is one character.
 QString dataText(const QVariant &data)
 {
     if (data.typeId() == QMetaType::QString)
@@ -150,7 +151,9 @@ QImage ZXingOneDBarcode<Format>::paintImage()
             foreground, background, &writerMessage);
     if (image.isNull() && !writerMessage.isEmpty())
         setErrorString(QStringLiteral("%1: %2").arg(symbologyName(), writerMessage));
-    return withQuietZone(image, standardQuietZone(Format), background);
+    if (options.quietZones == Barcode::StandardQuietZones)
+        return withQuietZone(image, standardQuietZone(Format), background);
+    return image;
 }
 
 template <ZXing::BarcodeFormat Format>
