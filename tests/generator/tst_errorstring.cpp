@@ -181,10 +181,9 @@ void tst_ErrorString::dataAtTheLimitGivesASymbol_data()
             << QRCode << QVariant(repeatedBytes('\0', 2953)) << ZXing::BarcodeFormat::QRCode;
     QTest::newRow("Data Matrix 1200 characters")
             << DataMatrix << QVariant(repeated('a', 1200)) << ZXing::BarcodeFormat::DataMatrix;
-    // 389 · 4 = 1556 codewords: the largest symbol. zxing-cpp 1.4 reads no
-    // 144 × 144 symbol, not even zint's, so this one is only checked by size.
+    // 389 · 4 = 1556 codewords: the largest symbol, 144 × 144.
     QTest::newRow("Data Matrix 1556 codewords")
-            << DataMatrix << QVariant(QString(389, QChar(0xe9))) << ZXing::BarcodeFormat::None;
+            << DataMatrix << QVariant(QString(389, QChar(0xe9))) << ZXing::BarcodeFormat::DataMatrix;
     QByteArray aztecLongest;
     while (aztecBits(aztecLongest + '\xe9') <= 15375)
         aztecLongest += '\xe9';
@@ -212,16 +211,14 @@ void tst_ErrorString::dataAtTheLimitGivesASymbol()
     const QImage image = barcode.toImage(QSizeF(minimum.width() * 3, std::max<qreal>(minimum.height() * 3, 60)));
     QVERIFY(!image.isNull());
     QCOMPARE(barcode.errorString(), QString());
-    if (format == ZXing::BarcodeFormat::None) {
-        QCOMPARE(minimum, QSizeF(148, 148)); // 144 modules and a quiet zone of 2 on each side
-        return;
-    }
     const ZebrantTest::Decoded decoded = ZebrantTest::readSymbol(ZebrantTest::onWhiteMargin(image), format);
     QVERIFY(decoded.valid);
     // zxing-cpp 1.4 may read the padding of a 12-bit Aztec codeword as a
     // binary shift and append bytes (tst_aztecbarcode checks that case).
     if (format == ZXing::BarcodeFormat::Aztec)
         QCOMPARE(decoded.bytes.left(data.toByteArray().size()), data.toByteArray());
+    else if (format == ZXing::BarcodeFormat::DataMatrix) // UTF-8, which the reader takes for Latin-1
+        QCOMPARE(decoded.bytes, data.toString().toUtf8());
     else if (data.typeId() == QMetaType::QByteArray)
         QCOMPARE(decoded.bytes, data.toByteArray());
     else if (format != ZXing::BarcodeFormat::EAN13)
