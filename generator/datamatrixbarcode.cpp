@@ -231,6 +231,15 @@ bool DataMatrixBarcode::supportsDataMode(Barcode::DataMode mode) const
     return mode == Barcode::PlainData || mode == Barcode::Gs1Data;
 }
 
+QString DataMatrixBarcode::encodingFailure(const QByteArray &input) const
+{
+    if (options.symbolSize.isEmpty())
+        return failureReason(input);
+    return QStringLiteral("Data Matrix: the data do not fit a %1x%2 symbol")
+            .arg(options.symbolSize.height())
+            .arg(options.symbolSize.width());
+}
+
 // FNC1 first, then the element string with FNC1 as its separator.
 std::optional<QByteArray> DataMatrixBarcode::encoderInput()
 {
@@ -264,16 +273,19 @@ QImage DataMatrixBarcode::paintImage()
     if (!input)
         return QImage();
 
+    // Two digits a codeword is the densest encodation: longer input (GS1
+    // data, which the character limit leaves alone) fits no symbol.
+    if (input->size() > 2 * largestSymbolCodewords) {
+        setErrorString(encodingFailure(*input));
+        return QImage();
+    }
+
     const DmtxEncodePointer encoder = makeEncoder(*request, options.dataMode == Barcode::Gs1Data);
     if (!encoder)
         return QImage();
     if (dmtxEncodeDataMatrix(encoder.get(), int(input->size()), reinterpret_cast<unsigned char *>(input->data()))
         != DmtxPass) {
-        setErrorString(options.symbolSize.isEmpty()
-                               ? failureReason(*input)
-                               : QStringLiteral("Data Matrix: the data do not fit a %1x%2 symbol")
-                                         .arg(options.symbolSize.height())
-                                         .arg(options.symbolSize.width()));
+        setErrorString(encodingFailure(*input));
         return QImage();
     }
 

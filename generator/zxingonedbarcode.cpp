@@ -25,11 +25,22 @@ bool isCodabarGuard(QChar c)
     return codabarGuards.contains(c.toUpper());
 }
 
+// A Codabar character takes 11 modules at most, its gap included; with the
+// writer's quiet zones the row must fit the widest image the frame makes (a
+// wider one could never be drawn), and the writer is spared a row of
+// hundreds of millions of modules.
+constexpr qsizetype maximumCodabarCharacters = (maximumImagePixels - 20) / 11;
+static_assert(maximumCodabarCharacters == 6100804);
+
 // Without start and stop characters the symbol gets A at both ends.
 CheckedDigits codabarContents(const QString &text)
 {
     if (text.isEmpty())
         return {QString(), QStringLiteral("Codabar needs at least one character")};
+    if (text.size() > maximumCodabarCharacters)
+        return {QString(), QStringLiteral("Codabar takes at most %1 characters, got %2")
+                                   .arg(maximumCodabarCharacters)
+                                   .arg(text.size())};
     const bool guarded = isCodabarGuard(text.front());
     if (guarded != isCodabarGuard(text.back()) || (guarded && text.size() < 2))
         return {QString(), QStringLiteral("Codabar start and stop characters (A to D) go at both ends or at neither")};

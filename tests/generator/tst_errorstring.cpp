@@ -11,6 +11,8 @@
 
 using namespace Zebrant;
 
+Q_DECLARE_METATYPE(Zebrant::Barcode::DataMode)
+
 namespace {
 
 QString repeated(char character, int count)
@@ -47,6 +49,8 @@ class tst_ErrorString : public QObject
 private slots:
     void reasonForData_data();
     void reasonForData();
+    void hugeDataIsRefusedBeforeEncoding_data();
+    void hugeDataIsRefusedBeforeEncoding();
     void dataAtTheLimitGivesASymbol_data();
     void dataAtTheLimitGivesASymbol();
     void reasonIsClearedWhenASymbolIsMade();
@@ -165,6 +169,88 @@ void tst_ErrorString::reasonForData()
     Barcode fresh = makeBarcode(type, data);
     expectWarning();
     QCOMPARE(fresh.errorString(), reason);
+}
+
+// Ten million characters: refused by their length alone, with the reason
+// data just past the limit gets. libqrencode took 25 s and 3.1 GB to refuse
+// them, the PDF417 writer seconds.
+void tst_ErrorString::hugeDataIsRefusedBeforeEncoding_data()
+{
+    QTest::addColumn<BarcodeType>("type");
+    QTest::addColumn<Barcode::DataMode>("mode");
+    QTest::addColumn<QVariant>("data");
+    QTest::addColumn<QString>("reason");
+
+    constexpr int huge = 10'000'000;
+    const auto plain = Barcode::PlainData;
+    QTest::newRow("QR Code digits")
+            << QRCode << plain << QVariant(repeated('7', huge))
+            << QStringLiteral("10000000 digits do not fit the largest QR Code symbol at level L (7089 digits at most)");
+    QTest::newRow("QR Code raw bytes")
+            << QRCode << plain << QVariant(repeatedBytes('\0', huge))
+            << QStringLiteral("10000000 bytes do not fit the largest QR Code symbol at level L (2953 bytes at most)");
+    QTest::newRow("QR Code text after trimming")
+            << QRCode << plain << QVariant(QStringLiteral("  ") + repeated('a', huge) + QStringLiteral("\n"))
+            << QStringLiteral("10000000 bytes do not fit the largest QR Code symbol at level L (2953 bytes at most)");
+    QTest::newRow("Data Matrix text")
+            << DataMatrix << plain << QVariant(repeated('a', huge))
+            << QStringLiteral("Data Matrix takes at most 1200 characters, got 10000000");
+    // FNC1, then 28 codewords an element: 91 (one), 26 letters and FNC1 as the separator but the last.
+    QString gs1;
+    for (int i = 0; i < 100'000; ++i)
+        gs1 += QStringLiteral("(91)ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    QTest::newRow("Data Matrix GS1")
+            << DataMatrix << Barcode::Gs1Data << QVariant(gs1)
+            << QStringLiteral("Data Matrix: the text needs 2800000 codewords, more than the 1558 of the largest "
+                              "symbol (144 × 144 modules)");
+    // 2.5 bits a byte at least: two punctuation characters share one 5-bit code.
+    QTest::newRow("Aztec")
+            << Aztec << plain << QVariant(repeatedBytes('a', huge))
+            << QStringLiteral("Aztec: the data encode to at least 25000000 bits, more than the 15375 the largest "
+                              "symbol (32 layers, 151 × 151 modules) takes");
+    QTest::newRow("PDF417 digits")
+            << PDF417 << plain << QVariant(repeated('1', huge))
+            << QStringLiteral("10000000 characters do not fit the largest PDF417 symbol at error correction level 2 "
+                              "(30 × 30 codewords, 891 for data: at most 2610 digits, 1782 capital letters or "
+                              "1065 bytes)");
+    QTest::newRow("PDF417 bytes")
+            << PDF417 << plain << QVariant(repeatedBytes('\xe9', huge))
+            << QStringLiteral("10000000 bytes do not fit the largest PDF417 symbol at error correction level 2 "
+                              "(30 × 30 codewords, 891 for data: at most 2610 digits, 1782 capital letters or "
+                              "1065 bytes)");
+    // The linear symbols must fit the widest image drawn, 8192 × 8192 pixels.
+    QTest::newRow("Code 39") << Code39 << plain << QVariant(repeated('A', huge))
+                             << QStringLiteral("Code 39 takes at most 5162216 characters, got 10000000");
+    QTest::newRow("Code 93") << Code93 << plain << QVariant(repeated('A', huge))
+                             << QStringLiteral("Code 93 takes at most 3728267 bytes, got 10000000");
+    QTest::newRow("Code 128") << Code128 << plain << QVariant(repeated('A', huge))
+                              << QStringLiteral("Code 128 takes at most 3050400 bytes, got 10000000");
+    QTest::newRow("Codabar") << Codabar << plain << QVariant(repeated('1', huge))
+                             << QStringLiteral("Codabar takes at most 6100804 characters, got 10000000");
+    QTest::newRow("EAN-13") << EAN13 << plain << QVariant(repeated('1', huge))
+                            << QStringLiteral("EAN-13 takes 12 or 13 digits, got 10000000");
+    QTest::newRow("ITF") << ITF << plain << QVariant(repeated('1', huge))
+                         << QStringLiteral("ITF takes at most 80 digits, got 10000000");
+}
+
+void tst_ErrorString::hugeDataIsRefusedBeforeEncoding()
+{
+    QFETCH(BarcodeType, type);
+    QFETCH(Barcode::DataMode, mode);
+    QFETCH(QVariant, data);
+    QFETCH(QString, reason);
+
+    Barcode barcode = makeBarcode(type, data);
+    barcode.setDataMode(mode);
+    // Aztec logs the failure every time the frame asks it again.
+    const auto expectWarning = [&] {
+        if (type == Aztec)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^data too large for Aztec code")));
+    };
+    expectWarning();
+    QVERIFY(barcode.toImage(QSizeF(4000, 4000)).isNull());
+    expectWarning();
+    QCOMPARE(barcode.errorString(), reason);
 }
 
 void tst_ErrorString::dataAtTheLimitGivesASymbol_data()
