@@ -18,6 +18,7 @@ struct SymbolOptions
     int symbolVersion = 0;          // 0: the smallest that holds the data
     QSize symbolSize;               // empty: the smallest that holds the data
     bool bearerBars = false;
+    Barcode::QuietZones quietZones = Barcode::CompactQuietZones;
 };
 
 // Base of every generator. A generator draws its symbol once at one pixel per

@@ -74,6 +74,31 @@ constexpr int largestSymbolDataBits = 15375;
 static_assert(100LL * largestSymbolDataBits < 77LL * 19968 && 100LL * (largestSymbolDataBits + 1) >= 77LL * 19968);
 constexpr int largestSymbolModules = 151; // ISO/IEC 24778, Table 1: 32 layers
 
+// Every byte costs 2.5 bits at least (two punctuation characters share one
+// 5-bit code), so data of more than 19968 / 2.5 = 7987 bytes fits no symbol
+// at any share of error correction, and its bits need not be counted.
+constexpr int largestSymbolCapacity = (112 + 16 * 32) * 32;
+static_assert(largestSymbolCapacity == 19968);
+
+qint64 leastBitsOf(const QByteArray &bytes)
+{
+    return (5 * qint64(bytes.size()) + 1) / 2;
+}
+
+QString tooManyBitsReason(const QString &bits, int eccPercent)
+{
+    if (eccPercent == defaultAztecEccPercent)
+        return QStringLiteral("Aztec: the data encode to %1 bits, more than the %2 the largest symbol "
+                              "(32 layers, %3 × %3 modules) takes")
+                .arg(bits)
+                .arg(largestSymbolDataBits)
+                .arg(largestSymbolModules);
+    return QStringLiteral("Aztec: the data encode to %1 bits, too many for the largest symbol at %2 % error "
+                          "correction")
+            .arg(bits)
+            .arg(eccPercent);
+}
+
 QString tooLargeReason(int dataBits)
 {
     if (dataBits <= largestSymbolDataBits)
@@ -81,11 +106,7 @@ QString tooLargeReason(int dataBits)
                               "largest symbol (32 layers, %2 × %2 modules)")
                 .arg(dataBits)
                 .arg(largestSymbolModules);
-    return QStringLiteral("Aztec: the data encode to %1 bits, more than the %2 the largest symbol "
-                          "(32 layers, %3 × %3 modules) takes")
-            .arg(dataBits)
-            .arg(largestSymbolDataBits)
-            .arg(largestSymbolModules);
+    return tooManyBitsReason(QString::number(dataBits), defaultAztecEccPercent);
 }
 
 std::optional<AztecSymbolSize> smallestFullRange(int dataBits, int eccPercent)
@@ -582,16 +603,19 @@ QImage AztecBarcode::paintImage()
                                .arg(eccPercent));
         return QImage();
     }
-    const BitVector bits = encodeAztecData(toLatin1Bytes(data));
+    const QByteArray bytes = toLatin1Bytes(data);
+    if (const qint64 leastBits = leastBitsOf(bytes); leastBits > largestSymbolCapacity) {
+        qCWarning(lcZebrant) << "data too large for Aztec code" << leastBits;
+        setErrorString(tooManyBitsReason(QStringLiteral("at least %1").arg(leastBits), eccPercent));
+        return QImage();
+    }
+    const BitVector bits = encodeAztecData(bytes);
     const std::optional<AztecMessage> message = buildAztecMessage(bits, eccPercent);
     if (!message) {
         qCWarning(lcZebrant) << "data too large for Aztec code" << bits.size();
-        setErrorString(eccPercent == defaultAztecEccPercent
-                               ? tooLargeReason(bits.size())
-                               : QStringLiteral("Aztec: the data encode to %1 bits, too many for the largest "
-                                                "symbol at %2 % error correction")
-                                         .arg(bits.size())
-                                         .arg(eccPercent));
+        setErrorString(eccPercent == defaultAztecEccPercent ? tooLargeReason(bits.size())
+                                                            : tooManyBitsReason(QString::number(bits.size()),
+                                                                                eccPercent));
         return QImage();
     }
     return drawAztecSymbol(*message, darkPixel(foreground, background), lightPixel(background));

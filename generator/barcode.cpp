@@ -638,6 +638,53 @@ void Barcode::setBearerBars(bool enabled)
 }
 
 /*!
+    \enum Barcode::QuietZones
+    \brief How much light space an EAN-13, UPC-A, UPC-E or EAN-8 symbol keeps
+    beside its bars.
+
+    The quiet zone is part of the image either way; this chooses its width.
+    Other symbologies pass over the setting.
+*/
+
+/*!
+    \var Zebrant::Barcode::CompactQuietZones
+    The ZXing writer's margin, 9 modules in all: 4 before the bars and 5
+    after them. An EAN-13 symbol is then 104 modules wide, a UPC-A 104, an
+    EAN-8 76 and a UPC-E 60. Camera readers and most laser scanners read it;
+    the default.
+*/
+
+/*!
+    \var Zebrant::Barcode::StandardQuietZones
+    The quiet zones of the GS1 General Specifications, wide enough for the
+    digits printed beside the bars: EAN-13 11 modules before and 7 after
+    (113 modules in all), UPC-A 9 and 9 (113), UPC-E 9 and 7 (67), EAN-8 7
+    and 7 (81). Use it for printed labels.
+*/
+
+/*!
+    Returns the quiet zones of EAN and UPC symbols; CompactQuietZones unless
+    set otherwise.
+*/
+Barcode::QuietZones Barcode::quietZones() const
+{
+    return d ? d->options.quietZones : CompactQuietZones;
+}
+
+/*!
+    Sets the quiet zones of EAN-13, UPC-A, UPC-E and EAN-8 symbols to
+    \a zones. The module image, minimumSize() and preferredSize() change with
+    them. Other symbologies pass over it.
+*/
+void Barcode::setQuietZones(QuietZones zones)
+{
+    if (!d || d->options.quietZones == zones)
+        return;
+    d->options.quietZones = zones;
+    d->invalidate();
+}
+
+/*!
     Returns the text printed beneath the symbol: the characters the symbol
     holds, with the check digit a generator computed for EAN and UPC codes,
     and GS1 data with its application identifiers in parentheses. Empty when

@@ -99,6 +99,13 @@ public:
     bool bearerBars() const;
     void setBearerBars(bool enabled);
 
+    enum QuietZones : quint8 {
+        CompactQuietZones = 0,
+        StandardQuietZones = 1,
+    };
+    QuietZones quietZones() const;
+    void setQuietZones(QuietZones zones);
+
     QString humanReadableText() const;
 
     QImage toImage(const QSizeF &size);

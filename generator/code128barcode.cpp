@@ -4,7 +4,6 @@
 #include "zebrantlogging.h"
 
 #include <iterator>
-#include <limits>
 
 namespace Zebrant {
 
@@ -194,9 +193,9 @@ int characterValue(const QByteArray &bytes, int position, CodeSet codeSet)
 }
 
 // Appends symbols to the module vector and keeps the weighted checksum. The
-// sum is 64 bits wide: maximumDataLength() bytes give at most 2 × 97.6 million
+// sum is 64 bits wide: maximumDataLength() bytes give at most 2 × 3.05 million
 // weighted symbols of value <= 105, so the sum stays below
-// 105 × (2 × 97.6 million)² / 2 ≈ 2.0e18 < 2^64. An int would overflow after
+// 105 × (2 × 3.05 million)² / 2 ≈ 2.0e15 < 2^64. An int would overflow after
 // a few thousand bytes.
 class SymbolWriter
 {
@@ -355,11 +354,11 @@ uint Code128Barcode::patternFor(int value)
     return patternTable[value];
 }
 
-// The row must fit the int width of a QImage (and the int size of the
-// BitVector): fixed part + 22 modules per byte <= INT_MAX.
+// The row must fit the widest image the frame makes (a wider one could never
+// be drawn): fixed part + 22 modules per byte <= 8192 · 8192.
 int Code128Barcode::maximumDataLength()
 {
-    return (std::numeric_limits<int>::max() - fixedModules) / worstModulesPerByte;
+    return int((maximumImagePixels - fixedModules) / worstModulesPerByte);
 }
 
 bool Code128Barcode::supportsDataMode(Barcode::DataMode mode) const

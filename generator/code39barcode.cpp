@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
-#include <limits>
 
 namespace Zebrant {
 
@@ -66,9 +65,10 @@ constexpr std::array<quint16, std::size(code39Table)> moduleTable = [] {
     return modules;
 }();
 
-// The row must fit the int width of a QImage: 45 + 13 · n <= INT_MAX.
-constexpr qsizetype maximumCharacters = (std::numeric_limits<int>::max() - 45) / 13;
-static_assert(maximumCharacters == 165191046);
+// The row must fit the widest image the frame makes (a wider one could never
+// be drawn): 45 + 13 · n <= 8192 · 8192.
+constexpr qsizetype maximumCharacters = (maximumImagePixels - 45) / 13;
+static_assert(maximumCharacters == 5162216);
 
 constexpr qint8 notEncodable = -1;
 
@@ -113,7 +113,7 @@ QImage Code39Barcode::paintImage()
     for (const char byte : bytes)
         encoded += indexTable[uchar(byte)] != notEncodable ? 1 : 0;
     const qsizetype width = 2 * quietZoneModules + (encoded + 1) * (characterModules + gapModules) + characterModules;
-    if (width > std::numeric_limits<int>::max()) {
+    if (width > maximumImagePixels) {
         setErrorString(
                 QStringLiteral("Code 39 takes at most %1 characters, got %2").arg(maximumCharacters).arg(encoded));
         return QImage();

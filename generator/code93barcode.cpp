@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
-#include <limits>
 #include <string_view>
 
 namespace Zebrant {
@@ -316,12 +315,12 @@ QList<int> Code93Barcode::symbolIDs(const QByteArray &bytes)
     return ids;
 }
 
-// The row must fit the int width of a QImage. n IDs (data, C, K) give
-// 9 × (n + 2) + 1 + 20 pixels, and a byte costs at most two IDs:
-// 9 × (2 × bytes + 4) + 21 <= INT_MAX.
+// The row must fit the widest image the frame makes (a wider one could never
+// be drawn). n IDs (data, C, K) give 9 × (n + 2) + 1 + 20 pixels, and a byte
+// costs at most two IDs: 9 × (2 × bytes + 4) + 21 <= 8192 · 8192.
 int Code93Barcode::maximumDataLength()
 {
-    return (std::numeric_limits<int>::max() - 57) / 18;
+    return int((maximumImagePixels - 57) / 18);
 }
 
 QImage Code93Barcode::paintImage()

@@ -1,10 +1,12 @@
 #include "datamatrixbarcode.h"
+#include "datamatrixplacement.h"
 
 #include <dmtx.h>
 
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace Zebrant {
 
@@ -85,6 +87,79 @@ DmtxEncodePointer makeEncoder(int sizeRequest, bool gs1)
     return encoder;
 }
 
+// ISO/IEC 16022 (table 7) splits the codewords of the 144 × 144 symbol into
+// ten Reed-Solomon blocks: eight of 156 data codewords and two of 155, each
+// with 62 error correction codewords, 2178 in all. The blocks interleave over
+// the whole sequence, block b taking positions b, b + 10, b + 20 and so on,
+// so the error correction begins with the two shorter blocks: codeword k of
+// block b is at 1558 + 10 k + (b + 2) mod 10. libdmtx 0.7.7 computes the
+// right codewords but puts that one at 1558 + 10 k + b, a symbol only libdmtx
+// reads; they are moved and placed again here.
+constexpr int largestSymbolSide = 144;
+constexpr int largestSymbolBlocks = 10;
+constexpr int largestSymbolLongerBlocks = 8;
+constexpr int largestSymbolBlockErrorCodewords = 62;
+constexpr int largestSymbolRegionModules = 22; // 6 × 6 data regions of 22 × 22 modules
+static_assert(8 * 156 + 2 * 155 == largestSymbolCodewords);
+
+int standardErrorPosition(int block, int index)
+{
+    return largestSymbolCodewords + largestSymbolBlocks * index
+            + (block + largestSymbolBlocks - largestSymbolLongerBlocks) % largestSymbolBlocks;
+}
+
+int libdmtxErrorPosition(int block, int index)
+{
+    return largestSymbolCodewords + largestSymbolBlocks * index + block;
+}
+
+std::vector<unsigned char> standardCodewordOrder(const DmtxMessage &message)
+{
+    std::vector<unsigned char> codewords(message.code, message.code + message.codeSize);
+    for (int block = 0; block < largestSymbolBlocks; ++block) {
+        for (int index = 0; index < largestSymbolBlockErrorCodewords; ++index)
+            codewords[size_t(standardErrorPosition(block, index))] = message.code[libdmtxErrorPosition(block, index)];
+    }
+    return codewords;
+}
+
+// A mapping matrix module's place in the symbol: every data region sits in
+// its own finder and timing pattern, one module on each side.
+int symbolModule(int mappingModule)
+{
+    return mappingModule + 2 * (mappingModule / largestSymbolRegionModules) + 1;
+}
+
+void setModule(DmtxImage &pixels, int row, int column, bool dark)
+{
+    unsigned char *pixel = pixels.pxl + qsizetype(quietZoneModules + row) * pixels.rowSizeBytes
+            + qsizetype(quietZoneModules + column) * bytesPerPixel;
+    const unsigned char value = dark ? 0 : 255;
+    pixel[0] = pixel[1] = pixel[2] = value;
+}
+
+void placeInStandardOrder(DmtxEncode &encoder)
+{
+    const std::vector<unsigned char> codewords = standardCodewordOrder(*encoder.message);
+    const int mappingSide = largestSymbolSide - 2 * (largestSymbolSide / (largestSymbolRegionModules + 2));
+    const QList<int> placement = dataMatrixPlacement(mappingSide, mappingSide);
+    for (int row = 0; row < mappingSide; ++row) {
+        for (int column = 0; column < mappingSide; ++column) {
+            const int bit = placement[qsizetype(row) * mappingSide + column];
+            const bool dark = bit >= 0 ? (codewords[size_t(bit / 8)] & (0x80 >> (bit % 8))) != 0
+                                       : bit == DataMatrixModule::fixedDark;
+            setModule(*encoder.image, symbolModule(row), symbolModule(column), dark);
+        }
+    }
+}
+
+bool isLargestSymbol(const DmtxEncode &encoder)
+{
+    return encoder.region.symbolRows == largestSymbolSide && encoder.region.symbolCols == largestSymbolSide
+            && encoder.message && encoder.message->codeSize
+            == size_t(largestSymbolCodewords + largestSymbolBlocks * largestSymbolBlockErrorCodewords);
+}
+
 bool hasDefaultColours(const QColor &foreground, const QColor &background)
 {
     return foreground == QColor(Qt::black) && background == QColor(Qt::white);
@@ -156,6 +231,15 @@ bool DataMatrixBarcode::supportsDataMode(Barcode::DataMode mode) const
     return mode == Barcode::PlainData || mode == Barcode::Gs1Data;
 }
 
+QString DataMatrixBarcode::encodingFailure(const QByteArray &input) const
+{
+    if (options.symbolSize.isEmpty())
+        return failureReason(input);
+    return QStringLiteral("Data Matrix: the data do not fit a %1x%2 symbol")
+            .arg(options.symbolSize.height())
+            .arg(options.symbolSize.width());
+}
+
 // FNC1 first, then the element string with FNC1 as its separator.
 std::optional<QByteArray> DataMatrixBarcode::encoderInput()
 {
@@ -189,19 +273,24 @@ QImage DataMatrixBarcode::paintImage()
     if (!input)
         return QImage();
 
+    // Two digits a codeword is the densest encodation: longer input (GS1
+    // data, which the character limit leaves alone) fits no symbol.
+    if (input->size() > 2 * largestSymbolCodewords) {
+        setErrorString(encodingFailure(*input));
+        return QImage();
+    }
+
     const DmtxEncodePointer encoder = makeEncoder(*request, options.dataMode == Barcode::Gs1Data);
     if (!encoder)
         return QImage();
     if (dmtxEncodeDataMatrix(encoder.get(), int(input->size()), reinterpret_cast<unsigned char *>(input->data()))
         != DmtxPass) {
-        setErrorString(options.symbolSize.isEmpty()
-                               ? failureReason(*input)
-                               : QStringLiteral("Data Matrix: the data do not fit a %1x%2 symbol")
-                                         .arg(options.symbolSize.height())
-                                         .arg(options.symbolSize.width()));
+        setErrorString(encodingFailure(*input));
         return QImage();
     }
 
+    if (isLargestSymbol(*encoder))
+        placeInStandardOrder(*encoder);
     const DmtxImage &pixels = *encoder->image;
     if (hasDefaultColours(foreground, background))
         return copyLibraryPixels(pixels);

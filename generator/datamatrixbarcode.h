@@ -20,6 +20,7 @@ public:
 
 private:
     std::optional<QByteArray> encoderInput();
+    QString encodingFailure(const QByteArray &input) const;
 };
 
 } // namespace Zebrant

@@ -40,12 +40,12 @@ public:
 */
 
 /*!
-    \variable Zebrant::Gs1DigitalLink::Element::ai
+    \var Zebrant::Gs1DigitalLink::Element::ai
     \brief The application identifier, two to four digits ("01", "3103").
 */
 
 /*!
-    \variable Zebrant::Gs1DigitalLink::Element::value
+    \var Zebrant::Gs1DigitalLink::Element::value
     \brief The value, with its percent-encoding undone.
 */
 

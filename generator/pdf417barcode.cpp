@@ -38,17 +38,29 @@ ZXing::CharacterSet encodingFor(const QVariant &data, const std::wstring &conten
 constexpr int maximumDataCodewords = 30 * 30 - 8 - 1;
 static_assert(maximumDataCodewords == 891);
 
-QString failureReason(const QVariant &data, const QString &writerMessage)
+// Digits are the densest content, so nothing longer than the largest
+// symbol's digits fits.
+constexpr int maximumCharacters = 2610;
+
+qsizetype dataLength(const QVariant &data)
+{
+    return data.typeId() == QMetaType::QByteArray ? data.toByteArray().size() : data.toString().size();
+}
+
+QString tooLongReason(const QVariant &data)
 {
     const bool bytes = data.typeId() == QMetaType::QByteArray;
-    const qsizetype length = bytes ? data.toByteArray().size() : data.toString().size();
+    return QStringLiteral("%1 %2 do not fit the largest PDF417 symbol at error correction level 2 (30 × 30 "
+                          "codewords, %3 for data: at most 2610 digits, 1782 capital letters or 1065 bytes)")
+            .arg(dataLength(data))
+            .arg(bytes ? QStringLiteral("bytes") : QStringLiteral("characters"))
+            .arg(maximumDataCodewords);
+}
+
+QString failureReason(const QVariant &data, const QString &writerMessage)
+{
     if (writerMessage.contains(QLatin1String("fit")) || writerMessage.contains(QLatin1String("too big")))
-        return QStringLiteral("%1 %2 do not fit the largest PDF417 symbol at error correction level 2 "
-                              "(30 × 30 codewords, %3 for data: at most 2610 digits, 1782 capital letters "
-                              "or 1065 bytes)")
-                .arg(length)
-                .arg(bytes ? QStringLiteral("bytes") : QStringLiteral("characters"))
-                .arg(maximumDataCodewords);
+        return tooLongReason(data);
     return QStringLiteral("PDF417: the writer refused the data (%1)").arg(writerMessage);
 }
 
@@ -61,6 +73,11 @@ Pdf417Barcode::Pdf417Barcode()
 
 QImage Pdf417Barcode::paintImage()
 {
+    // The writer takes seconds to find out that millions of characters do not fit.
+    if (dataLength(data) > maximumCharacters) {
+        setErrorString(tooLongReason(data));
+        return QImage();
+    }
     QString writerMessage;
     QImage image = paintWriterSymbol(
             [this] {

@@ -251,6 +251,12 @@ QImage QRCodeBarcode::paintImage()
         return QImage();
     }
     const QRPayload payload = payloadOf(data);
+    // No symbol holds more than the largest's digits: longer data is refused
+    // here, before libqrencode spends seconds and gigabytes finding that out.
+    if (payload.bytes.size() > maximumDigits) {
+        setErrorString(failureReason(payload, ERANGE, options));
+        return QImage();
+    }
     errno = 0;
     const QRcodePointer code = encode(payload, options);
     if (!code) {

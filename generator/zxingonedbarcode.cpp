@@ -25,11 +25,22 @@ bool isCodabarGuard(QChar c)
     return codabarGuards.contains(c.toUpper());
 }
 
+// A Codabar character takes 11 modules at most, its gap included; with the
+// writer's quiet zones the row must fit the widest image the frame makes (a
+// wider one could never be drawn), and the writer is spared a row of
+// hundreds of millions of modules.
+constexpr qsizetype maximumCodabarCharacters = (maximumImagePixels - 20) / 11;
+static_assert(maximumCodabarCharacters == 6100804);
+
 // Without start and stop characters the symbol gets A at both ends.
 CheckedDigits codabarContents(const QString &text)
 {
     if (text.isEmpty())
         return {QString(), QStringLiteral("Codabar needs at least one character")};
+    if (text.size() > maximumCodabarCharacters)
+        return {QString(), QStringLiteral("Codabar takes at most %1 characters, got %2")
+                                   .arg(maximumCodabarCharacters)
+                                   .arg(text.size())};
     const bool guarded = isCodabarGuard(text.front());
     if (guarded != isCodabarGuard(text.back()) || (guarded && text.size() < 2))
         return {QString(), QStringLiteral("Codabar start and stop characters (A to D) go at both ends or at neither")};
@@ -50,7 +61,6 @@ CheckedDigits codabarContents(const QString &text)
     return {QStringLiteral("A") + text + QStringLiteral("A"), QString()};
 }
 
-// Bytes are read as Latin-1, so that every byte is one character.
 struct QuietZone
 {
     int left = 0;
@@ -59,7 +69,8 @@ struct QuietZone
 
 // The quiet zones EAN and UPC symbols need (GS1 standard,
 // figure 5.2.3.4-1), in modules: wider than the writer's own, and room for
-// the digits printed beside the bars. Other formats keep the writer's.
+// the digits printed beside the bars. Asked for, they replace the writer's
+// margin; other formats always keep the writer's.
 QuietZone standardQuietZone(ZXing::BarcodeFormat format)
 {
     switch (format) {
@@ -100,6 +111,7 @@ QImage withQuietZone(const QImage &row, QuietZone zone, const QColor &background
     return framed;
 }
 
+// Bytes are read as Latin-1, so that every byte is one character.
 QString dataText(const QVariant &data)
 {
     if (data.typeId() == QMetaType::QString)
@@ -150,7 +162,9 @@ QImage ZXingOneDBarcode<Format>::paintImage()
             foreground, background, &writerMessage);
     if (image.isNull() && !writerMessage.isEmpty())
         setErrorString(QStringLiteral("%1: %2").arg(symbologyName(), writerMessage));
-    return withQuietZone(image, standardQuietZone(Format), background);
+    if (options.quietZones == Barcode::StandardQuietZones)
+        return withQuietZone(image, standardQuietZone(Format), background);
+    return image;
 }
 
 template <ZXing::BarcodeFormat Format>

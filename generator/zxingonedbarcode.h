@@ -14,7 +14,8 @@ namespace Zebrant {
 ZEBRANT_AUTOTEST_EXPORT CheckedDigits linearWriterContents(ZXing::BarcodeFormat format, const QString &text);
 
 // A linear symbology drawn by the ZXing writer as one row of modules, with
-// the writer's own quiet zone. The contents are checked here first, so that
+// the writer's quiet zone or, for EAN and UPC when asked, the standard ones
+// (Barcode::StandardQuietZones). The contents are checked here first, so that
 // a refusal carries its reason.
 template <ZXing::BarcodeFormat Format>
 class ZEBRANT_AUTOTEST_EXPORT ZXingOneDBarcode : public AbstractBarcodePrivate

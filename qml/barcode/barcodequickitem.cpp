@@ -121,6 +121,23 @@ qreal primaryScreenPixelRatio()
 */
 
 /*!
+    \enum BarcodeQuickItem::QuietZones
+    \brief How much light space EAN and UPC symbols keep beside their bars, as
+    \c Barcode.CompactQuietZones and \c Barcode.StandardQuietZones in QML; the
+    values of Zebrant::Barcode::QuietZones.
+*/
+
+/*!
+    \var Zebrant::BarcodeQuickItem::CompactQuietZones
+    The ZXing writer's margin, 4 modules before the bars and 5 after.
+*/
+
+/*!
+    \var Zebrant::BarcodeQuickItem::StandardQuietZones
+    The quiet zones of the GS1 General Specifications, for printed labels.
+*/
+
+/*!
     \enum BarcodeQuickItem::DataMode
     \brief How the content is read, as \c Barcode.PlainData and \c Barcode.Gs1Data
     in QML; the values of Zebrant::Barcode::DataMode.
@@ -254,6 +271,14 @@ qreal primaryScreenPixelRatio()
     \property Zebrant::BarcodeQuickItem::bearerBars
     \brief Whether an ITF symbol is drawn as ITF-14, a GTIN-14 between bearer
     bars; false by default. Other symbologies pass over it.
+*/
+
+/*!
+    \property Zebrant::BarcodeQuickItem::quietZones
+    \brief The quiet zones of EAN-13, UPC-A, UPC-E and EAN-8 symbols:
+    \c Barcode.CompactQuietZones (the default, an EAN-13 104 modules wide) or
+    \c Barcode.StandardQuietZones (the GS1 ones, 113 modules). Other
+    symbologies pass over it.
 */
 
 /*!
@@ -530,6 +555,27 @@ void BarcodeQuickItem::setBearerBars(bool enabled)
 }
 
 /*!
+    Returns the quiet zones of EAN and UPC symbols.
+*/
+BarcodeQuickItem::QuietZones BarcodeQuickItem::quietZones() const
+{
+    return m_quietZones;
+}
+
+/*!
+    Sets the quiet zones of EAN and UPC symbols to \a zones, emits quietZonesChanged() and redraws, unless it
+    is the value already set.
+*/
+void BarcodeQuickItem::setQuietZones(QuietZones zones)
+{
+    if (zones == m_quietZones)
+        return;
+    m_quietZones = zones;
+    Q_EMIT quietZonesChanged();
+    updateBarcode();
+}
+
+/*!
     Returns whether the drawn symbol is linear or two-dimensional.
 */
 BarcodeQuickItem::Dimensions BarcodeQuickItem::dimensions() const
@@ -607,6 +653,11 @@ void BarcodeQuickItem::componentComplete()
 /*!
     \fn void Zebrant::BarcodeQuickItem::bearerBarsChanged()
     Emitted when bearerBars changes.
+*/
+
+/*!
+    \fn void Zebrant::BarcodeQuickItem::quietZonesChanged()
+    Emitted when quietZones changes.
 */
 
 /*!
@@ -694,6 +745,7 @@ bool BarcodeQuickItem::updateSymbol()
     m_barcode->setSymbolVersion(m_symbolVersion);
     m_barcode->setSymbolSize(m_symbolSize);
     m_barcode->setBearerBars(m_bearerBars);
+    m_barcode->setQuietZones(Barcode::QuietZones(m_quietZones));
     const QSizeF preferred = m_barcode->preferredSize(primaryScreenPixelRatio());
     setImplicitSize(preferred.width(), preferred.height());
     return true;

@@ -32,6 +32,7 @@ class BarcodeQuickItem : public QQuickPaintedItem
     Q_PROPERTY(int symbolVersion READ symbolVersion WRITE setSymbolVersion NOTIFY symbolVersionChanged)
     Q_PROPERTY(QSize symbolSize READ symbolSize WRITE setSymbolSize NOTIFY symbolSizeChanged)
     Q_PROPERTY(bool bearerBars READ bearerBars WRITE setBearerBars NOTIFY bearerBarsChanged)
+    Q_PROPERTY(QuietZones quietZones READ quietZones WRITE setQuietZones NOTIFY quietZonesChanged)
     Q_PROPERTY(Dimensions dimensions READ dimensions NOTIFY dimensionsChanged)
     Q_PROPERTY(qreal minimumHeight READ minimumHeight NOTIFY implicitHeightChanged)
     Q_PROPERTY(qreal minimumWidth READ minimumWidth NOTIFY implicitWidthChanged)
@@ -71,6 +72,12 @@ public:
     };
     Q_ENUM(ErrorCorrection)
 
+    enum QuietZones {
+        CompactQuietZones = Barcode::CompactQuietZones,
+        StandardQuietZones = Barcode::StandardQuietZones,
+    };
+    Q_ENUM(QuietZones)
+
     enum Dimensions {
         NoDimensions = Barcode::NoDimensions,
         OneDimension = Barcode::OneDimension,
@@ -105,6 +112,8 @@ public:
     void setSymbolSize(const QSize &modules);
     bool bearerBars() const;
     void setBearerBars(bool enabled);
+    QuietZones quietZones() const;
+    void setQuietZones(QuietZones zones);
 
     Dimensions dimensions() const;
     qreal minimumHeight() const;
@@ -126,6 +135,7 @@ Q_SIGNALS:
     void symbolVersionChanged();
     void symbolSizeChanged();
     void bearerBarsChanged();
+    void quietZonesChanged();
     void dimensionsChanged();
     void errorStringChanged();
     void humanReadableTextChanged();
@@ -148,6 +158,7 @@ private:
     int m_symbolVersion = 0;
     QSize m_symbolSize;
     bool m_bearerBars = false;
+    QuietZones m_quietZones = CompactQuietZones;
     std::optional<Zebrant::BarcodeType> m_barcodeType;
     QString m_errorString;
     QString m_humanReadableText;

@@ -341,9 +341,9 @@ void tst_Code128Barcode::traces()
 
 void tst_Code128Barcode::tooLongDataGivesNoImage()
 {
-    // Longer data could not be drawn into one row of an image.
+    // Longer data could not be drawn into an image of 8192 × 8192 pixels at most.
     const int length = Code128Barcode::maximumDataLength();
-    QCOMPARE(length, (std::numeric_limits<int>::max() - 55) / 22);
+    QCOMPARE(length, (8192 * 8192 - 55) / 22);
     std::optional<Barcode> barcode = Barcode::create(BarcodeType::Code128);
     barcode->setData(QByteArray(length + 1, 'A'));
     QVERIFY(barcode->toImage(QSizeF(1e12, 50)).isNull());

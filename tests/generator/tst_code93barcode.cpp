@@ -259,9 +259,9 @@ void tst_Code93Barcode::writesNoTraces()
 
 void tst_Code93Barcode::tooLongDataGivesNoImage()
 {
-    // Longer data could not be drawn into one row of an image.
+    // Longer data could not be drawn into an image of 8192 × 8192 pixels at most.
     const int length = Code93Barcode::maximumDataLength();
-    QCOMPARE(length, (std::numeric_limits<int>::max() - 57) / 18);
+    QCOMPARE(length, (8192 * 8192 - 57) / 18);
     std::optional<Barcode> barcode = Barcode::create(BarcodeType::Code93);
     barcode->setData(QByteArray(length + 1, 'A'));
     QVERIFY(barcode->toImage(QSizeF(1e12, 50)).isNull());

@@ -19,6 +19,30 @@ ZebrantTest::Decoded readDataMatrix(const QImage &modules)
     return ZebrantTest::readSymbol(ZebrantTest::matrixPicture(modules), ZXing::BarcodeFormat::DataMatrix);
 }
 
+// A text of exactly `codewords` codewords in libdmtx's ASCII encodation,
+// varied so that every block of a large symbol gets different values: a
+// character from 0x80 up takes 4 (two UTF-8 bytes, each behind Upper Shift),
+// a digit pair or a letter 1.
+QString textOfCodewords(int codewords)
+{
+    struct Piece
+    {
+        const char16_t *text;
+        int codewords;
+    };
+    constexpr Piece pieces[] = {{u"\u00e9", 4}, {u"42", 1}, {u"z", 1}, {u"\u03a9", 4}, {u"Q", 1}};
+    QString text;
+    int left = codewords;
+    for (size_t i = 0; left > 0; ++i) {
+        const Piece &piece = pieces[i % std::size(pieces)];
+        if (piece.codewords <= left) {
+            text += QString::fromUtf16(piece.text);
+            left -= piece.codewords;
+        }
+    }
+    return text;
+}
+
 QImage dataMatrix(const QVariant &data, const QColor &foreground = Qt::black,
                   const QColor &background = Qt::white)
 {
@@ -47,6 +71,8 @@ private slots:
     void roundTrip();
     void rejectedContentGivesNoImage_data();
     void rejectedContentGivesNoImage();
+    void everySizeReadsBackFull_data();
+    void everySizeReadsBackFull();
 };
 
 void tst_DataMatrixBarcode::createsTwoDimensionalGenerator()
@@ -241,6 +267,59 @@ void tst_DataMatrixBarcode::rejectedContentGivesNoImage()
     QVERIFY(barcode->toImage(QSizeF(1000, 1000)).isNull());
     QCOMPARE(barcode->minimumSize(), QSizeF(0, 0));
     QCOMPARE(barcode->preferredSize(1.0), QSizeF(0, 0));
+}
+
+// Every size libdmtx makes, filled to its last data codeword (ISO/IEC
+// 16022, table 7), read back by the zxing-cpp reader. The 144 × 144 symbol,
+// whose error correction libdmtx interleaves its own way, is among them.
+void tst_DataMatrixBarcode::everySizeReadsBackFull_data()
+{
+    QTest::addColumn<QSize>("size"); // columns by rows
+    QTest::addColumn<int>("codewords");
+
+    const struct
+    {
+        int rows;
+        int columns;
+        int codewords;
+    } sizes[] = {
+        {10, 10, 3},      {12, 12, 5},      {14, 14, 8},      {16, 16, 12},     {18, 18, 18},     {20, 20, 22},
+        {22, 22, 30},     {24, 24, 36},     {26, 26, 44},     {32, 32, 62},     {36, 36, 86},     {40, 40, 114},
+        {44, 44, 144},    {48, 48, 174},    {52, 52, 204},    {64, 64, 280},    {72, 72, 368},    {80, 80, 456},
+        {88, 88, 576},    {96, 96, 696},    {104, 104, 816},  {120, 120, 1050}, {132, 132, 1304}, {144, 144, 1558},
+        {8, 18, 5},       {8, 32, 10},      {12, 26, 16},     {12, 36, 22},     {16, 36, 32},     {16, 48, 49},
+    };
+    for (const auto &size : sizes)
+        QTest::addRow("%dx%d", size.rows, size.columns) << QSize(size.columns, size.rows) << size.codewords;
+}
+
+void tst_DataMatrixBarcode::everySizeReadsBackFull()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, codewords);
+
+    const QString text = textOfCodewords(codewords);
+    std::optional<Barcode> barcode = Barcode::create(BarcodeType::DataMatrix);
+    barcode->setSymbolSize(size);
+    barcode->setData(text);
+    const QImage modules = barcode->toImage(barcode->minimumSize());
+    QVERIFY2(!modules.isNull(), qPrintable(barcode->errorString()));
+    QCOMPARE(modules.size(), size + QSize(4, 4));
+    // One more codeword does not fit.
+    std::optional<Barcode> overfull = Barcode::create(BarcodeType::DataMatrix);
+    overfull->setSymbolSize(size);
+    overfull->setData(text + u'z');
+    QVERIFY(overfull->toImage(overfull->minimumSize()).isNull());
+
+    std::optional<Barcode> automatic = Barcode::create(BarcodeType::DataMatrix);
+    automatic->setData(text);
+    if (size.width() == size.height())
+        QCOMPARE(automatic->minimumSize(), QSizeF(size + QSize(4, 4)));
+
+    // The reader is told the bytes are Latin-1, so the UTF-8 is compared as bytes.
+    const ZebrantTest::Decoded decoded = readDataMatrix(modules);
+    QVERIFY(decoded.valid);
+    QCOMPARE(decoded.bytes, text.toUtf8());
 }
 
 QTEST_MAIN(tst_DataMatrixBarcode)

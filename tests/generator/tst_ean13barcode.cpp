@@ -32,6 +32,8 @@ private slots:
     void moduleImageIsOneRow();
     void preferredSizeIsTheLinearRule_data();
     void preferredSizeIsTheLinearRule();
+    void sizesOfTheDefaultSymbol_data();
+    void sizesOfTheDefaultSymbol();
     void textAndBytesAreSentAlike();
     void coloursArePaintedOpaque();
     void roundTrip_data();
@@ -80,6 +82,33 @@ void tst_Ean13Barcode::preferredSizeIsTheLinearRule()
     const qreal width = barcode->minimumSize().width();
     QVERIFY(width > 0);
     QCOMPARE(barcode->preferredSize(devicePixelRatio), QSizeF(width * widthFactor, 50));
+}
+
+// The writer's symbol: 95 modules and its margin of 4 before and 5 after.
+void tst_Ean13Barcode::sizesOfTheDefaultSymbol_data()
+{
+    QTest::addColumn<QSizeF>("requested");
+    QTest::addColumn<QSize>("image");
+
+    QTest::newRow("one pixel per module") << QSizeF(104, 50) << QSize(104, 50);
+    QTest::newRow("short of two pixels per module") << QSizeF(112, 50) << QSize(104, 50);
+    QTest::newRow("the preferred size") << QSizeF(208, 50) << QSize(208, 50);
+    QTest::newRow("three pixels and a remainder") << QSizeF(320.5, 20.7) << QSize(312, 20);
+    QTest::newRow("narrower than the symbol") << QSizeF(103, 50) << QSize(0, 0);
+}
+
+void tst_Ean13Barcode::sizesOfTheDefaultSymbol()
+{
+    QFETCH(QSizeF, requested);
+    QFETCH(QSize, image);
+
+    std::optional<Barcode> barcode = Barcode::create(BarcodeType::EAN13);
+    barcode->setData(QStringLiteral("590123412345"));
+    QCOMPARE(barcode->quietZones(), Barcode::CompactQuietZones);
+    QCOMPARE(barcode->minimumSize(), QSizeF(104, 1));
+    QCOMPARE(barcode->preferredSize(1.0), QSizeF(208, 50));
+    QCOMPARE(barcode->preferredSize(2.0), QSizeF(104, 50));
+    QCOMPARE(barcode->toImage(requested).size(), image);
 }
 
 void tst_Ean13Barcode::textAndBytesAreSentAlike()

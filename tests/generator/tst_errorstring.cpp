@@ -11,6 +11,8 @@
 
 using namespace Zebrant;
 
+Q_DECLARE_METATYPE(Zebrant::Barcode::DataMode)
+
 namespace {
 
 QString repeated(char character, int count)
@@ -47,6 +49,8 @@ class tst_ErrorString : public QObject
 private slots:
     void reasonForData_data();
     void reasonForData();
+    void hugeDataIsRefusedBeforeEncoding_data();
+    void hugeDataIsRefusedBeforeEncoding();
     void dataAtTheLimitGivesASymbol_data();
     void dataAtTheLimitGivesASymbol();
     void reasonIsClearedWhenASymbolIsMade();
@@ -167,6 +171,88 @@ void tst_ErrorString::reasonForData()
     QCOMPARE(fresh.errorString(), reason);
 }
 
+// Ten million characters: refused by their length alone, with the reason
+// data just past the limit gets. libqrencode took 25 s and 3.1 GB to refuse
+// them, the PDF417 writer seconds.
+void tst_ErrorString::hugeDataIsRefusedBeforeEncoding_data()
+{
+    QTest::addColumn<BarcodeType>("type");
+    QTest::addColumn<Barcode::DataMode>("mode");
+    QTest::addColumn<QVariant>("data");
+    QTest::addColumn<QString>("reason");
+
+    constexpr int huge = 10'000'000;
+    const auto plain = Barcode::PlainData;
+    QTest::newRow("QR Code digits")
+            << QRCode << plain << QVariant(repeated('7', huge))
+            << QStringLiteral("10000000 digits do not fit the largest QR Code symbol at level L (7089 digits at most)");
+    QTest::newRow("QR Code raw bytes")
+            << QRCode << plain << QVariant(repeatedBytes('\0', huge))
+            << QStringLiteral("10000000 bytes do not fit the largest QR Code symbol at level L (2953 bytes at most)");
+    QTest::newRow("QR Code text after trimming")
+            << QRCode << plain << QVariant(QStringLiteral("  ") + repeated('a', huge) + QStringLiteral("\n"))
+            << QStringLiteral("10000000 bytes do not fit the largest QR Code symbol at level L (2953 bytes at most)");
+    QTest::newRow("Data Matrix text")
+            << DataMatrix << plain << QVariant(repeated('a', huge))
+            << QStringLiteral("Data Matrix takes at most 1200 characters, got 10000000");
+    // FNC1, then 28 codewords an element: 91 (one), 26 letters and FNC1 as the separator but the last.
+    QString gs1;
+    for (int i = 0; i < 100'000; ++i)
+        gs1 += QStringLiteral("(91)ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    QTest::newRow("Data Matrix GS1")
+            << DataMatrix << Barcode::Gs1Data << QVariant(gs1)
+            << QStringLiteral("Data Matrix: the text needs 2800000 codewords, more than the 1558 of the largest "
+                              "symbol (144 × 144 modules)");
+    // 2.5 bits a byte at least: two punctuation characters share one 5-bit code.
+    QTest::newRow("Aztec")
+            << Aztec << plain << QVariant(repeatedBytes('a', huge))
+            << QStringLiteral("Aztec: the data encode to at least 25000000 bits, more than the 15375 the largest "
+                              "symbol (32 layers, 151 × 151 modules) takes");
+    QTest::newRow("PDF417 digits")
+            << PDF417 << plain << QVariant(repeated('1', huge))
+            << QStringLiteral("10000000 characters do not fit the largest PDF417 symbol at error correction level 2 "
+                              "(30 × 30 codewords, 891 for data: at most 2610 digits, 1782 capital letters or "
+                              "1065 bytes)");
+    QTest::newRow("PDF417 bytes")
+            << PDF417 << plain << QVariant(repeatedBytes('\xe9', huge))
+            << QStringLiteral("10000000 bytes do not fit the largest PDF417 symbol at error correction level 2 "
+                              "(30 × 30 codewords, 891 for data: at most 2610 digits, 1782 capital letters or "
+                              "1065 bytes)");
+    // The linear symbols must fit the widest image drawn, 8192 × 8192 pixels.
+    QTest::newRow("Code 39") << Code39 << plain << QVariant(repeated('A', huge))
+                             << QStringLiteral("Code 39 takes at most 5162216 characters, got 10000000");
+    QTest::newRow("Code 93") << Code93 << plain << QVariant(repeated('A', huge))
+                             << QStringLiteral("Code 93 takes at most 3728267 bytes, got 10000000");
+    QTest::newRow("Code 128") << Code128 << plain << QVariant(repeated('A', huge))
+                              << QStringLiteral("Code 128 takes at most 3050400 bytes, got 10000000");
+    QTest::newRow("Codabar") << Codabar << plain << QVariant(repeated('1', huge))
+                             << QStringLiteral("Codabar takes at most 6100804 characters, got 10000000");
+    QTest::newRow("EAN-13") << EAN13 << plain << QVariant(repeated('1', huge))
+                            << QStringLiteral("EAN-13 takes 12 or 13 digits, got 10000000");
+    QTest::newRow("ITF") << ITF << plain << QVariant(repeated('1', huge))
+                         << QStringLiteral("ITF takes at most 80 digits, got 10000000");
+}
+
+void tst_ErrorString::hugeDataIsRefusedBeforeEncoding()
+{
+    QFETCH(BarcodeType, type);
+    QFETCH(Barcode::DataMode, mode);
+    QFETCH(QVariant, data);
+    QFETCH(QString, reason);
+
+    Barcode barcode = makeBarcode(type, data);
+    barcode.setDataMode(mode);
+    // Aztec logs the failure every time the frame asks it again.
+    const auto expectWarning = [&] {
+        if (type == Aztec)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^data too large for Aztec code")));
+    };
+    expectWarning();
+    QVERIFY(barcode.toImage(QSizeF(4000, 4000)).isNull());
+    expectWarning();
+    QCOMPARE(barcode.errorString(), reason);
+}
+
 void tst_ErrorString::dataAtTheLimitGivesASymbol_data()
 {
     QTest::addColumn<BarcodeType>("type");
@@ -181,10 +267,9 @@ void tst_ErrorString::dataAtTheLimitGivesASymbol_data()
             << QRCode << QVariant(repeatedBytes('\0', 2953)) << ZXing::BarcodeFormat::QRCode;
     QTest::newRow("Data Matrix 1200 characters")
             << DataMatrix << QVariant(repeated('a', 1200)) << ZXing::BarcodeFormat::DataMatrix;
-    // 389 · 4 = 1556 codewords: the largest symbol. zxing-cpp 1.4 reads no
-    // 144 × 144 symbol, not even zint's, so this one is only checked by size.
+    // 389 · 4 = 1556 codewords: the largest symbol, 144 × 144.
     QTest::newRow("Data Matrix 1556 codewords")
-            << DataMatrix << QVariant(QString(389, QChar(0xe9))) << ZXing::BarcodeFormat::None;
+            << DataMatrix << QVariant(QString(389, QChar(0xe9))) << ZXing::BarcodeFormat::DataMatrix;
     QByteArray aztecLongest;
     while (aztecBits(aztecLongest + '\xe9') <= 15375)
         aztecLongest += '\xe9';
@@ -212,16 +297,14 @@ void tst_ErrorString::dataAtTheLimitGivesASymbol()
     const QImage image = barcode.toImage(QSizeF(minimum.width() * 3, std::max<qreal>(minimum.height() * 3, 60)));
     QVERIFY(!image.isNull());
     QCOMPARE(barcode.errorString(), QString());
-    if (format == ZXing::BarcodeFormat::None) {
-        QCOMPARE(minimum, QSizeF(148, 148)); // 144 modules and a quiet zone of 2 on each side
-        return;
-    }
     const ZebrantTest::Decoded decoded = ZebrantTest::readSymbol(ZebrantTest::onWhiteMargin(image), format);
     QVERIFY(decoded.valid);
     // zxing-cpp 1.4 may read the padding of a 12-bit Aztec codeword as a
     // binary shift and append bytes (tst_aztecbarcode checks that case).
     if (format == ZXing::BarcodeFormat::Aztec)
         QCOMPARE(decoded.bytes.left(data.toByteArray().size()), data.toByteArray());
+    else if (format == ZXing::BarcodeFormat::DataMatrix) // UTF-8, which the reader takes for Latin-1
+        QCOMPARE(decoded.bytes, data.toString().toUtf8());
     else if (data.typeId() == QMetaType::QByteArray)
         QCOMPARE(decoded.bytes, data.toByteArray());
     else if (format != ZXing::BarcodeFormat::EAN13)

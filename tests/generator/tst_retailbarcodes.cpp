@@ -12,6 +12,7 @@ using Zebrant::Barcode;
 using Zebrant::BarcodeType;
 
 Q_DECLARE_METATYPE(ZXing::BarcodeFormat)
+Q_DECLARE_METATYPE(Zebrant::Barcode::QuietZones)
 
 namespace {
 
@@ -34,6 +35,10 @@ private slots:
     void createsOneDimensionalGenerators();
     void roundTrip_data();
     void roundTrip();
+    void quietZonesAreAChoice_data();
+    void quietZonesAreAChoice();
+    void otherSymbologiesPassOverQuietZones_data();
+    void otherSymbologiesPassOverQuietZones();
     void refusedDataSaysWhy_data();
     void refusedDataSaysWhy();
     void bearerBarsFrameTheBars();
@@ -128,6 +133,82 @@ void tst_RetailBarcodes::roundTrip()
     QCOMPARE(result.format, format);
     QCOMPARE(result.text, decoded);
     QCOMPARE(barcode->humanReadableText(), humanReadable);
+}
+
+// The writer's margin of 4 and 5 modules by default, the GS1 quiet zones
+// when asked for; both read back. Other symbologies pass over the choice.
+void tst_RetailBarcodes::quietZonesAreAChoice_data()
+{
+    QTest::addColumn<BarcodeType>("type");
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<Barcode::QuietZones>("zones");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("right");
+    QTest::addColumn<ZXing::BarcodeFormat>("format");
+
+    const auto compact = Barcode::CompactQuietZones;
+    const auto standard = Barcode::StandardQuietZones;
+    const auto ean13 = ZXing::BarcodeFormat::EAN13;
+    const auto upca = ZXing::BarcodeFormat::UPCA;
+    const auto upce = ZXing::BarcodeFormat::UPCE;
+    const auto ean8 = ZXing::BarcodeFormat::EAN8;
+    QTest::newRow("EAN-13 compact") << BarcodeType::EAN13 << "590123412345" << compact << 4 << 104 << 5 << ean13;
+    QTest::newRow("EAN-13 standard") << BarcodeType::EAN13 << "590123412345" << standard << 11 << 113 << 7 << ean13;
+    QTest::newRow("UPC-A compact") << BarcodeType::UPCA << "03600029145" << compact << 4 << 104 << 5 << upca;
+    QTest::newRow("UPC-A standard") << BarcodeType::UPCA << "03600029145" << standard << 9 << 113 << 9 << upca;
+    QTest::newRow("UPC-E compact") << BarcodeType::UPCE << "0123456" << compact << 4 << 60 << 5 << upce;
+    QTest::newRow("UPC-E standard") << BarcodeType::UPCE << "0123456" << standard << 9 << 67 << 7 << upce;
+    QTest::newRow("EAN-8 compact") << BarcodeType::EAN8 << "9638507" << compact << 4 << 76 << 5 << ean8;
+    QTest::newRow("EAN-8 standard") << BarcodeType::EAN8 << "9638507" << standard << 7 << 81 << 7 << ean8;
+}
+
+void tst_RetailBarcodes::quietZonesAreAChoice()
+{
+    QFETCH(BarcodeType, type);
+    QFETCH(QString, data);
+    QFETCH(Barcode::QuietZones, zones);
+    QFETCH(int, left);
+    QFETCH(int, width);
+    QFETCH(int, right);
+    QFETCH(ZXing::BarcodeFormat, format);
+
+    std::optional<Barcode> barcode = makeBarcode(type, data);
+    barcode->setQuietZones(zones);
+    QCOMPARE(barcode->quietZones(), zones);
+    const QImage row = barcode->toImage(barcode->minimumSize());
+    QVERIFY2(!row.isNull(), qPrintable(barcode->errorString()));
+    const QString modules = ZebrantTest::modulesOf(row, qRgb(0, 0, 0));
+    QCOMPARE(modules.size(), width);
+    QCOMPARE(modules.indexOf(u'1'), left);
+    QCOMPARE(modules.size() - 1 - modules.lastIndexOf(u'1'), right);
+    QCOMPARE(barcode->preferredSize(1.0), QSizeF(2 * width, 50));
+    const ZebrantTest::Decoded result =
+            ZebrantTest::readSymbol(ZebrantTest::onWhiteMargin(row.scaled(row.width() * 3, 60), 20), format);
+    QVERIFY(result.valid);
+    QCOMPARE(result.format, format);
+}
+
+void tst_RetailBarcodes::otherSymbologiesPassOverQuietZones_data()
+{
+    QTest::addColumn<BarcodeType>("type");
+    QTest::addColumn<QString>("data");
+
+    QTest::newRow("ITF") << BarcodeType::ITF << "0123456789";
+    QTest::newRow("Codabar") << BarcodeType::Codabar << "40156";
+    QTest::newRow("Code 128") << BarcodeType::Code128 << "40156";
+}
+
+void tst_RetailBarcodes::otherSymbologiesPassOverQuietZones()
+{
+    QFETCH(BarcodeType, type);
+    QFETCH(QString, data);
+
+    std::optional<Barcode> barcode = makeBarcode(type, data);
+    const QImage compact = barcode->toImage(barcode->minimumSize());
+    QVERIFY(!compact.isNull());
+    barcode->setQuietZones(Barcode::StandardQuietZones);
+    QCOMPARE(barcode->toImage(barcode->minimumSize()), compact);
 }
 
 void tst_RetailBarcodes::refusedDataSaysWhy_data()

@@ -12,9 +12,18 @@ function(run)
     set(run_output "${out}" PARENT_SCOPE)
 endfunction()
 
-run("${CMAKE_COMMAND}" --install "${ZEBRANT_BUILD_DIR}" --prefix "${prefix}")
+# Installed in one place and moved to another before use: everything must be
+# found relative to where it is.
+set(staging "${SCRATCH_DIR}/staging")
+run("${CMAKE_COMMAND}" --install "${ZEBRANT_BUILD_DIR}" --prefix "${staging}")
+file(RENAME "${staging}" "${prefix}")
+set(expected_qml_dir "")
+if(INSTALLED_QML_DIR)
+    set(expected_qml_dir "${prefix}/${INSTALLED_QML_DIR}")
+endif()
 run("${CMAKE_COMMAND}" -S "${CONSUMER_SOURCE_DIR}" -B "${SCRATCH_DIR}/build"
-    "-DCMAKE_PREFIX_PATH=${prefix}" "-DZEBRANT_PKGCONFIG_PATH=${prefix}")
+    "-DCMAKE_PREFIX_PATH=${prefix}" "-DZEBRANT_PKGCONFIG_PATH=${prefix}"
+    "-DZEBRANT_EXPECTED_QML_DIR=${expected_qml_dir}")
 run("${CMAKE_COMMAND}" --build "${SCRATCH_DIR}/build")
 foreach(program consumer_cmake consumer_pkgconfig)
     run("${SCRATCH_DIR}/build/${program}")
@@ -38,11 +47,10 @@ if(INSTALLED_TOOL)
 endif()
 
 # Both installed QML modules, found once through QQmlEngine::addImportPath
-# and once through QML_IMPORT_PATH.
+# with the package's Zebrant_QML_IMPORT_DIR and once through QML_IMPORT_PATH.
 if(INSTALLED_QML_DIR)
-    set(qml_dir "${prefix}/${INSTALLED_QML_DIR}")
     run("${CMAKE_COMMAND}" -E env --unset=QML_IMPORT_PATH
-        "${SCRATCH_DIR}/build/consumer_qmlhost" "${qml_dir}")
-    run("${CMAKE_COMMAND}" -E env "QML_IMPORT_PATH=${qml_dir}"
+        "${SCRATCH_DIR}/build/consumer_qmlhost" --package)
+    run("${CMAKE_COMMAND}" -E env "QML_IMPORT_PATH=${expected_qml_dir}"
         "${SCRATCH_DIR}/build/consumer_qmlhost")
 endif()

@@ -1,5 +1,6 @@
-// Loads both installed QML modules, found through the import path given as
-// the first argument or, without one, through QML_IMPORT_PATH.
+// Loads both installed QML modules, found through the import path the CMake
+// package gives (Zebrant_QML_IMPORT_DIR) when the first argument is
+// --package, or else through QML_IMPORT_PATH.
 #include <QtCore/QByteArray>
 #include <QtCore/QTextStream>
 #include <QtGui/QGuiApplication>
@@ -31,8 +32,10 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     QTextStream err(stderr);
     QQmlEngine engine;
-    if (argc > 1)
-        engine.addImportPath(QString::fromLocal8Bit(argv[1]));
+#ifdef ZEBRANT_QML_IMPORT_DIR
+    if (argc > 1 && QByteArray(argv[1]) == "--package")
+        engine.addImportPath(QStringLiteral(ZEBRANT_QML_IMPORT_DIR));
+#endif
     QQmlComponent component(&engine);
     component.setData(hostQml, QUrl(QStringLiteral("qrc:/host.qml")));
     const std::unique_ptr<QObject> root(component.create());

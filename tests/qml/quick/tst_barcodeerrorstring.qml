@@ -26,6 +26,13 @@ TestCase {
               reason: "EAN-13 check digit 2 is wrong, expected 1" },
             { tag: "QR Code too long", type: Barcode.QRCode, content: "a".repeat(2954),
               reason: "2954 bytes do not fit the largest QR Code symbol at level L (2953 bytes at most)" },
+            // Refused before any encoder runs: libqrencode and the PDF417 writer
+            // took seconds and gigabytes to find out that such data does not fit.
+            { tag: "QR Code ten million digits", type: Barcode.QRCode, content: "7".repeat(10000000),
+              reason: "10000000 digits do not fit the largest QR Code symbol at level L (7089 digits at most)" },
+            { tag: "PDF417 ten million digits", type: Barcode.PDF417, content: "1".repeat(10000000),
+              reason: "10000000 characters do not fit the largest PDF417 symbol at error correction level 2 "
+                      + "(30 × 30 codewords, 891 for data: at most 2610 digits, 1782 capital letters or 1065 bytes)" },
             { tag: "valid EAN-13", type: Barcode.EAN13, content: "4006381333931", reason: "" },
             { tag: "no content", type: Barcode.Code128, content: "", reason: "there is no content to encode" },
             { tag: "no type", type: undefined, content: "hello", reason: "no barcodeType is set" },

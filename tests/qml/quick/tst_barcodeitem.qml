@@ -129,6 +129,44 @@ TestCase {
         compare(item.implicitHeight, expected.height)
     }
 
+    // EAN-13 is 104 modules wide by default and 113 with the GS1 quiet zones.
+    function test_quietZones_data() {
+        return [
+            { tag: "default", properties: {}, zones: Barcode.CompactQuietZones, modules: 104 },
+            { tag: "compact", properties: { quietZones: Barcode.CompactQuietZones },
+              zones: Barcode.CompactQuietZones, modules: 104 },
+            { tag: "standard", properties: { quietZones: Barcode.StandardQuietZones },
+              zones: Barcode.StandardQuietZones, modules: 113 },
+        ]
+    }
+
+    function test_quietZones(data) {
+        requireGenerator(Barcode.EAN13)
+        var properties = { barcodeType: Barcode.EAN13, content: "400638133393" }
+        for (var name in data.properties)
+            properties[name] = data.properties[name]
+        var item = createTemporaryObject(barcodeComponent, testCase, properties)
+        compare(item.quietZones, data.zones)
+        compare(item.minimumWidth, data.modules)
+        compare(item.implicitWidth, expectedImplicitSize(Barcode.EAN13, Qt.size(data.modules, 1)).width)
+        compare(item.implicitHeight, 50)
+    }
+
+    function test_quietZonesChangeRedraws() {
+        requireGenerator(Barcode.EAN13)
+        var item = createTemporaryObject(barcodeComponent, testCase,
+                                         { barcodeType: Barcode.EAN13, content: "400638133393" })
+        var spy = spyOn(item, "quietZonesChanged")
+        item.quietZones = Barcode.StandardQuietZones
+        compare(spy.count, 1)
+        compare(item.minimumWidth, 113)
+        item.quietZones = Barcode.StandardQuietZones
+        compare(spy.count, 1)
+        item.quietZones = Barcode.CompactQuietZones
+        compare(spy.count, 2)
+        compare(item.minimumWidth, 104)
+    }
+
     function test_sameTypeTwice() {
         requireGenerator(Barcode.Code39)
         var item = createTemporaryObject(barcodeComponent, testCase, { content: "ABC" })

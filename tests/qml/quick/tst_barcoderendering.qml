@@ -103,6 +103,12 @@ TestCase {
                                                                  content: "Zebrant" }, decoded: "Zebrant" },
             { tag: "Data Matrix 32x32", properties: { barcodeType: Barcode.DataMatrix, symbolSize: Qt.size(32, 32),
                                                       content: "Zebrant" }, decoded: "Zebrant" },
+            { tag: "EAN-13 with standard quiet zones", properties: { barcodeType: Barcode.EAN13,
+                                                                     quietZones: Barcode.StandardQuietZones,
+                                                                     content: "400638133393" }, decoded: "4006381333931" },
+            { tag: "UPC-E with standard quiet zones", properties: { barcodeType: Barcode.UPCE,
+                                                                    quietZones: Barcode.StandardQuietZones,
+                                                                    content: "0425261" }, decoded: "04252614" },
             { tag: "Aztec at 50 percent", properties: { barcodeType: Barcode.Aztec, errorCorrectionPercent: 50,
                                                         content: "Zebrant" }, decoded: "Zebrant" },
         ]

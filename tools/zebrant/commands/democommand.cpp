@@ -140,6 +140,7 @@ int demoCommand(const QStringList &arguments)
         if (!barcode)
             continue;
         barcode->setBearerBars(symbology.bearerBars);
+        barcode->setQuietZones(Zebrant::Barcode::StandardQuietZones);
         barcode->setData(QString::fromUtf8(symbology.sample));
         const QImage image = sampleImage(*barcode);
         const QString path = dir.filePath(QLatin1String(symbology.name) + QLatin1String(".png"));

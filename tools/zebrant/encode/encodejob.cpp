@@ -660,6 +660,8 @@ EncodeOutcome encodeSymbol(const EncodeJob &given, const EncodeOptions &options)
     if (options.background)
         barcode->setBackgroundColor(*options.background);
     barcode->setBearerBars(symbology->bearerBars);
+    // A label prints EAN and UPC digits beside the bars, in the standard quiet zones.
+    barcode->setQuietZones(Zebrant::Barcode::StandardQuietZones);
     EncodeOptions applied = options;
     const QString inapplicable = applySymbolOptions(*barcode, *symbology, applied);
     if (!inapplicable.isEmpty())
