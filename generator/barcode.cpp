@@ -195,7 +195,7 @@ QString imageTooLargeReason(const QSizeF &size, const QSize &symbol, int xFactor
 */
 
 /*!
-    \class Zebrant::Barcode
+    \class Zebrant::Barcode barcode.h <Zebrant/barcode.h>
     \brief A barcode symbol of one symbology, drawn from text or bytes at any size.
 
     Make one with create(), give it data with setData() and ask for a picture
@@ -222,6 +222,9 @@ QString imageTooLargeReason(const QSizeF &size, const QSize &symbol, int xFactor
     different threads at once.
 
     \sa BarcodeType, errorString()
+
+    Examples: \ref examples-cpp-qrwindow "a QR Code in a window",
+    \ref examples-cpp-save "saving PNG, SVG and PDF".
 */
 
 /*!
