@@ -15,7 +15,7 @@ public:
 };
 
 /*!
-    \class Zebrant::Gs1DigitalLink
+    \class Zebrant::Gs1DigitalLink gs1digitallink.h <Zebrant/gs1digitallink.h>
     \brief A GS1 Digital Link URI and the GS1 data it carries.
 
     GS1 data for a QR Code or a Data Matrix on retail goods travels as a web
@@ -35,17 +35,17 @@ public:
 */
 
 /*!
-    \struct Zebrant::Gs1DigitalLink::Element
+    \struct Zebrant::Gs1DigitalLink::Element gs1digitallink.h <Zebrant/gs1digitallink.h>
     \brief One application identifier and its value.
 */
 
 /*!
-    \variable Zebrant::Gs1DigitalLink::Element::ai
+    \var Zebrant::Gs1DigitalLink::Element::ai
     \brief The application identifier, two to four digits ("01", "3103").
 */
 
 /*!
-    \variable Zebrant::Gs1DigitalLink::Element::value
+    \var Zebrant::Gs1DigitalLink::Element::value
     \brief The value, with its percent-encoding undone.
 */
 
