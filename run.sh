@@ -80,7 +80,11 @@ shift || true
 case "$command" in
 demo)
     install_dependencies
-    configure_and_build build"$suffix" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    configure build"$suffix" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    # Only what the demo runs: the tool, the scanning module it loads and
+    # the QML Barcode element that draws the gallery; the tests wait for
+    # ./run.sh test.
+    cmake --build build"$suffix" --parallel "$jobs" --target zebrant zebrantscan zebrantquickplugin
     QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} ./build"$suffix"/tools/zebrant/zebrant demo demo-out
     ;;
 test)

@@ -217,7 +217,7 @@ bool isUsableRect(const QRectF &rect)
 */
 
 /*!
-    \class Zebrant::Barcode
+    \class Zebrant::Barcode barcode.h <Zebrant/barcode.h>
     \brief A barcode symbol of one symbology, drawn from text or bytes at any size.
 
     Make one with create(), give it data with setData() and ask for a picture
@@ -244,6 +244,9 @@ bool isUsableRect(const QRectF &rect)
     different threads at once.
 
     \sa BarcodeType, errorString()
+
+    Examples: \ref examples-cpp-qrwindow "a QR Code in a window",
+    \ref examples-cpp-save "saving PNG, SVG and PDF".
 */
 
 /*!

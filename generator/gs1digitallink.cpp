@@ -15,7 +15,7 @@ public:
 };
 
 /*!
-    \class Zebrant::Gs1DigitalLink
+    \class Zebrant::Gs1DigitalLink gs1digitallink.h <Zebrant/gs1digitallink.h>
     \brief A GS1 Digital Link URI and the GS1 data it carries.
 
     GS1 data for a QR Code or a Data Matrix on retail goods travels as a web
@@ -35,7 +35,7 @@ public:
 */
 
 /*!
-    \struct Zebrant::Gs1DigitalLink::Element
+    \struct Zebrant::Gs1DigitalLink::Element gs1digitallink.h <Zebrant/gs1digitallink.h>
     \brief One application identifier and its value.
 */
 

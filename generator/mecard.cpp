@@ -81,7 +81,7 @@ void readFields(QStringView rest, std::vector<MeCardElement> &elements)
 } // namespace
 
 /*!
-    \struct Zebrant::MeCardElement
+    \struct Zebrant::MeCardElement mecard.h <Zebrant/mecard.h>
     \brief One key of a MECARD text and every value given for it.
 
     Part of MeCardData, the record behind MeCard.
@@ -99,7 +99,7 @@ void readFields(QStringView rest, std::vector<MeCardElement> &elements)
 */
 
 /*!
-    \struct Zebrant::MeCardData
+    \struct Zebrant::MeCardData mecard.h <Zebrant/mecard.h>
     \brief The parsed contents of a MeCard: its header and its keys.
 
     Applications reach these through MeCard's functions; the record is public
@@ -123,7 +123,7 @@ void readFields(QStringView rest, std::vector<MeCardElement> &elements)
 */
 
 /*!
-    \class Zebrant::MeCard
+    \class Zebrant::MeCard mecard.h <Zebrant/mecard.h>
     \brief A contact text in the MECARD format, split into its header and its
     keys with their values.
 

@@ -7,7 +7,7 @@
 namespace Zebrant {
 
 /*!
-    \class Zebrant::ImageScanner
+    \class Zebrant::ImageScanner imagescanner.h <Zebrant/imagescanner.h>
     \brief Reads barcodes in still images.
 
     ImageScanner is a namespace of two static functions: scan() finds one
@@ -22,6 +22,8 @@ namespace Zebrant {
 
     Nothing found, a null image or an unreadable one all give an empty
     ScanResult (or an empty list); nothing throws.
+
+    Example: \ref examples-cpp-scan "scanning a picture".
 */
 
 /*!

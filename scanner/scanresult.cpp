@@ -59,7 +59,7 @@ ScanResult ScanResultPrivate::fromZXingResult(const ReaderResult &result, const 
 }
 
 /*!
-    \class Zebrant::ScanResult
+    \class Zebrant::ScanResult scanresult.h <Zebrant/scanresult.h>
     \brief The outcome of one scan: the content found, its format and where it
     is in the image; or nothing.
 
@@ -75,6 +75,8 @@ ScanResult ScanResultPrivate::fromZXingResult(const ReaderResult &result, const 
     Content that the reader decoded as text is a QString (hasText()); binary
     content, and content in a character set the reader cannot convert, keeps
     its exact bytes as a QByteArray (hasBinaryData()).
+
+    Example: \ref examples-cpp-scan "scanning a picture".
 */
 
 /*!

@@ -84,7 +84,7 @@ void VideoScannerPrivate::sinkDestroyed()
 }
 
 /*!
-    \class Zebrant::VideoScanner
+    \class Zebrant::VideoScanner videoscanner.h <Zebrant/videoscanner.h>
     \brief Scans the frames of a video stream, typically a camera preview, for
     a barcode, continuously and off the caller's thread.
 
@@ -126,6 +126,9 @@ void VideoScannerPrivate::sinkDestroyed()
     sink.
 
     In QML the class is the \c VideoScanner element of velmar.zebrant.scanner.
+
+    Examples: \ref examples-cpp-camera "a camera scanner", and in QML
+    \ref examples-qml-camera "over a camera" and \ref examples-qml-file "over a video file".
 */
 
 /*!

@@ -10,7 +10,7 @@ packages=(
     qt6-multimedia-dev qt6-svg-dev libqt6svg6 qt6-image-formats-plugins
     qml6-module-qtquick qml6-module-qttest qml6-module-qtmultimedia
     qml6-module-qtquick-window qml6-module-qtquick-controls qml6-module-qtquick-layouts
-    qml6-module-qtquick-templates qml6-module-qtqml-workerscript
+    qml6-module-qtquick-templates qml6-module-qtqml qml6-module-qtqml-workerscript
     libzxing-dev libqrencode-dev libdmtx-dev
     fonts-dejavu-core ffmpeg poppler-utils
     clang libclang-rt-dev

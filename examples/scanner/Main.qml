@@ -18,13 +18,16 @@ ApplicationWindow {
     // Set by the application for --file; empty means the camera.
     property url videoFile
     readonly property bool playsFile: videoFile.toString() !== ""
+    // Set by the application for --file without --screenshot: the run ends
+    // with the video.
+    property bool quitWhenVideoEnds: false
 
     // The content last read; it stays when the code leaves the picture.
     property var lastResult: null
 
     // What the panel says before anything was read, and the header says too.
     readonly property string sourceState: playsFile ? ""
-        : !cameraLoader.item ? qsTr("No camera found")
+        : !cameraLoader.item ? qsTr("No camera found: to scan a video file instead, run scanner --file VIDEO")
         : cameraLoader.item.errorString !== "" ? qsTr("Camera error: %1").arg(cameraLoader.item.errorString)
         : ""
 
@@ -103,8 +106,11 @@ ApplicationWindow {
         id: player
         source: window.videoFile
         videoOutput: window.playsFile ? videoOutput : null
-        loops: MediaPlayer.Infinite
         Component.onCompleted: if (window.playsFile) play()
+        onPlaybackStateChanged: {
+            if (playbackState === MediaPlayer.StoppedState && window.quitWhenVideoEnds)
+                Qt.quit()
+        }
     }
 
     VideoScanner {

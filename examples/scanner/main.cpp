@@ -113,7 +113,8 @@ int main(int argc, char *argv[])
         QStringLiteral("Reads barcodes from the camera, or from a video file, and prints each new one."));
     parser.addHelpOption();
     const QCommandLineOption fileOption(QStringLiteral("file"),
-        QStringLiteral("Play the video file VIDEO instead of showing the camera."), QStringLiteral("VIDEO"));
+        QStringLiteral("Play the video file VIDEO once instead of showing the camera, then quit."),
+        QStringLiteral("VIDEO"));
     const QCommandLineOption screenshotOption(QStringLiteral("screenshot"),
         QStringLiteral("Save the window to FILE once the first code is shown (or after %1 seconds) and quit.")
             .arg(screenshotPatienceMs / 1000),
@@ -136,7 +137,8 @@ int main(int argc, char *argv[])
     // Run from the build tree, the module sits beside the example's build
     // folder; an installed module is on Qt's own import path.
     engine.addImportPath(QStringLiteral(ZEBRANT_QML_BUILD_DIR));
-    engine.setInitialProperties({{QStringLiteral("videoFile"), videoFile}});
+    engine.setInitialProperties({{QStringLiteral("videoFile"), videoFile},
+                                 {QStringLiteral("quitWhenVideoEnds"), !parser.isSet(screenshotOption)}});
     engine.load(QUrl(QStringLiteral("qrc:/scanner/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;

@@ -47,6 +47,8 @@ qreal primaryScreenPixelRatio()
     cannot carry) the element stays blank and errorString says why.
 
     Like every Qt Quick item it lives in the GUI thread.
+
+    Example: \ref examples-qml-barcode "a Barcode bound to a text field".
 */
 
 /*!

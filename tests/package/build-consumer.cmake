@@ -1,4 +1,5 @@
 # cmake -DZEBRANT_BUILD_DIR=... -DCONSUMER_SOURCE_DIR=... -DSCRATCH_DIR=...
+#       [-DEXAMPLES_SOURCE_DIR=examples/basics]
 #       [-DINSTALLED_TOOL=bin/zebrant] [-DINSTALLED_QML_DIR=lib/.../qml] -P build-consumer.cmake
 # The optional paths are relative to the prefix; empty ones skip their checks.
 file(REMOVE_RECURSE "${SCRATCH_DIR}")
@@ -53,4 +54,33 @@ if(INSTALLED_QML_DIR)
         "${SCRATCH_DIR}/build/consumer_qmlhost" --package)
     run("${CMAKE_COMMAND}" -E env "QML_IMPORT_PATH=${expected_qml_dir}"
         "${SCRATCH_DIR}/build/consumer_qmlhost")
+endif()
+
+# The examples page's programs, built as its text says: a project of their
+# own given only the prefix. The window and camera programs are built; those
+# that need neither run: a QR Code saved in three formats and read back, and
+# the QML documents loaded through the import folder the package reports.
+if(EXAMPLES_SOURCE_DIR)
+    set(examples "${SCRATCH_DIR}/examples")
+    run("${CMAKE_COMMAND}" -S "${EXAMPLES_SOURCE_DIR}" -B "${examples}" "-DCMAKE_PREFIX_PATH=${prefix}")
+    run("${CMAKE_COMMAND}" --build "${examples}")
+    foreach(program qrwindow camerascanner)
+        if(NOT EXISTS "${examples}/${program}")
+            message(FATAL_ERROR "the example ${program} was not built")
+        endif()
+    endforeach()
+    foreach(suffix png svg pdf)
+        run("${examples}/savesymbol" qr "example page" "${SCRATCH_DIR}/example.${suffix}")
+        if(NOT EXISTS "${SCRATCH_DIR}/example.${suffix}")
+            message(FATAL_ERROR "savesymbol wrote no ${suffix} file")
+        endif()
+    endforeach()
+    run("${examples}/scanpicture" "${SCRATCH_DIR}/example.png")
+    if(NOT run_output MATCHES ": QRCode example page\n")
+        message(FATAL_ERROR "scanpicture did not read the saved symbol:\n${run_output}")
+    endif()
+    foreach(document barcodefield camerascanner)
+        run("${CMAKE_COMMAND}" -E env --unset=QML_IMPORT_PATH
+            "${examples}/qmlrunner" --check "${EXAMPLES_SOURCE_DIR}/${document}.qml")
+    endforeach()
 endif()

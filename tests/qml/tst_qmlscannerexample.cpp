@@ -73,6 +73,7 @@ private slots:
     void panelBeforeAnyCode_data();
     void panelBeforeAnyCode();
     void missingVideoFile();
+    void fileRunEndsWithTheVideo();
 
 private:
     QTemporaryDir m_dir;
@@ -149,7 +150,8 @@ void tst_QmlScannerExample::panelBeforeAnyCode_data()
 {
     QTest::addColumn<QUrl>("videoFile");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("no camera") << QUrl() << QStringLiteral("No camera found");
+    QTest::newRow("no camera") << QUrl()
+                               << QStringLiteral("No camera found: to scan a video file instead, run scanner --file VIDEO");
     QTest::newRow("video file") << QUrl::fromLocalFile(fixture) << QStringLiteral("Looking for a barcode in the video");
 }
 
@@ -179,6 +181,16 @@ void tst_QmlScannerExample::missingVideoFile()
     QVERIFY2(scanner.err.contains("no such video file"), scanner.err.constData());
     QCOMPARE(scanner.out, QByteArray());
     QVERIFY(!QFile::exists(path));
+}
+
+// Without --screenshot a video file is played once: the example prints what
+// it read and quits when the video ends.
+void tst_QmlScannerExample::fileRunEndsWithTheVideo()
+{
+    const Run scanner = runScanner({QStringLiteral("--file"), fixture});
+    QVERIFY2(scanner.finished, scanner.err.constData());
+    QCOMPARE(scanner.status, 0);
+    QVERIFY2(scanner.out.contains("ZEBRANT VIDEO 42"), scanner.out.constData());
 }
 
 QTEST_MAIN(tst_QmlScannerExample)

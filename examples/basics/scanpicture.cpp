@@ -1,0 +1,40 @@
+// Prints the codes found in picture files, one line each: format and text.
+// Usage: scanpicture FILE...
+#include <Zebrant/imagescanner.h>
+#include <Zebrant/scanresult.h>
+
+#include <QtCore/QMetaEnum>
+#include <QtCore/QCoreApplication>
+#include <QtGui/QImage>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList files = app.arguments().mid(1);
+    if (files.isEmpty()) {
+        std::fprintf(stderr, "usage: scanpicture FILE...\n");
+        return 2;
+    }
+    const QMetaEnum formats = QMetaEnum::fromType<Zebrant::Format::BarcodeFormat>();
+    int found = 0;
+    for (const QString &file : files) {
+        const QImage picture(file);
+        if (picture.isNull()) {
+            std::fprintf(stderr, "%s: not a picture\n", qPrintable(file));
+            continue;
+        }
+        // Any image format; nothing found is an empty list, never an
+        // exception. ImageScanner::scan() gives the first code alone.
+        const QList<Zebrant::ScanResult> results = Zebrant::ImageScanner::scanAll(picture);
+        if (results.isEmpty())
+            std::printf("%s: none\n", qPrintable(file));
+        for (const Zebrant::ScanResult &result : results) {
+            ++found;
+            const QByteArray content = result.hasText() ? result.text().toUtf8() : result.binaryData().toHex();
+            std::printf("%s: %s %s\n", qPrintable(file), formats.valueToKey(result.format()), content.constData());
+        }
+    }
+    return found > 0 ? 0 : 1;
+}
