@@ -5,6 +5,8 @@
 #include <Zebrant/videoscanner.h>
 
 #include <QtCore/QSemaphore>
+#include <QtCore/QThread>
+#include <QtCore/QThreadPool>
 #include <QtTest/QtTest>
 
 #include <atomic>
@@ -26,12 +28,12 @@ const QString secondText = QStringLiteral("second code");
 bool waitUntilIdle(VideoScanner &scanner)
 {
     VideoScannerPrivate *d = VideoScannerPrivate::get(&scanner);
-    return QTest::qWaitFor([d] { return !d->workerBusy; }, 120000);
+    return QTest::qWaitFor([d] { return !d->isWorkerBusy(); }, 120000);
 }
 
 bool isBusy(VideoScanner &scanner)
 {
-    return VideoScannerPrivate::get(&scanner)->workerBusy;
+    return VideoScannerPrivate::get(&scanner)->isWorkerBusy();
 }
 
 QVideoFrame codeFrame(const QString &text, const QPoint &offset = QPoint(40, 30),
@@ -105,7 +107,10 @@ class tst_VideoScanner : public QObject
 private slots:
     void freshScanner();
     void signalSequence();
-    void framesArrivingWhileBusyAreDropped();
+    void framesArrivingWhileBusyLeaveTheNewest();
+    void readsRunInTheScannersOwnThreads();
+    void scanningGoesOnWhileTheGlobalPoolIsFull();
+    void eachCodeIsAnnounced();
     void invalidFrameLeavesTheScannerIdle();
     void formatsApplyFromTheNextAcceptedFrame();
     void switchingSinks();
@@ -130,7 +135,7 @@ void tst_VideoScanner::freshScanner()
     QCOMPARE(scanner.results(), QList<ScanResult>());
 
     VideoScannerPrivate *d = VideoScannerPrivate::get(&scanner);
-    QVERIFY(!d->workerBusy);
+    QVERIFY(!d->isWorkerBusy());
     QCOMPARE(d->worker->rotation().nextIndex(), size_t(0));
     QCOMPARE(d->worker->rotation().nextStrategy().name(), QByteArray("plain"));
     QCOMPARE(scanner.metaObject()->className(), "Zebrant::VideoScanner");
@@ -198,34 +203,113 @@ void tst_VideoScanner::signalSequence()
     }
 }
 
-// Frames shown while the worker reads are neither queued nor read later: the
-// answers that come back are those of the accepted frames only.
-void tst_VideoScanner::framesArrivingWhileBusyAreDropped()
+// Frames shown while the worker reads are not queued: the newest of them
+// waits and is read as soon as the read ends, the others are never read.
+void tst_VideoScanner::framesArrivingWhileBusyLeaveTheNewest()
 {
     VideoScanner scanner;
     QVideoSink sink;
     scanner.setVideoSink(&sink);
     const auto probe = std::make_shared<StrategyProbe>();
     VideoScannerPrivate::get(&scanner)->worker->setStrategies(
-        ZebrantTest::onlyStrategy(std::make_unique<ProbedStrategy>(probe, plainStrategy())));
+        ZebrantTest::onlyStrategy(std::make_unique<ProbedStrategy>(probe, plainStrategy(), true)));
     QSignalSpy resultSpy(&scanner, &VideoScanner::resultChanged);
 
     sink.setVideoFrame(codeFrame(firstText));
-    QVERIFY(isBusy(scanner));
+    QVERIFY(probe->entered.tryAcquire(1, 120000));
     for (int i = 0; i < 3; ++i)
-        sink.setVideoFrame(codeFrame(secondText, QPoint(100, 40)));
+        sink.setVideoFrame(codeFrame(QStringLiteral("dropped %1").arg(i), QPoint(100, 40)));
+    sink.setVideoFrame(codeFrame(secondText, QPoint(100, 40)));
+    QVERIFY(isBusy(scanner));
+    probe->letGo.release(2);
     QVERIFY(waitUntilIdle(scanner));
-    QCOMPARE(scanner.result().text(), firstText);
+    QCoreApplication::processEvents();
+    QCOMPARE(scanner.result().text(), secondText);
+    QCOMPARE(probe->reads.load(), 2);
 
+    probe->letGo.release();
     sink.setVideoFrame(blankFrame());
     QVERIFY(isBusy(scanner));
     QVERIFY(waitUntilIdle(scanner));
     QCoreApplication::processEvents();
-
+    QCOMPARE(probe->reads.load(), 3);
     QCOMPARE(resultSpy.size(), 2);
-    QCOMPARE(resultArgument(resultSpy, 0).text(), firstText);
     QCOMPARE(resultArgument(resultSpy, 1).hasContent(), false);
-    QCOMPARE(probe->reads.load(), 2);
+}
+
+// Reads run in the threads of the scanner library's own pool.
+void tst_VideoScanner::readsRunInTheScannersOwnThreads()
+{
+    VideoScanner scanner;
+    QVideoSink sink;
+    scanner.setVideoSink(&sink);
+    QString threadName;
+    bool inOwnPool = false;
+    bool inGlobalPool = true;
+    VideoScannerPrivate::get(&scanner)->worker->setStrategies(ZebrantTest::onlyStrategy(
+        std::make_unique<ZebrantTest::CallbackStrategy>([&] {
+            threadName = QThread::currentThread()->objectName();
+            inOwnPool = videoScannerThreadPool()->contains(QThread::currentThread());
+            inGlobalPool = QThreadPool::globalInstance()->contains(QThread::currentThread());
+        })));
+    QVERIFY(scanFrame(scanner, sink, codeFrame(firstText)));
+    QCOMPARE(threadName, QStringLiteral("Zebrant Barcode Scanner Worker"));
+    QVERIFY(inOwnPool);
+    QVERIFY(!inGlobalPool);
+}
+
+// An application that keeps Qt's global pool busy with its own work does not
+// hold the scanner up.
+void tst_VideoScanner::scanningGoesOnWhileTheGlobalPoolIsFull()
+{
+    QThreadPool *global = QThreadPool::globalInstance();
+    QSemaphore release;
+    for (int i = 0; i < global->maxThreadCount() + 2; ++i)
+        global->start([&release] { release.acquire(); });
+    QVERIFY(QTest::qWaitFor([global] { return global->activeThreadCount() == global->maxThreadCount(); }, 10000));
+
+    VideoScanner scanner;
+    readPlainOnly(scanner);
+    QVideoSink sink;
+    scanner.setVideoSink(&sink);
+    for (const QString &text : {firstText, secondText}) {
+        QVERIFY(scanFrame(scanner, sink, codeFrame(text)));
+        QCOMPARE(scanner.result().text(), text);
+    }
+    release.release(global->maxThreadCount() + 2);
+    global->waitForDone();
+}
+
+// Each code that comes into view is announced once, also when two come
+// together; resultContentChanged follows the one `result` only.
+void tst_VideoScanner::eachCodeIsAnnounced()
+{
+    VideoScanner scanner;
+    readPlainOnly(scanner);
+    QVideoSink sink;
+    scanner.setVideoSink(&sink);
+    QSignalSpy foundSpy(&scanner, &VideoScanner::codeFound);
+    QSignalSpy contentSpy(&scanner, &VideoScanner::resultContentChanged);
+
+    QVERIFY(scanFrame(scanner, sink, twoCodesFrame(true, true)));
+    QCOMPARE(foundSpy.size(), 2);
+    QStringList announced{resultArgument(foundSpy, 0).text(), resultArgument(foundSpy, 1).text()};
+    announced.sort();
+    QCOMPARE(announced, (QStringList{firstText, secondText}));
+    QCOMPARE(contentSpy.size(), 1);
+
+    // Still in view, moved or not: nothing new.
+    QVERIFY(scanFrame(scanner, sink, twoCodesFrame(true, true)));
+    QCOMPARE(foundSpy.size(), 2);
+
+    // One goes and comes back: announced again, the other is not.
+    QVERIFY(scanFrame(scanner, sink, twoCodesFrame(false, true)));
+    QCOMPARE(foundSpy.size(), 2);
+    for (int frame = 0; frame <= VideoScannerRotation::framesBetweenFullReads && foundSpy.size() < 3; ++frame)
+        QVERIFY(scanFrame(scanner, sink, twoCodesFrame(true, true)));
+    QCOMPARE(foundSpy.size(), 3);
+    QCOMPARE(resultArgument(foundSpy, 2).text(), firstText);
+    QCOMPARE(resultArgument(foundSpy, 2).formatName(), QStringLiteral("QR Code"));
 }
 
 void tst_VideoScanner::invalidFrameLeavesTheScannerIdle()
