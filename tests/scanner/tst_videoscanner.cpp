@@ -120,6 +120,8 @@ private slots:
     void resultsListEveryCodeInView();
     void secondChancesFindWithinOneRotation_data();
     void secondChancesFindWithinOneRotation();
+    void turnedLinearCodesInEveryFrame_data();
+    void turnedLinearCodesInEveryFrame();
     void destructorDoesNotWaitForTheRead();
     void processExitsWhileAReadRuns_data();
     void processExitsWhileAReadRuns();
@@ -136,8 +138,9 @@ void tst_VideoScanner::freshScanner()
 
     VideoScannerPrivate *d = VideoScannerPrivate::get(&scanner);
     QVERIFY(!d->isWorkerBusy());
+    QCOMPARE(d->worker->rotation().everyFrameStrategy().name(), QByteArray("default"));
     QCOMPARE(d->worker->rotation().nextIndex(), size_t(0));
-    QCOMPARE(d->worker->rotation().nextStrategy().name(), QByteArray("plain"));
+    QVERIFY(d->worker->rotation().secondChanceCount() > 0);
     QCOMPARE(scanner.metaObject()->className(), "Zebrant::VideoScanner");
 }
 
@@ -291,7 +294,8 @@ void tst_VideoScanner::eachCodeIsAnnounced()
     QSignalSpy foundSpy(&scanner, &VideoScanner::codeFound);
     QSignalSpy contentSpy(&scanner, &VideoScanner::resultContentChanged);
 
-    QVERIFY(scanFrame(scanner, sink, twoCodesFrame(true, true)));
+    for (int frame = 0; frame < 2 && foundSpy.size() < 2; ++frame)
+        QVERIFY(scanFrame(scanner, sink, twoCodesFrame(true, true)));
     QCOMPARE(foundSpy.size(), 2);
     QStringList announced{resultArgument(foundSpy, 0).text(), resultArgument(foundSpy, 1).text()};
     announced.sort();
@@ -466,9 +470,17 @@ void tst_VideoScanner::resultsListEveryCodeInView()
     QSignalSpy resultsSpy(&scanner, &VideoScanner::resultsChanged);
     QSignalSpy resultSpy(&scanner, &VideoScanner::resultChanged);
 
-    QVERIFY(scanFrame(scanner, sink, twoCodesFrame(true, true)));
+    // Codes that come into view together are listed from that frame on where
+    // the reader reads several symbols as thoroughly as one, else from the next.
+    int shown = 0;
+    do {
+        QVERIFY(scanFrame(scanner, sink, twoCodesFrame(true, true)));
+        ++shown;
+    } while (scanner.results().size() < 2 && shown < 2);
     QCOMPARE(textsOf(scanner.results()), (QStringList{firstText, secondText}));
-    QCOMPARE(resultsSpy.size(), 1);
+    const qsizetype listed = resultsSpy.size();
+    const qsizetype published = resultSpy.size();
+    QCOMPARE(listed, qsizetype(shown));
     QVERIFY(scanner.results().contains(scanner.result()));
     for (const ScanResult &result : scanner.results()) {
         const bool isQrCode = result.text() == firstText;
@@ -478,17 +490,17 @@ void tst_VideoScanner::resultsListEveryCodeInView()
 
     // The same codes at the same places: nothing changes.
     QVERIFY(scanFrame(scanner, sink, twoCodesFrame(true, true)));
-    QCOMPARE(resultsSpy.size(), 1);
-    QCOMPARE(resultSpy.size(), 1);
+    QCOMPARE(resultsSpy.size(), listed);
+    QCOMPARE(resultSpy.size(), published);
 
     // The code that `result` did not show is left alone, then joined again.
-    const QString shown = scanner.result().text();
-    const bool keepQrCode = shown != firstText;
+    const QString inResult = scanner.result().text();
+    const bool keepQrCode = inResult != firstText;
     QVERIFY(scanFrame(scanner, sink, twoCodesFrame(keepQrCode, !keepQrCode)));
     QCOMPARE(scanner.results().size(), 1);
     const QString alone = scanner.result().text();
-    QVERIFY(alone != shown);
-    QCOMPARE(resultsSpy.size(), 2);
+    QVERIFY(alone != inResult);
+    QCOMPARE(resultsSpy.size(), listed + 1);
     // While one code is in view, most frames are read for one symbol only:
     // the other is listed within a few frames, and `result` stays meanwhile.
     int frames = 0;
@@ -536,17 +548,17 @@ void tst_VideoScanner::secondChancesFindWithinOneRotation()
     VideoScanner scanner;
     QVideoSink sink;
     scanner.setVideoSink(&sink);
-    const VideoScannerRotation &rotation = VideoScannerPrivate::get(&scanner)->worker->rotation();
+    VideoScannerRotation &rotation = VideoScannerPrivate::get(&scanner)->worker->rotation();
+    rotation.setSecondChanceShare(1.0);
 
     size_t frames = 0;
-    while (!scanner.result().hasContent() && frames < rotation.size()) {
+    while (!scanner.result().hasContent() && frames <= rotation.secondChanceCount()) {
         QVERIFY(scanFrame(scanner, sink, ZebrantTest::frameFromPicture(picture, QVideoFrameFormat::Format_NV12)));
         ++frames;
     }
     QCOMPARE(scanner.result().text(), text);
-    QVERIFY2(frames > 1, "the plain frame gave the code away");
     const size_t finderIndex = rotation.nextIndex();
-    QVERIFY2(rotation.nextStrategy().name().startsWith(finder), rotation.nextStrategy().name().constData());
+    QVERIFY2(rotation.nextSecondChance().name().startsWith(finder), rotation.nextSecondChance().name().constData());
 
     QSignalSpy resultSpy(&scanner, &VideoScanner::resultChanged);
     for (int i = 0; i < 3; ++i) {
@@ -554,6 +566,54 @@ void tst_VideoScanner::secondChancesFindWithinOneRotation()
         QCOMPARE(rotation.nextIndex(), finderIndex);
     }
     QCOMPARE(resultSpy.size(), 0);
+}
+
+void tst_VideoScanner::turnedLinearCodesInEveryFrame_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("angle");
+
+    for (const int angle : {90, 270}) {
+        QTest::addRow("EAN-13 %d", angle) << int(BarcodeType::EAN13) << QStringLiteral("4006381333931") << angle;
+        QTest::addRow("Code 128 %d", angle) << int(BarcodeType::Code128) << QStringLiteral("TURNED 128") << angle;
+    }
+}
+
+// A linear code turned on its side, which the reader's default read finds,
+// is reported in every frame that shows it: also right after frames without
+// it, whatever second chance the scanner took meanwhile.
+void tst_VideoScanner::turnedLinearCodesInEveryFrame()
+{
+    QFETCH(int, type);
+    QFETCH(QString, text);
+    QFETCH(int, angle);
+
+    const QImage symbol = ZebrantTest::zebrantPicture(BarcodeType(type), text, QSize(480, 180), QPoint(40, 40), 2, 100)
+                              .image.transformed(QTransform().rotate(angle));
+    QImage picture(QSize(1280, 720), QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.drawImage(QPoint(400, 60), symbol);
+    painter.end();
+    QImage ground(picture.size(), QImage::Format_RGB32);
+    ground.fill(Qt::white);
+
+    VideoScanner scanner;
+    QVideoSink sink;
+    scanner.setVideoSink(&sink);
+    const bool frames[] = {true, true, false, true, false, false, true, true, true, false, true,
+                           false, false, false, true, true, false, true};
+    int shown = 0;
+    for (const bool hasCode : frames) {
+        // A new frame each time: a sink passes the same frame on once only.
+        QVERIFY(scanFrame(scanner, sink,
+                          ZebrantTest::frameFromPicture(hasCode ? picture : ground, QVideoFrameFormat::Format_NV12)));
+        ++shown;
+        QCOMPARE(scanner.result().hasContent(), hasCode);
+        if (hasCode)
+            QVERIFY2(scanner.result().text() == text, qPrintable(QStringLiteral("frame %1").arg(shown)));
+    }
 }
 
 // The destructor returns while the worker reads; the read finishes on its
