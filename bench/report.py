@@ -21,6 +21,8 @@ TARGETS = [
     ("scan/", "-converted", None, "converted by both, no target"),
     ("scan/", "", 1.03, "at most 1.03x the direct read"),
     ("readbudget/", "", None, "a whole call on a costly picture, no reference"),
+    ("video/latency", "", None, "frame to answer, one frame at a time"),
+    ("video/", "-code-pool-idle", 0.97, "at least 0.97x the raw rate"),
     ("video/", "", 0.95, "at least 0.95x the raw rate"),
     ("qml/", "", None, "element against the library alone"),
     ("startup/", "", 3.0, "one run at most 3x zint's"),
@@ -67,6 +69,16 @@ def main(paths):
         if ours is None:
             continue
         limit, text = target_for(case)
+        if not refs and "raw_rate" in ours:
+            ratio = ours["ratio"]
+            ok = limit is None or ratio >= limit
+            print(f"{case:44} {ours['rate']:9.1f}/s {'zxing-raw ' + format(ours['raw_rate'], '.1f') + '/s':>24} "
+                  f"{ratio:7.3f}  {text} {verdict(limit, ok)}")
+            continue
+        if not refs and "median_ms" in ours:
+            print(f"{case:44} {ours['median_ms']:6.2f} ms median, {ours['p99_ms']:.2f} ms p99 "
+                  f"(raw read {ours['raw_median_ms']:.2f} ms)  {text}")
+            continue
         if not refs and "frames" in ours:
             print(f"{case:44} {ours['frames']:6.1f} frames {'until the code is reported':>24}")
             continue

@@ -1,5 +1,8 @@
 #include "format.h"
+
 #include "scanresult.h"
+
+#include <iterator>
 
 namespace Zebrant {
 
@@ -124,6 +127,58 @@ Q_CONSTRUCTOR_FUNCTION(registerScannerMetaTypes)
     \var Format::UPCE
     UPC-E.
 */
+
+namespace Format {
+
+namespace {
+
+struct FormatName
+{
+    BarcodeFormat format;
+    const char *name;
+};
+
+// As the symbologies' standards write them.
+constexpr FormatName formatNames[] = {
+    {Aztec, "Aztec"},
+    {Codabar, "Codabar"},
+    {Code39, "Code 39"},
+    {Code93, "Code 93"},
+    {Code128, "Code 128"},
+    {DataBar, "DataBar"},
+    {DataBarExpanded, "DataBar Expanded"},
+    {DataMatrix, "Data Matrix"},
+    {EAN8, "EAN-8"},
+    {EAN13, "EAN-13"},
+    {ITF, "ITF"},
+    {MaxiCode, "MaxiCode"},
+    {PDF417, "PDF417"},
+    {QRCode, "QR Code"},
+    {UPCA, "UPC-A"},
+    {UPCE, "UPC-E"},
+};
+static_assert(std::size(formatNames) == 16, "every format but NoFormat");
+
+} // namespace
+
+/*!
+    \fn QString Zebrant::Format::displayName(Zebrant::Format::BarcodeFormat format)
+
+    Returns the name of \a format as people write it ("QR Code", "EAN-13",
+    "Data Matrix"), for showing to users; an empty string for NoFormat and
+    for a value that is not a single format. ScanResult::formatName gives the
+    same for a result, also in QML.
+*/
+QString displayName(BarcodeFormat format)
+{
+    for (const FormatName &named : formatNames) {
+        if (named.format == format)
+            return QString::fromLatin1(named.name);
+    }
+    return QString();
+}
+
+} // namespace Format
 
 /*!
     \typedef Format::BarcodeFormats

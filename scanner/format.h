@@ -6,6 +6,7 @@
 #include <QtCore/QFlags>
 #include <QtCore/QMetaType>
 #include <QtCore/QObject>
+#include <QtCore/QString>
 
 namespace Zebrant {
 namespace Format {
@@ -35,6 +36,8 @@ Q_ENUM_NS(BarcodeFormat)
 
 Q_DECLARE_FLAGS(BarcodeFormats, BarcodeFormat)
 Q_FLAG_NS(BarcodeFormats)
+
+ZEBRANTSCANNER_EXPORT QString displayName(BarcodeFormat format);
 
 } // namespace Format
 } // namespace Zebrant

@@ -124,6 +124,13 @@ ScanResult ScanResultPrivate::fromZXingResult(const ReaderResult &result, const 
 */
 
 /*!
+    \property Zebrant::ScanResult::formatName
+    \brief The name of format as people write it ("QR Code", "EAN-13"); empty
+    when nothing was found. In QML this is what to show rather than \c format,
+    which prints as a number. Read with formatName().
+*/
+
+/*!
     \property Zebrant::ScanResult::position
     \brief The four corners of the barcode, in the coordinates of boundingRect.
     Read with position().
@@ -291,6 +298,14 @@ QPolygon ScanResult::position() const
 QString ScanResult::symbologyIdentifier() const
 {
     return d->symbologyIdentifier;
+}
+
+/*!
+    Returns the name of format() as people write it, Format::displayName().
+*/
+QString ScanResult::formatName() const
+{
+    return Format::displayName(d->format);
 }
 
 /*!

@@ -29,6 +29,7 @@ class ZEBRANTSCANNER_EXPORT ScanResult
     Q_PROPERTY(QPolygon position READ position)
     Q_PROPERTY(QString symbologyIdentifier READ symbologyIdentifier)
     Q_PROPERTY(bool isMirrored READ isMirrored)
+    Q_PROPERTY(QString formatName READ formatName)
 
 public:
     ScanResult();
@@ -46,6 +47,7 @@ public:
     bool hasBinaryData() const;
     QByteArray binaryData() const;
     Format::BarcodeFormat format() const;
+    QString formatName() const;
     QRect boundingRect() const;
     QPolygon position() const;
     QString symbologyIdentifier() const;

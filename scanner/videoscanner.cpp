@@ -2,9 +2,24 @@
 
 #include "videoscanner_p.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace Zebrant {
 
 namespace {
+
+// The same code: its format and content, wherever it lies.
+bool isSameCode(const ScanResult &a, const ScanResult &b)
+{
+    return a.format() == b.format() && a.content() == b.content();
+}
+
+bool holdsCode(const QList<ScanResult> &results, const ScanResult &code)
+{
+    return std::any_of(results.cbegin(), results.cend(),
+                       [&code](const ScanResult &held) { return isSameCode(held, code); });
+}
 
 // The code of the last result, if it is still among the results, so that
 // `result` does not jump between codes that are in view together.
@@ -13,7 +28,7 @@ ScanResult chooseResult(const QList<ScanResult> &results, const ScanResult &prev
     if (results.isEmpty())
         return ScanResult();
     for (const ScanResult &candidate : results) {
-        if (candidate.format() == previous.format() && candidate.content() == previous.content())
+        if (isSameCode(candidate, previous))
             return candidate;
     }
     return results.constFirst();
@@ -28,12 +43,13 @@ VideoScannerPrivate::VideoScannerPrivate(VideoScanner *scanner)
 {
 }
 
-// At most one frame is with the worker: while it is, frames are dropped.
+// At most one frame is read and one waits: a frame that arrives during a read
+// takes the place of the one that waited, so the read that ends goes on with
+// the newest.
 void VideoScannerPrivate::newFrame(const QVideoFrame &frame, bool verticallyFlipped)
 {
-    if (workerBusy || !frame.isValid())
+    if (!frame.isValid())
         return;
-    workerBusy = true;
     VideoScannerFrame record(frame, verticallyFlipped, formats);
     if (record.needsCopy()) {
         record.map();
@@ -43,7 +59,7 @@ void VideoScannerPrivate::newFrame(const QVideoFrame &frame, bool verticallyFlip
             record.copyFrameData(frameDataBuffer);
         record.unmap();
     }
-    VideoScannerWorker::start(worker, handOver, record);
+    VideoScannerWorker::offer(worker, handOver, std::move(record), ++framesOffered);
 }
 
 void VideoScannerPrivate::takeAnswer()
@@ -51,20 +67,28 @@ void VideoScannerPrivate::takeAnswer()
     std::optional<VideoScannerAnswer> answer = handOver->take();
     if (!answer)
         return;
-    workerBusy = false;
+    lastFrameAnswered = answer->frameNumber;
     applyAnswer(*answer);
 }
 
 // The list first, so that a slot following `result` finds the list that
-// holds it.
+// holds it; each new code last, once `result` is up to date.
 void VideoScannerPrivate::applyAnswer(const VideoScannerAnswer &answer)
 {
     Q_Q(VideoScanner);
-    const ScanResult scanResult = chooseResult(answer.results, result);
-    if (answer.results != results) {
-        results = answer.results;
+    const QList<ScanResult> codesBefore = std::exchange(results, answer.results);
+    if (results != codesBefore)
         emit q->resultsChanged();
+    announceResult(chooseResult(results, result));
+    for (const ScanResult &code : std::as_const(results)) {
+        if (!holdsCode(codesBefore, code))
+            emit q->codeFound(code);
     }
+}
+
+void VideoScannerPrivate::announceResult(const ScanResult &scanResult)
+{
+    Q_Q(VideoScanner);
     if (scanResult == result)
         return;
     result = scanResult;
@@ -89,7 +113,7 @@ void VideoScannerPrivate::sinkDestroyed()
     a barcode, continuously and off the caller's thread.
 
     Hand it the QVideoSink that a camera or media player fills (videoSink); the
-    scanner reads each frame in Qt's global thread pool and publishes what it
+    scanner reads each frame in a thread of its own and publishes what it
     finds in result and results:
 
     \code
@@ -102,13 +126,16 @@ void VideoScannerPrivate::sinkDestroyed()
     Zebrant::VideoScanner scanner;
     scanner.setFormats(Zebrant::Format::QRCode | Zebrant::Format::EAN13);
     scanner.setVideoSink(&sink);
-    QObject::connect(&scanner, &Zebrant::VideoScanner::resultContentChanged,
+    QObject::connect(&scanner, &Zebrant::VideoScanner::codeFound,
                      [](const Zebrant::ScanResult &found) { qDebug() << found.text(); });
     camera.start();
     \endcode
 
-    One frame is scanned at a time: frames that arrive while a scan runs are
-    dropped, so a slow scan never builds a queue. Frames in graphics memory are
+    One frame is scanned at a time, and at most one waits: a frame that
+    arrives while a scan runs takes the place of the one that waited, which
+    is dropped, and the scan that ends goes on with it at once. So a slow scan
+    never builds a queue, and a camera's frames are read one after another
+    without a pause. Frames in graphics memory are
     copied first. A frame whose rows run bottom to top gets its bounding
     rectangle turned so that y = 0 is its top row.
 
@@ -120,7 +147,9 @@ void VideoScannerPrivate::sinkDestroyed()
 
     Threads: the VideoScanner lives in the thread that created it (which needs
     an event loop); call its functions and receive its signals there. Its reads
-    run in QThreadPool::globalInstance(), one at a time; the destructor does
+    run one at a time in a thread pool of the library's own, whose threads are
+    named "Zebrant Barcode Scanner Worker", so a busy
+    QThreadPool::globalInstance() does not slow them down. The destructor does
     not wait for a read that runs, whose answer is then dropped. The process
     waits for it when its QCoreApplication is destroyed. It does not own the
     sink.
@@ -169,9 +198,9 @@ VideoScanner::VideoScanner(QObject *parent)
 
 /*!
     Destroys the scanner without waiting for a read that is running: that read
-    finishes on its own in Qt's global thread pool and its answer is dropped.
-    A process that exits meanwhile waits for it when its QCoreApplication is
-    destroyed, as for every job of that pool.
+    finishes on its own in the scanner's thread pool, holding what it reads,
+    and its answer and any frame waiting are dropped. A process that exits
+    meanwhile waits for it when its QCoreApplication is destroyed.
 */
 VideoScanner::~VideoScanner()
 {
@@ -272,6 +301,16 @@ QVideoSink *VideoScanner::videoSink() const
     announced once however it moves. No code counts as a content too: the
     signal comes with an empty result when the code leaves the picture, and
     the same code shown again is announced again.
+*/
+
+/*!
+    \fn void Zebrant::VideoScanner::codeFound(const Zebrant::ScanResult &scanResult)
+    Emitted in the scanner's thread once for each code that comes into view:
+    \a scanResult is a code of results that the frame read before did not
+    hold (the same format and content anywhere in it). Two codes shown
+    together are both announced; a code that leaves the picture and comes
+    back is announced again. Emitted after resultsChanged(), resultChanged()
+    and resultContentChanged() of the same frame.
 */
 
 /*!

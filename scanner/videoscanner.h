@@ -40,6 +40,7 @@ Q_SIGNALS:
     void resultChanged(const Zebrant::ScanResult &scanResult);
     void resultContentChanged(const Zebrant::ScanResult &scanResult);
     void resultsChanged();
+    void codeFound(const Zebrant::ScanResult &scanResult);
     void formatsChanged();
     void videoSinkChanged();
 

@@ -40,10 +40,17 @@ public:
     QList<ScanResult> results;
     QVariant previousContent;
     Format::BarcodeFormats formats;
-    bool workerBusy = false;
+    // Frames are numbered as they are offered to the worker; it is busy
+    // until the answer to the last one offered is in. Frames dropped while
+    // another waited never answer, but a later one does.
+    quint64 framesOffered = 0;
+    quint64 lastFrameAnswered = 0;
+
+    bool isWorkerBusy() const { return lastFrameAnswered < framesOffered; }
 
 private:
     void applyAnswer(const VideoScannerAnswer &answer);
+    void announceResult(const ScanResult &scanResult);
 };
 
 } // namespace Zebrant

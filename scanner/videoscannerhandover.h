@@ -43,6 +43,7 @@ class VideoScannerPrivate;
 struct VideoScannerAnswer
 {
     QList<ScanResult> results;
+    quint64 frameNumber = 0; // the scanner's number of the frame read
 };
 
 // Receives, in the scanner's thread, the word that an answer is waiting. A

@@ -1,5 +1,7 @@
 #include "videoscannerstrategy.h"
 
+#include "readbudget.h"
+
 #include <cstring>
 
 namespace Zebrant {
@@ -41,6 +43,34 @@ private:
     const VideoReadEffort m_effort;
 };
 
+// The frame as the reader's own default read takes it, with the hints as
+// given. Asked for more than one symbol, the reader may leave out the reduced
+// copies it reads a single symbol in; a frame where that finds nothing is read
+// for one as well, so that no frame finds less than the default read.
+class DefaultReadStrategy : public VideoScannerStrategy
+{
+public:
+    QByteArray name() const override { return QByteArrayLiteral("default"); }
+    ReaderResults read(const ZXing::ImageView &view, const ReaderOptions &hints) override
+    {
+        try {
+            if (hints.maxNumberOfSymbols() > 1) {
+                ReaderResults found = readBarcodesWithinBudget(view, hints);
+                if (!found.empty())
+                    return found;
+            }
+            ReaderResults found;
+            ReaderResult one = readBarcodeWithinBudget(view, ReaderOptions(hints).setMaxNumberOfSymbols(1));
+            if (one.isValid())
+                found.push_back(std::move(one));
+            return found;
+        } catch (...) {
+            // Allocation failures inside the reader: nothing was found.
+            return {};
+        }
+    }
+};
+
 // Enlarging is for pictures far smaller than a video frame; on a frame it
 // would cost several reads and find nothing the others do not. The larger
 // turns cost two or three reads of a frame of 1280 x 720; the smaller ones
@@ -72,25 +102,22 @@ std::unique_ptr<VideoScannerStrategy> plainStrategy(VideoReadEffort effort)
     return videoStrategy(readStrategies().front(), effort);
 }
 
-// Every other frame is read plain and quick, so that an ordinary code is
-// found within two frames at less than the cost of one raw read; the second
-// chances take the frames between, the thorough plain read first.
+std::unique_ptr<VideoScannerStrategy> defaultReadStrategy()
+{
+    return std::make_unique<DefaultReadStrategy>();
+}
+
+// The default read on every frame; the second chances of still images,
+// quick, in their order, the plain read itself left out.
 VideoScannerStrategies defaultVideoScannerStrategies()
 {
     const std::vector<ReadStrategy> &stillImageStrategies = readStrategies();
-    VideoScannerStrategies secondChances;
-    secondChances.push_back(plainStrategy(VideoReadEffort::Thorough));
+    VideoScannerStrategies strategies;
+    strategies.push_back(defaultReadStrategy());
     for (size_t i = 1; i < stillImageStrategies.size(); ++i) {
         if (suitsVideo(stillImageStrategies[i]))
-            secondChances.push_back(videoStrategy(stillImageStrategies[i], effortFor(stillImageStrategies[i])));
+            strategies.push_back(videoStrategy(stillImageStrategies[i], effortFor(stillImageStrategies[i])));
     }
-    VideoScannerStrategies strategies;
-    for (std::unique_ptr<VideoScannerStrategy> &secondChance : secondChances) {
-        strategies.push_back(plainStrategy());
-        strategies.push_back(std::move(secondChance));
-    }
-    if (strategies.empty())
-        strategies.push_back(plainStrategy());
     return strategies;
 }
 

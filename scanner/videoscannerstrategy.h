@@ -17,8 +17,7 @@
 namespace Zebrant {
 
 // One way of reading a video frame: the reader on the frame itself, or on a
-// picture made from it. Each frame is read with one strategy only, so that a
-// frame costs about one read. Symbols are reported in the frame's pixel
+// picture made from it. Symbols are reported in the frame's pixel
 // coordinates. A strategy may keep buffers from frame to frame and is used by
 // one read at a time.
 class ZEBRANTSCANNER_AUTOTEST_EXPORT VideoScannerStrategy
@@ -49,9 +48,11 @@ videoStrategy(const ReadStrategy &strategy, VideoReadEffort effort = VideoReadEf
 ZEBRANTSCANNER_AUTOTEST_EXPORT std::unique_ptr<VideoScannerStrategy>
 plainStrategy(VideoReadEffort effort = VideoReadEffort::Quick);
 
-// The rotation a video scanner starts with: every other frame read as it is,
-// quick; in the frames between the thorough plain read, then the second
-// chances of still images, quick, in their order.
+// The frame as the reader's own default read takes it.
+ZEBRANTSCANNER_AUTOTEST_EXPORT std::unique_ptr<VideoScannerStrategy> defaultReadStrategy();
+
+// What a video scanner starts with: the default read for every frame, then
+// the second chances of still images, quick, in their order.
 ZEBRANTSCANNER_AUTOTEST_EXPORT VideoScannerStrategies defaultVideoScannerStrategies();
 
 } // namespace Zebrant

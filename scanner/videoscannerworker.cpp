@@ -2,7 +2,10 @@
 
 #include "scanresult_p.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QMutexLocker>
 #include <QtCore/QRunnable>
+#include <QtCore/QThread>
 #include <QtCore/QThreadPool>
 #include <QtGui/QTransform>
 
@@ -12,12 +15,35 @@ namespace Zebrant {
 
 namespace {
 
-// One frame's read, run by the pool and deleted by it.
-class ReadJob : public QRunnable
+void waitForVideoScannerReads()
+{
+    videoScannerThreadPool()->waitForDone();
+}
+
+} // namespace
+
+QThreadPool *videoScannerThreadPool()
+{
+    // Never deleted: a read may still run in it while the library's statics
+    // are destroyed at exit, and an empty pool holds no thread.
+    static QThreadPool *const pool = [] {
+        auto *threads = new QThreadPool;
+        threads->setObjectName(QStringLiteral("Zebrant Barcode Scanner Worker"));
+        threads->setExpiryTimeout(-1);
+        threads->setMaxThreadCount(qMax(1, QThread::idealThreadCount()));
+        qAddPostRoutine(waitForVideoScannerReads);
+        return threads;
+    }();
+    return pool;
+}
+
+// Reads the frame it was started with, then every frame that waits by the
+// time a read ends; run by the pool and deleted by it.
+class VideoScannerWorker::ReadJob : public QRunnable
 {
 public:
     ReadJob(std::shared_ptr<VideoScannerWorker> worker, std::shared_ptr<VideoScannerHandOver> handOver,
-            VideoScannerFrame frame)
+            NumberedFrame frame)
         : m_worker(std::move(worker))
         , m_handOver(std::move(handOver))
         , m_frame(std::move(frame))
@@ -28,34 +54,60 @@ public:
     {
         // Built in the scanner's thread, handed over by the pool.
         ZEBRANT_TSAN_ACQUIRE(this);
-        // A scanner destroyed before the read began wants no answer.
-        if (!m_handOver->isOpen())
-            return;
-        VideoScannerAnswer answer;
-        {
-            // The frame goes before the answer does: nothing of it is touched
-            // after the hand-over.
-            VideoScannerFrame frame = std::exchange(m_frame, VideoScannerFrame());
-            answer = m_worker->read(frame);
+        std::optional<NumberedFrame> next = std::exchange(m_frame, std::nullopt);
+        while (next) {
+            // A scanner destroyed meanwhile wants no answer; its frames
+            // go with this read.
+            if (!m_handOver->isOpen()) {
+                next.reset();
+                next = m_worker->takeWaitingFrame();
+                continue;
+            }
+            VideoScannerAnswer answer;
+            {
+                // The frame goes before the answer does: nothing of it is
+                // touched after the hand-over.
+                NumberedFrame frame = std::move(*next);
+                next.reset();
+                answer = m_worker->read(frame.frame);
+                answer.frameNumber = frame.number;
+            }
+            next = m_worker->takeWaitingFrame();
+            m_handOver->publish(std::move(answer));
         }
-        m_handOver->publish(std::move(answer));
     }
 
 private:
     std::shared_ptr<VideoScannerWorker> m_worker;
     std::shared_ptr<VideoScannerHandOver> m_handOver;
-    VideoScannerFrame m_frame;
+    std::optional<NumberedFrame> m_frame;
 };
 
-} // namespace
-
-void VideoScannerWorker::start(const std::shared_ptr<VideoScannerWorker> &worker,
-                               const std::shared_ptr<VideoScannerHandOver> &handOver,
-                               const VideoScannerFrame &frame)
+void VideoScannerWorker::offer(const std::shared_ptr<VideoScannerWorker> &worker,
+                               const std::shared_ptr<VideoScannerHandOver> &handOver, VideoScannerFrame frame,
+                               quint64 frameNumber)
 {
-    auto *job = new ReadJob(worker, handOver, frame);
+    {
+        const QMutexLocker locker(&worker->m_mutex);
+        if (worker->m_reading) {
+            // The frame that waited before is dropped with the old value.
+            worker->m_waiting = NumberedFrame{std::move(frame), frameNumber};
+            return;
+        }
+        worker->m_reading = true;
+    }
+    auto *job = new ReadJob(worker, handOver, NumberedFrame{std::move(frame), frameNumber});
     ZEBRANT_TSAN_RELEASE(job);
-    QThreadPool::globalInstance()->start(job);
+    videoScannerThreadPool()->start(job);
+}
+
+std::optional<VideoScannerWorker::NumberedFrame> VideoScannerWorker::takeWaitingFrame()
+{
+    const QMutexLocker locker(&m_mutex);
+    std::optional<NumberedFrame> next = std::exchange(m_waiting, std::nullopt);
+    if (!next)
+        m_reading = false;
+    return next;
 }
 
 VideoScannerAnswer VideoScannerWorker::read(VideoScannerFrame &frame)

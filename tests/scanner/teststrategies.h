@@ -10,6 +10,7 @@
 #include <QtCore/QSemaphore>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -58,6 +59,26 @@ private:
     std::unique_ptr<Zebrant::VideoScannerStrategy> m_inner;
     bool m_holds;
     QByteArray m_name;
+};
+
+// Calls back from the thread of each read, and finds nothing.
+class CallbackStrategy : public Zebrant::VideoScannerStrategy
+{
+public:
+    explicit CallbackStrategy(std::function<void()> callback)
+        : m_callback(std::move(callback))
+    {
+    }
+
+    QByteArray name() const override { return QByteArrayLiteral("callback"); }
+    ZXing::Results read(const ZXing::ImageView &, const ZXing::DecodeHints &) override
+    {
+        m_callback();
+        return {};
+    }
+
+private:
+    std::function<void()> m_callback;
 };
 
 inline Zebrant::VideoScannerStrategies onlyStrategy(std::unique_ptr<Zebrant::VideoScannerStrategy> strategy)

@@ -1,6 +1,7 @@
 #include "formatconversion.h"
 
 #include <Zebrant/format.h>
+#include <Zebrant/scanresult.h>
 
 #include <QtCore/QMetaEnum>
 #include <QtTest/QtTest>
@@ -41,6 +42,8 @@ private slots:
     void formatFromZXing();
     void metaObjectDeclaresEnumAndFlags();
     void enumTravelsThroughVariantAndStream();
+    void displayName_data();
+    void displayName();
 };
 
 void tst_Format::enumeratorsFollowTheReadersBits_data()
@@ -193,6 +196,31 @@ void tst_Format::enumTravelsThroughVariantAndStream()
     Format::BarcodeFormat read = Format::NoFormat;
     in >> read;
     QCOMPARE(read, Format::QRCode);
+}
+
+void tst_Format::displayName_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("QR Code") << int(Format::QRCode) << QStringLiteral("QR Code");
+    QTest::newRow("EAN-13") << int(Format::EAN13) << QStringLiteral("EAN-13");
+    QTest::newRow("Data Matrix") << int(Format::DataMatrix) << QStringLiteral("Data Matrix");
+    QTest::newRow("DataBar Expanded") << int(Format::DataBarExpanded) << QStringLiteral("DataBar Expanded");
+    QTest::newRow("UPC-E") << int(Format::UPCE) << QStringLiteral("UPC-E");
+    QTest::newRow("no format") << int(Format::NoFormat) << QString();
+    QTest::newRow("two formats") << int(Format::QRCode | Format::EAN13) << QString();
+}
+
+// What a user is shown for a format, also through a result.
+void tst_Format::displayName()
+{
+    QFETCH(int, format);
+    QFETCH(QString, name);
+
+    QCOMPARE(Format::displayName(Format::BarcodeFormat(format)), name);
+    QVERIFY(ScanResult::staticMetaObject.indexOfProperty("formatName") >= 0);
+    QCOMPARE(ScanResult().formatName(), QString());
 }
 
 QTEST_APPLESS_MAIN(tst_Format)

@@ -69,11 +69,11 @@ void tst_MediaPlayer::scansThePlayedVideo()
     player.play();
     const VideoScannerPrivate *d = VideoScannerPrivate::get(&scanner);
     const bool finished = QTest::qWaitFor(
-        [&] { return scanner.result().text() == content || !error.isEmpty() || (ended && !d->workerBusy); }, 120000);
+        [&] { return scanner.result().text() == content || !error.isEmpty() || (ended && !d->isWorkerBusy()); }, 120000);
     player.stop();
 
     const QString state = QStringLiteral("ended %1, worker busy %2, frames seen in %3 formats, position %4 ms")
-                                  .arg(ended).arg(d->workerBusy).arg(formatsSeen.size()).arg(player.position());
+                                  .arg(ended).arg(d->isWorkerBusy()).arg(formatsSeen.size()).arg(player.position());
     QVERIFY2(finished, qPrintable(state));
     QCOMPARE(error, QString());
     QCOMPARE(scanner.result().text(), content);

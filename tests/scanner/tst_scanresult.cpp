@@ -403,6 +403,7 @@ void tst_ScanResult::gadgetProperties_data()
     QTest::newRow("position") << 8 << QByteArray("position") << QByteArray("QPolygon");
     QTest::newRow("symbologyIdentifier") << 9 << QByteArray("symbologyIdentifier") << QByteArray("QString");
     QTest::newRow("isMirrored") << 10 << QByteArray("isMirrored") << QByteArray("bool");
+    QTest::newRow("formatName") << 11 << QByteArray("formatName") << QByteArray("QString");
 }
 
 void tst_ScanResult::gadgetProperties()
@@ -413,7 +414,7 @@ void tst_ScanResult::gadgetProperties()
 
     const QMetaObject &metaObject = ScanResult::staticMetaObject;
     QCOMPARE(metaObject.className(), "Zebrant::ScanResult");
-    QCOMPARE(metaObject.propertyCount(), 11);
+    QCOMPARE(metaObject.propertyCount(), 12);
     QCOMPARE(metaObject.indexOfProperty(name.constData()), index);
     const QMetaProperty property = metaObject.property(index);
     QCOMPARE(QByteArray(property.typeName()), typeName);
@@ -438,6 +439,7 @@ void tst_ScanResult::gadgetPropertiesReadTheAccessors()
     QVERIFY(read("binaryData").toByteArray().isNull());
     QCOMPARE(read("format").value<Format::BarcodeFormat>(), Format::Code39);
     QCOMPARE(read("boundingRect").toRect(), QRect(2, 3, 4, 1));
+    QCOMPARE(read("formatName").toString(), QStringLiteral("Code 39"));
 }
 
 void tst_ScanResult::travelsInVariant()

@@ -5,6 +5,8 @@
 #include <Zebrant/videoscanner.h>
 
 #include <QtCore/QSemaphore>
+#include <QtCore/QThread>
+#include <QtCore/QThreadPool>
 #include <QtTest/QtTest>
 
 #include <atomic>
@@ -26,12 +28,12 @@ const QString secondText = QStringLiteral("second code");
 bool waitUntilIdle(VideoScanner &scanner)
 {
     VideoScannerPrivate *d = VideoScannerPrivate::get(&scanner);
-    return QTest::qWaitFor([d] { return !d->workerBusy; }, 120000);
+    return QTest::qWaitFor([d] { return !d->isWorkerBusy(); }, 120000);
 }
 
 bool isBusy(VideoScanner &scanner)
 {
-    return VideoScannerPrivate::get(&scanner)->workerBusy;
+    return VideoScannerPrivate::get(&scanner)->isWorkerBusy();
 }
 
 QVideoFrame codeFrame(const QString &text, const QPoint &offset = QPoint(40, 30),
@@ -105,7 +107,10 @@ class tst_VideoScanner : public QObject
 private slots:
     void freshScanner();
     void signalSequence();
-    void framesArrivingWhileBusyAreDropped();
+    void framesArrivingWhileBusyLeaveTheNewest();
+    void readsRunInTheScannersOwnThreads();
+    void scanningGoesOnWhileTheGlobalPoolIsFull();
+    void eachCodeIsAnnounced();
     void invalidFrameLeavesTheScannerIdle();
     void formatsApplyFromTheNextAcceptedFrame();
     void switchingSinks();
@@ -115,6 +120,8 @@ private slots:
     void resultsListEveryCodeInView();
     void secondChancesFindWithinOneRotation_data();
     void secondChancesFindWithinOneRotation();
+    void turnedLinearCodesInEveryFrame_data();
+    void turnedLinearCodesInEveryFrame();
     void destructorDoesNotWaitForTheRead();
     void processExitsWhileAReadRuns_data();
     void processExitsWhileAReadRuns();
@@ -130,9 +137,10 @@ void tst_VideoScanner::freshScanner()
     QCOMPARE(scanner.results(), QList<ScanResult>());
 
     VideoScannerPrivate *d = VideoScannerPrivate::get(&scanner);
-    QVERIFY(!d->workerBusy);
+    QVERIFY(!d->isWorkerBusy());
+    QCOMPARE(d->worker->rotation().everyFrameStrategy().name(), QByteArray("default"));
     QCOMPARE(d->worker->rotation().nextIndex(), size_t(0));
-    QCOMPARE(d->worker->rotation().nextStrategy().name(), QByteArray("plain"));
+    QVERIFY(d->worker->rotation().secondChanceCount() > 0);
     QCOMPARE(scanner.metaObject()->className(), "Zebrant::VideoScanner");
 }
 
@@ -198,34 +206,114 @@ void tst_VideoScanner::signalSequence()
     }
 }
 
-// Frames shown while the worker reads are neither queued nor read later: the
-// answers that come back are those of the accepted frames only.
-void tst_VideoScanner::framesArrivingWhileBusyAreDropped()
+// Frames shown while the worker reads are not queued: the newest of them
+// waits and is read as soon as the read ends, the others are never read.
+void tst_VideoScanner::framesArrivingWhileBusyLeaveTheNewest()
 {
     VideoScanner scanner;
     QVideoSink sink;
     scanner.setVideoSink(&sink);
     const auto probe = std::make_shared<StrategyProbe>();
     VideoScannerPrivate::get(&scanner)->worker->setStrategies(
-        ZebrantTest::onlyStrategy(std::make_unique<ProbedStrategy>(probe, plainStrategy())));
+        ZebrantTest::onlyStrategy(std::make_unique<ProbedStrategy>(probe, plainStrategy(), true)));
     QSignalSpy resultSpy(&scanner, &VideoScanner::resultChanged);
 
     sink.setVideoFrame(codeFrame(firstText));
-    QVERIFY(isBusy(scanner));
+    QVERIFY(probe->entered.tryAcquire(1, 120000));
     for (int i = 0; i < 3; ++i)
-        sink.setVideoFrame(codeFrame(secondText, QPoint(100, 40)));
+        sink.setVideoFrame(codeFrame(QStringLiteral("dropped %1").arg(i), QPoint(100, 40)));
+    sink.setVideoFrame(codeFrame(secondText, QPoint(100, 40)));
+    QVERIFY(isBusy(scanner));
+    probe->letGo.release(2);
     QVERIFY(waitUntilIdle(scanner));
-    QCOMPARE(scanner.result().text(), firstText);
+    QCoreApplication::processEvents();
+    QCOMPARE(scanner.result().text(), secondText);
+    QCOMPARE(probe->reads.load(), 2);
 
+    probe->letGo.release();
     sink.setVideoFrame(blankFrame());
     QVERIFY(isBusy(scanner));
     QVERIFY(waitUntilIdle(scanner));
     QCoreApplication::processEvents();
-
+    QCOMPARE(probe->reads.load(), 3);
     QCOMPARE(resultSpy.size(), 2);
-    QCOMPARE(resultArgument(resultSpy, 0).text(), firstText);
     QCOMPARE(resultArgument(resultSpy, 1).hasContent(), false);
-    QCOMPARE(probe->reads.load(), 2);
+}
+
+// Reads run in the threads of the scanner library's own pool.
+void tst_VideoScanner::readsRunInTheScannersOwnThreads()
+{
+    VideoScanner scanner;
+    QVideoSink sink;
+    scanner.setVideoSink(&sink);
+    QString threadName;
+    bool inOwnPool = false;
+    bool inGlobalPool = true;
+    VideoScannerPrivate::get(&scanner)->worker->setStrategies(ZebrantTest::onlyStrategy(
+        std::make_unique<ZebrantTest::CallbackStrategy>([&] {
+            threadName = QThread::currentThread()->objectName();
+            inOwnPool = videoScannerThreadPool()->contains(QThread::currentThread());
+            inGlobalPool = QThreadPool::globalInstance()->contains(QThread::currentThread());
+        })));
+    QVERIFY(scanFrame(scanner, sink, codeFrame(firstText)));
+    QCOMPARE(threadName, QStringLiteral("Zebrant Barcode Scanner Worker"));
+    QVERIFY(inOwnPool);
+    QVERIFY(!inGlobalPool);
+}
+
+// An application that keeps Qt's global pool busy with its own work does not
+// hold the scanner up.
+void tst_VideoScanner::scanningGoesOnWhileTheGlobalPoolIsFull()
+{
+    QThreadPool *global = QThreadPool::globalInstance();
+    QSemaphore release;
+    for (int i = 0; i < global->maxThreadCount() + 2; ++i)
+        global->start([&release] { release.acquire(); });
+    QVERIFY(QTest::qWaitFor([global] { return global->activeThreadCount() == global->maxThreadCount(); }, 10000));
+
+    VideoScanner scanner;
+    readPlainOnly(scanner);
+    QVideoSink sink;
+    scanner.setVideoSink(&sink);
+    for (const QString &text : {firstText, secondText}) {
+        QVERIFY(scanFrame(scanner, sink, codeFrame(text)));
+        QCOMPARE(scanner.result().text(), text);
+    }
+    release.release(global->maxThreadCount() + 2);
+    global->waitForDone();
+}
+
+// Each code that comes into view is announced once, also when two come
+// together; resultContentChanged follows the one `result` only.
+void tst_VideoScanner::eachCodeIsAnnounced()
+{
+    VideoScanner scanner;
+    readPlainOnly(scanner);
+    QVideoSink sink;
+    scanner.setVideoSink(&sink);
+    QSignalSpy foundSpy(&scanner, &VideoScanner::codeFound);
+    QSignalSpy contentSpy(&scanner, &VideoScanner::resultContentChanged);
+
+    for (int frame = 0; frame < 2 && foundSpy.size() < 2; ++frame)
+        QVERIFY(scanFrame(scanner, sink, twoCodesFrame(true, true)));
+    QCOMPARE(foundSpy.size(), 2);
+    QStringList announced{resultArgument(foundSpy, 0).text(), resultArgument(foundSpy, 1).text()};
+    announced.sort();
+    QCOMPARE(announced, (QStringList{firstText, secondText}));
+    QCOMPARE(contentSpy.size(), 1);
+
+    // Still in view, moved or not: nothing new.
+    QVERIFY(scanFrame(scanner, sink, twoCodesFrame(true, true)));
+    QCOMPARE(foundSpy.size(), 2);
+
+    // One goes and comes back: announced again, the other is not.
+    QVERIFY(scanFrame(scanner, sink, twoCodesFrame(false, true)));
+    QCOMPARE(foundSpy.size(), 2);
+    for (int frame = 0; frame <= VideoScannerRotation::framesBetweenFullReads && foundSpy.size() < 3; ++frame)
+        QVERIFY(scanFrame(scanner, sink, twoCodesFrame(true, true)));
+    QCOMPARE(foundSpy.size(), 3);
+    QCOMPARE(resultArgument(foundSpy, 2).text(), firstText);
+    QCOMPARE(resultArgument(foundSpy, 2).formatName(), QStringLiteral("QR Code"));
 }
 
 void tst_VideoScanner::invalidFrameLeavesTheScannerIdle()
@@ -382,9 +470,17 @@ void tst_VideoScanner::resultsListEveryCodeInView()
     QSignalSpy resultsSpy(&scanner, &VideoScanner::resultsChanged);
     QSignalSpy resultSpy(&scanner, &VideoScanner::resultChanged);
 
-    QVERIFY(scanFrame(scanner, sink, twoCodesFrame(true, true)));
+    // Codes that come into view together are listed from that frame on where
+    // the reader reads several symbols as thoroughly as one, else from the next.
+    int shown = 0;
+    do {
+        QVERIFY(scanFrame(scanner, sink, twoCodesFrame(true, true)));
+        ++shown;
+    } while (scanner.results().size() < 2 && shown < 2);
     QCOMPARE(textsOf(scanner.results()), (QStringList{firstText, secondText}));
-    QCOMPARE(resultsSpy.size(), 1);
+    const qsizetype listed = resultsSpy.size();
+    const qsizetype published = resultSpy.size();
+    QCOMPARE(listed, qsizetype(shown));
     QVERIFY(scanner.results().contains(scanner.result()));
     for (const ScanResult &result : scanner.results()) {
         const bool isQrCode = result.text() == firstText;
@@ -394,17 +490,17 @@ void tst_VideoScanner::resultsListEveryCodeInView()
 
     // The same codes at the same places: nothing changes.
     QVERIFY(scanFrame(scanner, sink, twoCodesFrame(true, true)));
-    QCOMPARE(resultsSpy.size(), 1);
-    QCOMPARE(resultSpy.size(), 1);
+    QCOMPARE(resultsSpy.size(), listed);
+    QCOMPARE(resultSpy.size(), published);
 
     // The code that `result` did not show is left alone, then joined again.
-    const QString shown = scanner.result().text();
-    const bool keepQrCode = shown != firstText;
+    const QString inResult = scanner.result().text();
+    const bool keepQrCode = inResult != firstText;
     QVERIFY(scanFrame(scanner, sink, twoCodesFrame(keepQrCode, !keepQrCode)));
     QCOMPARE(scanner.results().size(), 1);
     const QString alone = scanner.result().text();
-    QVERIFY(alone != shown);
-    QCOMPARE(resultsSpy.size(), 2);
+    QVERIFY(alone != inResult);
+    QCOMPARE(resultsSpy.size(), listed + 1);
     // While one code is in view, most frames are read for one symbol only:
     // the other is listed within a few frames, and `result` stays meanwhile.
     int frames = 0;
@@ -452,10 +548,11 @@ void tst_VideoScanner::secondChancesFindWithinOneRotation()
     VideoScanner scanner;
     QVideoSink sink;
     scanner.setVideoSink(&sink);
-    const VideoScannerRotation &rotation = VideoScannerPrivate::get(&scanner)->worker->rotation();
+    VideoScannerRotation &rotation = VideoScannerPrivate::get(&scanner)->worker->rotation();
+    rotation.setSecondChanceShare(1.0);
 
     size_t frames = 0;
-    while (!scanner.result().hasContent() && frames < rotation.size()) {
+    while (!scanner.result().hasContent() && frames <= rotation.secondChanceCount()) {
         QVERIFY(scanFrame(scanner, sink, ZebrantTest::frameFromPicture(picture, QVideoFrameFormat::Format_NV12)));
         ++frames;
     }
@@ -463,7 +560,7 @@ void tst_VideoScanner::secondChancesFindWithinOneRotation()
     if (frames == 1)
         QSKIP("the reader of this zxing-cpp release finds it in the plain frame");
     const size_t finderIndex = rotation.nextIndex();
-    QVERIFY2(rotation.nextStrategy().name().startsWith(finder), rotation.nextStrategy().name().constData());
+    QVERIFY2(rotation.nextSecondChance().name().startsWith(finder), rotation.nextSecondChance().name().constData());
 
     QSignalSpy resultSpy(&scanner, &VideoScanner::resultChanged);
     for (int i = 0; i < 3; ++i) {
@@ -471,6 +568,54 @@ void tst_VideoScanner::secondChancesFindWithinOneRotation()
         QCOMPARE(rotation.nextIndex(), finderIndex);
     }
     QCOMPARE(resultSpy.size(), 0);
+}
+
+void tst_VideoScanner::turnedLinearCodesInEveryFrame_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("angle");
+
+    for (const int angle : {90, 270}) {
+        QTest::addRow("EAN-13 %d", angle) << int(BarcodeType::EAN13) << QStringLiteral("4006381333931") << angle;
+        QTest::addRow("Code 128 %d", angle) << int(BarcodeType::Code128) << QStringLiteral("TURNED 128") << angle;
+    }
+}
+
+// A linear code turned on its side, which the reader's default read finds,
+// is reported in every frame that shows it: also right after frames without
+// it, whatever second chance the scanner took meanwhile.
+void tst_VideoScanner::turnedLinearCodesInEveryFrame()
+{
+    QFETCH(int, type);
+    QFETCH(QString, text);
+    QFETCH(int, angle);
+
+    const QImage symbol = ZebrantTest::zebrantPicture(BarcodeType(type), text, QSize(480, 180), QPoint(40, 40), 2, 100)
+                              .image.transformed(QTransform().rotate(angle));
+    QImage picture(QSize(1280, 720), QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.drawImage(QPoint(400, 60), symbol);
+    painter.end();
+    QImage ground(picture.size(), QImage::Format_RGB32);
+    ground.fill(Qt::white);
+
+    VideoScanner scanner;
+    QVideoSink sink;
+    scanner.setVideoSink(&sink);
+    const bool frames[] = {true, true, false, true, false, false, true, true, true, false, true,
+                           false, false, false, true, true, false, true};
+    int shown = 0;
+    for (const bool hasCode : frames) {
+        // A new frame each time: a sink passes the same frame on once only.
+        QVERIFY(scanFrame(scanner, sink,
+                          ZebrantTest::frameFromPicture(hasCode ? picture : ground, QVideoFrameFormat::Format_NV12)));
+        ++shown;
+        QCOMPARE(scanner.result().hasContent(), hasCode);
+        if (hasCode)
+            QVERIFY2(scanner.result().text() == text, qPrintable(QStringLiteral("frame %1").arg(shown)));
+    }
 }
 
 // The destructor returns while the worker reads; the read finishes on its

@@ -94,7 +94,7 @@ private:
 
 bool isBusy(VideoScanner &scanner)
 {
-    return VideoScannerPrivate::get(&scanner)->workerBusy;
+    return VideoScannerPrivate::get(&scanner)->isWorkerBusy();
 }
 
 } // namespace

@@ -79,6 +79,7 @@ TestCase {
         const setup = createPlayback(data.formats)
         const resultSpy = spyOn(setup.scanner, "resultChanged")
         const contentSpy = spyOn(setup.scanner, "resultContentChanged")
+        const foundSpy = spyOn(setup.scanner, "codeFound")
         setup.player.play()
         tryVerify(() => setup.scanner.result.hasContent || setup.ended, 120000, "no code before the video ended")
         setup.player.stop()
@@ -91,6 +92,7 @@ TestCase {
         compare(result.text, fixtureContent)
         compare(result.content, fixtureContent)
         compare(result.format, Format.Code128)
+        compare(result.formatName, "Code 128")
 
         // The symbol sits in the middle of the frame; the rectangle is in
         // frame coordinates.
@@ -117,6 +119,10 @@ TestCase {
         compare(announced.text, fixtureContent)
         compare(announced.format, Format.Code128)
         compare(resultSpy.signalArguments[resultSpy.count - 1][0].text, fixtureContent)
+
+        // The code came into view once.
+        verify(foundSpy.count >= 1)
+        compare(foundSpy.signalArguments[0][0].text, fixtureContent)
     }
 
     // Restricted to formats the video does not show, the scanner finds

@@ -1,0 +1,455 @@
+// VideoScanner throughput and latency, each beside the raw reader
+// (ZXing::ReadBarcode with its default hints on the luminance plane) on the
+// same frames, in one run. Scanner and raw reader take turns in short rounds,
+// so that a busy spell of the machine falls on both alike.
+//
+// - rate: NV12 frames pushed into a QVideoSink as fast as the scanner takes
+//   them (one offered on every turn of the event loop), with a QR Code in
+//   every frame and with none; at 1280x720 also while the application keeps
+//   Qt's global thread pool busy: with long tasks, with tasks that resubmit
+//   themselves, and with QtConcurrent::map.
+// - paced: frames offered at a camera's 30 frames a second; the raw reader
+//   reads the newest frame whenever it is free.
+// - latency: one frame at a time, from its arrival in the sink to the
+//   scanner's answer.
+// - frames until found: frames shown one at a time until the scanner reports
+//   a code that only a second chance finds (a light QR Code on a dark ground,
+//   a Data Matrix near a corner).
+// Frames read are counted from the scanner's debug messages, one per frame.
+
+#include <Zebrant/barcode.h>
+#include <Zebrant/scanresult.h>
+#include <Zebrant/videoscanner.h>
+
+#include "zxingadapter.h"
+
+#include <ZXing/ImageView.h>
+#include <ZXing/ReadBarcode.h>
+
+#include <benchmark/benchmark.h>
+
+#include <QtConcurrent/QtConcurrentMap>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QEventLoop>
+#include <QtCore/QFuture>
+#include <QtCore/QLoggingCategory>
+#include <QtCore/QThread>
+#include <QtCore/QThreadPool>
+#include <QtCore/QTimer>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtMultimedia/QVideoFrame>
+#include <QtMultimedia/QVideoFrameFormat>
+#include <QtMultimedia/QVideoSink>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Distinct frames, cycled: a sink shows a frame once only.
+constexpr int distinctFrames = 12;
+constexpr int rounds = 4;
+constexpr qint64 roundNanoseconds = 400'000'000;
+constexpr int cameraFramesPerSecond = 30;
+constexpr qint64 pacedNanoseconds = 3'000'000'000;
+constexpr int latencyFrames = 120;
+
+std::atomic<int> framesRead{0};
+QtMessageHandler previousHandler = nullptr;
+
+// The scanner says "video frame ... read ..." once for every frame it reads.
+void countFramesRead(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (qstrcmp(context.category, "tov.zebrant.scanner") == 0 && message.startsWith(QLatin1String("video frame"))) {
+        ++framesRead;
+        return;
+    }
+    previousHandler(type, context, message);
+}
+
+QImage symbol(const QString &content, int side, Zebrant::BarcodeType type = Zebrant::BarcodeType::QRCode)
+{
+    std::optional<Zebrant::Barcode> barcode = Zebrant::Barcode::create(type);
+    barcode->setForegroundColor(Qt::black);
+    barcode->setData(content);
+    return barcode->toImage(QSizeF(side, side));
+}
+
+// A grey ground with lettering, as a camera shows a desk; with a QR Code that
+// moves from frame to frame, or without.
+QImage picture(QSize size, int index, bool withCode)
+{
+    QImage canvas(size, QImage::Format_Grayscale8);
+    canvas.fill(200);
+    QPainter painter(&canvas);
+    QFont font = painter.font();
+    font.setPixelSize(size.height() / 20);
+    painter.setFont(font);
+    painter.setPen(QColor(60, 60, 60));
+    for (int line = 0; line < 4; ++line) {
+        painter.drawText(QPoint(size.width() / 16 + index * 4, size.height() / 8 + line * size.height() / 5 + 40),
+                         QStringLiteral("Lot 0042-%1  shelf B%2").arg(index).arg(line));
+    }
+    if (withCode) {
+        const QImage code = symbol(QStringLiteral("https://zebrant.example/item/0042-LABEL"), size.height() / 3);
+        const int travel = size.width() - code.width() - 64;
+        const QPoint corner(32 + travel * index / distinctFrames, size.height() / 2 - code.height() / 2);
+        painter.fillRect(QRect(corner - QPoint(16, 16), code.size() + QSize(32, 32)), Qt::white);
+        painter.drawImage(corner, code);
+    }
+    painter.end();
+    return canvas;
+}
+
+// Luminance plane from the picture, chroma planes neutral.
+QVideoFrame nv12Frame(const QImage &luma)
+{
+    QVideoFrame frame(QVideoFrameFormat(luma.size(), QVideoFrameFormat::Format_NV12));
+    if (!frame.map(QVideoFrame::WriteOnly))
+        return QVideoFrame();
+    for (int y = 0; y < luma.height(); ++y)
+        std::memcpy(frame.bits(0) + qsizetype(y) * frame.bytesPerLine(0), luma.constScanLine(y), size_t(luma.width()));
+    for (int y = 0; y < luma.height() / 2; ++y)
+        std::memset(frame.bits(1) + qsizetype(y) * frame.bytesPerLine(1), 128, size_t(luma.width()));
+    frame.unmap();
+    return frame;
+}
+
+struct Scene
+{
+    std::vector<QImage> planes;
+    std::vector<QVideoFrame> frames;
+};
+
+Scene scene(QSize size, bool withCode)
+{
+    Scene made;
+    for (int i = 0; i < distinctFrames; ++i) {
+        made.planes.push_back(picture(size, i, withCode));
+        made.frames.push_back(nv12Frame(made.planes.back()));
+    }
+    return made;
+}
+
+bool readRaw(const QImage &plane)
+{
+    const Zebrant::ReaderResult result = ZXing::ReadBarcode(ZXing::ImageView(plane.constBits(), plane.width(), plane.height(),
+                                                                     ZXing::ImageFormat::Lum,
+                                                                     int(plane.bytesPerLine())));
+    return result.isValid();
+}
+
+// Frames the scanner reads in the time given, offered every interval
+// milliseconds (0: on every turn of the event loop).
+int scannerReads(const Scene &scene, qint64 nanoseconds, int interval)
+{
+    QVideoSink sink;
+    Zebrant::VideoScanner scanner;
+    scanner.setVideoSink(&sink);
+    QEventLoop loop;
+    QTimer offer;
+    offer.setTimerType(Qt::PreciseTimer);
+    int offered = 0;
+    QElapsedTimer clock;
+    QObject::connect(&offer, &QTimer::timeout, &loop, [&] {
+        if (clock.nsecsElapsed() >= nanoseconds) {
+            loop.quit();
+            return;
+        }
+        sink.setVideoFrame(scene.frames[size_t(offered++ % distinctFrames)]);
+    });
+    const int before = framesRead;
+    clock.start();
+    offer.start(interval);
+    loop.exec();
+    const int read = framesRead - before;
+    // The read that runs ends before the next round starts.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 100)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return read;
+}
+
+// Frames the raw reader reads in the time given, back to back.
+int rawReads(const Scene &scene, qint64 nanoseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    int read = 0;
+    while (clock.nsecsElapsed() < nanoseconds)
+        benchmark::DoNotOptimize(readRaw(scene.planes[size_t(read++ % distinctFrames)]));
+    return read;
+}
+
+// The raw reader on a camera's frames: whenever it is free it reads the
+// newest frame it has not read, or waits for the next.
+int pacedRawReads(const Scene &scene, qint64 nanoseconds)
+{
+    const qint64 frameNanoseconds = 1'000'000'000 / cameraFramesPerSecond;
+    QElapsedTimer clock;
+    clock.start();
+    int read = 0;
+    qint64 lastRead = -1;
+    for (qint64 now = clock.nsecsElapsed(); now < nanoseconds; now = clock.nsecsElapsed()) {
+        const qint64 newest = now / frameNanoseconds;
+        if (newest == lastRead) {
+            QThread::usleep(ulong((frameNanoseconds - now % frameNanoseconds) / 1000));
+            continue;
+        }
+        lastRead = newest;
+        benchmark::DoNotOptimize(readRaw(scene.planes[size_t(newest % distinctFrames)]));
+        ++read;
+    }
+    return read;
+}
+
+// Work an application keeps Qt's global thread pool busy with while the
+// scanner runs; it ends when the returned function is called.
+using Load = std::function<std::function<void()>()>;
+
+std::function<void()> noLoad()
+{
+    return [] {};
+}
+
+// Tasks that block for half a second each, more than the pool has threads.
+std::function<void()> longTasks()
+{
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    QThreadPool *pool = QThreadPool::globalInstance();
+    std::function<void()> task;
+    for (int i = 0; i < 2 * pool->maxThreadCount(); ++i) {
+        pool->start([stop] {
+            for (int slept = 0; slept < 500 && !*stop; slept += 10)
+                QThread::msleep(10);
+        });
+    }
+    return [stop, pool] {
+        *stop = true;
+        pool->waitForDone();
+    };
+}
+
+// Tasks that wait a little and put themselves back into the pool, for ever.
+struct Resubmitting
+{
+    std::shared_ptr<std::atomic<bool>> stop;
+    void operator()() const
+    {
+        QThread::msleep(20);
+        if (!*stop)
+            QThreadPool::globalInstance()->start(Resubmitting{stop});
+    }
+};
+
+std::function<void()> resubmittingTasks()
+{
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    QThreadPool *pool = QThreadPool::globalInstance();
+    for (int i = 0; i < pool->maxThreadCount(); ++i)
+        pool->start(Resubmitting{stop});
+    return [stop, pool] {
+        *stop = true;
+        pool->waitForDone();
+    };
+}
+
+// QtConcurrent::map over a long list whose items each take a while.
+std::function<void()> concurrentMap()
+{
+    auto items = std::make_shared<std::vector<int>>(100000, 0);
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    auto future = std::make_shared<QFuture<void>>(QtConcurrent::map(*items, [stop](int &item) {
+        if (!*stop)
+            QThread::msleep(5);
+        ++item;
+    }));
+    return [items, stop, future] {
+        *stop = true;
+        future->waitForFinished();
+    };
+}
+
+void throughput(benchmark::State &state, QSize size, bool withCode, Load load)
+{
+    const Scene frames = scene(size, withCode);
+    if (!frames.frames.front().isValid()) {
+        state.SkipWithError("no NV12 frame");
+        return;
+    }
+    double scanner = 0;
+    double raw = 0;
+    for (auto _ : state) {
+        const std::function<void()> endLoad = load();
+        for (int round = 0; round < rounds; ++round) {
+            scanner += scannerReads(frames, roundNanoseconds, 0);
+            raw += rawReads(frames, roundNanoseconds);
+        }
+        endLoad();
+        state.SetIterationTime(2.0 * rounds * double(roundNanoseconds) / 1e9);
+    }
+    const double seconds = double(state.iterations()) * rounds * double(roundNanoseconds) / 1e9;
+    state.counters["rate"] = scanner / seconds;
+    state.counters["raw_rate"] = raw / seconds;
+    state.counters["ratio"] = raw > 0 ? scanner / raw : 0;
+}
+
+void paced(benchmark::State &state, QSize size)
+{
+    const Scene frames = scene(size, true);
+    double scanner = 0;
+    double raw = 0;
+    for (auto _ : state) {
+        scanner += scannerReads(frames, pacedNanoseconds, 1000 / cameraFramesPerSecond);
+        raw += pacedRawReads(frames, pacedNanoseconds);
+        state.SetIterationTime(2.0 * double(pacedNanoseconds) / 1e9);
+    }
+    const double seconds = double(state.iterations()) * double(pacedNanoseconds) / 1e9;
+    state.counters["rate"] = scanner / seconds;
+    state.counters["raw_rate"] = raw / seconds;
+    state.counters["ratio"] = raw > 0 ? scanner / raw : 0;
+}
+
+// Milliseconds from a frame's arrival to the scanner's answer, one frame at
+// a time; the raw reader's time for the same frames beside it.
+void latency(benchmark::State &state, QSize size)
+{
+    const Scene frames = scene(size, true);
+    std::vector<double> answers;
+    std::vector<double> reads;
+    for (auto _ : state) {
+        QVideoSink sink;
+        Zebrant::VideoScanner scanner;
+        scanner.setVideoSink(&sink);
+        QElapsedTimer clock;
+        bool answered = false;
+        QObject::connect(&scanner, &Zebrant::VideoScanner::resultsChanged, &scanner, [&] { answered = true; });
+        for (int i = 0; i < latencyFrames; ++i) {
+            // Every other frame is blank, so that each answer changes the list.
+            const int before = framesRead;
+            answered = false;
+            clock.start();
+            sink.setVideoFrame(i % 2 == 0 ? frames.frames[size_t(i / 2 % distinctFrames)]
+                                          : nv12Frame(QImage(size, QImage::Format_Grayscale8)));
+            while (!answered && clock.elapsed() < 5000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents);
+            if (i % 2 == 0 && answered && framesRead > before)
+                answers.push_back(double(clock.nsecsElapsed()) / 1e6);
+            clock.start();
+            benchmark::DoNotOptimize(readRaw(frames.planes[size_t(i / 2 % distinctFrames)]));
+            reads.push_back(double(clock.nsecsElapsed()) / 1e6);
+        }
+        state.SetIterationTime(1.0);
+    }
+    const auto percentile = [](std::vector<double> values, double share) {
+        if (values.empty())
+            return 0.0;
+        std::sort(values.begin(), values.end());
+        return values[std::min(values.size() - 1, size_t(share * double(values.size())))];
+    };
+    state.counters["median_ms"] = percentile(answers, 0.5);
+    state.counters["p99_ms"] = percentile(answers, 0.99);
+    state.counters["raw_median_ms"] = percentile(reads, 0.5);
+}
+
+// Frames shown one at a time, each once its predecessor's answer is in,
+// until the scanner reports a code; the count is the frames it took.
+void framesUntilFound(benchmark::State &state, QImage scene)
+{
+    double total = 0;
+    for (auto _ : state) {
+        QVideoSink sink;
+        Zebrant::VideoScanner scanner;
+        scanner.setVideoSink(&sink);
+        int frames = 0;
+        while (!scanner.result().hasContent() && frames < 100) {
+            const int readBefore = framesRead;
+            sink.setVideoFrame(nv12Frame(scene));
+            QElapsedTimer waiting;
+            waiting.start();
+            while (framesRead == readBefore && waiting.elapsed() < 2000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (framesRead == readBefore)
+                continue;
+            ++frames;
+            // The answer reaches the scanner through its event queue.
+            waiting.restart();
+            while (waiting.elapsed() < 50)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        total += frames;
+    }
+    state.counters["frames"] = total / double(state.iterations());
+}
+
+QImage invertedCodeScene()
+{
+    QImage scene = picture(QSize(1920, 1080), 5, true);
+    scene.invertPixels();
+    return scene;
+}
+
+QImage cornerDataMatrixScene()
+{
+    QImage scene = picture(QSize(1920, 1080), 0, false);
+    QPainter painter(&scene);
+    const QImage code = symbol(QStringLiteral("LOT 0042"), 96, Zebrant::BarcodeType::DataMatrix);
+    painter.fillRect(QRect(48, 48, code.width() + 32, code.height() + 32), Qt::white);
+    painter.drawImage(64, 64, code);
+    painter.end();
+    return scene;
+}
+
+void registerThroughput(const std::string &name, QSize size, bool withCode, Load load)
+{
+    benchmark::RegisterBenchmark(name.c_str(), throughput, size, withCode, std::move(load))
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("tov.zebrant.scanner.debug=true"));
+    previousHandler = qInstallMessageHandler(countFramesRead);
+    const QSize sizes[] = {QSize(1280, 720), QSize(1920, 1080), QSize(3840, 2160)};
+    for (const QSize &size : sizes) {
+        for (const bool withCode : {true, false}) {
+            registerThroughput("video/" + std::to_string(size.width()) + "x" + std::to_string(size.height())
+                                   + (withCode ? "-code" : "-nocode") + "-pool-idle/zebrant",
+                               size, withCode, noLoad);
+        }
+    }
+    registerThroughput("video/1280x720-code-pool-long-tasks/zebrant", QSize(1280, 720), true, longTasks);
+    registerThroughput("video/1280x720-code-pool-resubmitting/zebrant", QSize(1280, 720), true, resubmittingTasks);
+    registerThroughput("video/1280x720-code-pool-concurrent-map/zebrant", QSize(1280, 720), true, concurrentMap);
+    benchmark::RegisterBenchmark("video/3840x2160-code-paced-30fps/zebrant", paced, QSize(3840, 2160))
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("video/latency-1280x720-code/zebrant", latency, QSize(1280, 720))
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("video/frames-until-found/inverted-qr-1920x1080/zebrant", framesUntilFound,
+                                 invertedCodeScene())
+        ->Iterations(3);
+    benchmark::RegisterBenchmark("video/frames-until-found/corner-datamatrix-1920x1080/zebrant", framesUntilFound,
+                                 cornerDataMatrixScene())
+        ->Iterations(3);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
