@@ -6,7 +6,7 @@
 // definition aborts on results read on several rows. Later releases compare
 // those themselves, and their definition stays untouched.
 
-#include "zxingadapter.h"
+#include "zxingversion.h"
 
 #define ZEBRANT_REPLACES_READER_COMPARISON (ZXING_VERSION_MAJOR < 2)
 

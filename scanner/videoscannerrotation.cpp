@@ -39,10 +39,9 @@ const VideoScannerStrategy &VideoScannerRotation::nextSecondChance() const
 }
 
 // Where the reader leaves its reduced copies out of a read for several
-// symbols, a frame without a code is read for one, as the default read does;
-// after a frame that held another number of codes than the one before, every
-// symbol is asked for, so that codes that come into view together are listed
-// from the next frame on.
+// symbols, a frame without a code is read for one, as the default read does
+// (and read again for every symbol once that finds one); after a frame that
+// held another number of codes than the one before, every symbol is asked for.
 ReaderOptions VideoScannerRotation::hintsForThisFrame(const ReaderOptions &hints)
 {
     ReaderOptions frameHints = hints;
@@ -98,6 +97,14 @@ ReaderResults VideoScannerRotation::read(const ZXing::ImageView &view, const Rea
     // Earned by every first read, banked up to one read's worth, so that a
     // long spell of codes in view does not pay for a burst of second chances.
     m_credit = std::min(m_credit + m_share * firstRead, firstRead);
+    if (found.size() == 1 && m_symbolsLastFound == 0 && frameHints.maxNumberOfSymbols() < hints.maxNumberOfSymbols()) {
+        // A code has come into view where there was none, read for one
+        // symbol: others may have come with it.
+        ReaderResults all = m_everyFrame->read(view, hints);
+        dropInvalid(all);
+        if (all.size() > found.size())
+            found = std::move(all);
+    }
     if (found.empty() && mayGiveSecondChance())
         found = readSecondChance(view, frameHints);
     else if (!found.empty())

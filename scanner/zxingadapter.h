@@ -8,11 +8,7 @@
 
 #include <Zebrant/zebrantscanner_export.h>
 
-#if __has_include(<ZXing/Version.h>)
-#include <ZXing/Version.h>
-#else
-#include <ZXing/ZXVersion.h>
-#endif
+#include "zxingversion.h"
 
 #if ZXING_VERSION_MAJOR >= 2
 #include <ZXing/Barcode.h>

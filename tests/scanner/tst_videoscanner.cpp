@@ -1,6 +1,7 @@
 #include "teststrategies.h"
 #include "videoframes.h"
 #include "videoscanner_p.h"
+#include "zxingadapter.h"
 
 #include <Zebrant/videoscanner.h>
 
@@ -22,6 +23,10 @@ namespace {
 const QSize groundSize(320, 240);
 const QString firstText = QStringLiteral("first code");
 const QString secondText = QStringLiteral("second code");
+
+// Where the reader reads one symbol more thoroughly than several, a frame in
+// which a code comes into view is read once more, for every symbol.
+constexpr int readsOfAFirstCode = readerReadsDownscaledLayers ? 1 : 2;
 
 // Signals, scans and the busy mark are all watched from this (the scanner's)
 // thread; the worker's answers arrive through its event queue.
@@ -224,18 +229,18 @@ void tst_VideoScanner::framesArrivingWhileBusyLeaveTheNewest()
         sink.setVideoFrame(codeFrame(QStringLiteral("dropped %1").arg(i), QPoint(100, 40)));
     sink.setVideoFrame(codeFrame(secondText, QPoint(100, 40)));
     QVERIFY(isBusy(scanner));
-    probe->letGo.release(2);
+    probe->letGo.release(readsOfAFirstCode + 1);
     QVERIFY(waitUntilIdle(scanner));
     QCoreApplication::processEvents();
     QCOMPARE(scanner.result().text(), secondText);
-    QCOMPARE(probe->reads.load(), 2);
+    QCOMPARE(probe->reads.load(), readsOfAFirstCode + 1);
 
     probe->letGo.release();
     sink.setVideoFrame(blankFrame());
     QVERIFY(isBusy(scanner));
     QVERIFY(waitUntilIdle(scanner));
     QCoreApplication::processEvents();
-    QCOMPARE(probe->reads.load(), 3);
+    QCOMPARE(probe->reads.load(), readsOfAFirstCode + 2);
     QCOMPARE(resultSpy.size(), 2);
     QCOMPARE(resultArgument(resultSpy, 1).hasContent(), false);
 }
@@ -643,10 +648,10 @@ void tst_VideoScanner::destructorDoesNotWaitForTheRead()
     QCOMPARE(probe->finishedReads.load(), 0);
     QVERIFY(!worker.expired());
 
-    probe->letGo.release();
+    probe->letGo.release(readsOfAFirstCode);
     QVERIFY(QTest::qWaitFor([&] { return worker.expired() && handOver.expired(); }, 120000));
     QVERIFY(probe->destroyed);
-    QCOMPARE(probe->finishedReads.load(), 1);
+    QCOMPARE(probe->finishedReads.load(), readsOfAFirstCode);
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     QCOMPARE(delivered, 0);

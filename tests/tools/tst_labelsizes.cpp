@@ -144,6 +144,8 @@ QSizeF librarySize(const Sample &sample, qreal moduleWidth, qreal barModules, bo
     if (sample.gs1)
         barcode->setDataMode(Zebrant::Barcode::Gs1Data);
     barcode->setBarHeight(barModules);
+    // As the tool draws its labels.
+    barcode->setQuietZones(Zebrant::Barcode::StandardQuietZones);
     return barcode->sizeForModuleWidth(moduleWidth, text ? Zebrant::Barcode::TextBelow : Zebrant::Barcode::NoText);
 }
 
