@@ -85,12 +85,9 @@ bool boundingBoxesIntersect(const ZXing::Position &a, const ZXing::Position &b)
 
 } // namespace
 
-int zebrantReaderComparisonReached = 0;
-
 bool ZXing::Result::operator==(const Result &other) const
 {
-    if (!readerComparisonReached())
-        __atomic_store_n(&zebrantReaderComparisonReached, 1, __ATOMIC_RELAXED);
+    markReaderComparisonReached();
     if (format() != other.format())
         return false;
     if (bytes() != other.bytes() && !error() && !other.error())

@@ -12,15 +12,23 @@
 
 #if ZEBRANT_REPLACES_READER_COMPARISON
 
-// Set once our comparison has been called. Like the comparison, it has
-// default visibility: the dynamic linker binds every use of either to the
-// first of our libraries that defines them, so one flag tells of whichever
-// comparison is bound.
-extern "C" __attribute__((visibility("default"))) int zebrantReaderComparisonReached;
+// Where the flag set by our comparison lives (resultcomparisonflag.cpp).
+// Like the comparison, the function has default visibility and is defined by
+// both our libraries: the dynamic linker binds every call of it to the first
+// of them that was loaded, so one flag tells of whichever comparison is bound.
+// A function, not a variable: one variable defined in two libraries is what
+// AddressSanitizer reports as a violation of the one-definition rule.
+extern "C" __attribute__((visibility("default"))) int *zebrantReaderComparisonFlag();
 
 inline bool readerComparisonReached()
 {
-    return __atomic_load_n(&zebrantReaderComparisonReached, __ATOMIC_RELAXED) != 0;
+    return __atomic_load_n(zebrantReaderComparisonFlag(), __ATOMIC_RELAXED) != 0;
+}
+
+inline void markReaderComparisonReached()
+{
+    if (!readerComparisonReached())
+        __atomic_store_n(zebrantReaderComparisonFlag(), 1, __ATOMIC_RELAXED);
 }
 
 #endif
