@@ -241,8 +241,13 @@ void tst_VideoScanner::framesArrivingWhileBusyLeaveTheNewest()
     QVERIFY(waitUntilIdle(scanner));
     QCoreApplication::processEvents();
     QCOMPARE(probe->reads.load(), readsOfAFirstCode + 2);
-    QCOMPARE(resultSpy.size(), 2);
-    QCOMPARE(resultArgument(resultSpy, 1).hasContent(), false);
+    // The first frame's answer may be taken before the newest frame's comes,
+    // or be replaced by it; no dropped frame is ever announced.
+    QVERIFY(resultSpy.size() >= 2);
+    for (int i = 0; i < resultSpy.size(); ++i)
+        QVERIFY(!resultArgument(resultSpy, i).text().startsWith(QLatin1String("dropped")));
+    QCOMPARE(resultArgument(resultSpy, resultSpy.size() - 2).text(), secondText);
+    QCOMPARE(resultArgument(resultSpy, resultSpy.size() - 1).hasContent(), false);
 }
 
 // Reads run in the threads of the scanner library's own pool.
