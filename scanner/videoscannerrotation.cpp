@@ -1,7 +1,6 @@
 #include "videoscannerrotation.h"
 
 #include "scannerlogging.h"
-#include "zxingadapter.h"
 
 #include <QtCore/QElapsedTimer>
 
@@ -16,6 +15,12 @@ void dropInvalid(ReaderResults &results)
     results.erase(std::remove_if(results.begin(), results.end(),
                                  [](const ReaderResult &result) { return !result.isValid(); }),
                   results.end());
+}
+
+void logRead(const ZXing::ImageView &view, const char *what, const QByteArray &name, size_t found)
+{
+    qCDebug(lcZebrantScanner).nospace() << "video frame " << view.width() << 'x' << view.height() << ' ' << what
+                                        << ' ' << name.constData() << ": " << found << " found";
 }
 
 } // namespace
@@ -38,33 +43,16 @@ const VideoScannerStrategy &VideoScannerRotation::nextSecondChance() const
     return m_secondChances.empty() ? *m_everyFrame : *m_secondChances[m_next];
 }
 
-// Where the reader leaves its reduced copies out of a read for several
-// symbols, a frame without a code is read for one, as the default read does
-// (and read again for every symbol once that finds one); after a frame that
-// held another number of codes than the one before, every symbol is asked for.
-ReaderOptions VideoScannerRotation::hintsForThisFrame(const ReaderOptions &hints)
+// What it costs beyond the first read it stands in for is paid from the budget.
+ReaderResults VideoScannerRotation::readForEverySymbol(const ZXing::ImageView &view, const ReaderOptions &hints)
 {
-    ReaderOptions frameHints = hints;
-    const size_t limit = hints.maxNumberOfSymbols();
-    size_t wanted = limit;
-    if (m_symbolsLastFound == 0)
-        wanted = readerReadsDownscaledLayers ? limit : 1;
-    else if (!m_sceneChanged && m_framesSinceFullRead < framesBetweenFullReads)
-        wanted = m_symbolsLastFound;
-    if (wanted < limit) {
-        frameHints.setMaxNumberOfSymbols(uint8_t(wanted));
-        ++m_framesSinceFullRead;
-    } else {
-        m_framesSinceFullRead = 0;
-    }
-    return frameHints;
-}
-
-// A second chance that goes on finding keeps its frames whatever it costs:
-// it is what shows the code in view.
-bool VideoScannerRotation::mayGiveSecondChance() const
-{
-    return !m_secondChances.empty() && (m_secondChanceFinds || m_share >= 1.0 || m_credit >= 0);
+    QElapsedTimer clock;
+    clock.start();
+    ReaderResults found = m_everyFrame->read(view, hints);
+    dropInvalid(found);
+    m_credit -= std::max(0.0, double(clock.nsecsElapsed()) - m_lastFirstRead);
+    logRead(view, "read for every symbol", m_everyFrame->name(), found.size());
+    return found;
 }
 
 ReaderResults VideoScannerRotation::readSecondChance(const ZXing::ImageView &view, const ReaderOptions &hints)
@@ -75,9 +63,7 @@ ReaderResults VideoScannerRotation::readSecondChance(const ZXing::ImageView &vie
     ReaderResults found = strategy.read(view, hints);
     dropInvalid(found);
     m_credit -= double(clock.nsecsElapsed());
-    qCDebug(lcZebrantScanner).nospace() << "video frame " << view.width() << 'x' << view.height()
-                                        << " second chance " << strategy.name().constData() << ": " << found.size()
-                                        << " found";
+    logRead(view, "second chance", strategy.name(), found.size());
     m_secondChanceFinds = !found.empty();
     if (found.empty())
         m_next = (m_next + 1) % m_secondChances.size();
@@ -86,26 +72,43 @@ ReaderResults VideoScannerRotation::readSecondChance(const ZXing::ImageView &vie
 
 ReaderResults VideoScannerRotation::read(const ZXing::ImageView &view, const ReaderOptions &hints)
 {
-    const ReaderOptions frameHints = hintsForThisFrame(hints);
+    const size_t limit = hints.maxNumberOfSymbols();
+    // Codes in view: now and then every symbol is asked for; one more read
+    // is not needed when the frame before changed, which asks for them anyway.
+    if (m_symbolsLastFound > 0 && (m_sceneChanged || budgetAllows())) {
+        ReaderResults found = m_sceneChanged ? m_everyFrame->read(view, hints) : readForEverySymbol(view, hints);
+        if (m_sceneChanged) {
+            dropInvalid(found);
+            logRead(view, "read for every symbol", m_everyFrame->name(), found.size());
+        }
+        m_sceneChanged = found.size() != m_symbolsLastFound;
+        m_symbolsLastFound = found.size();
+        if (!found.empty())
+            return found;
+    }
+
+    ReaderOptions frameHints = hints;
+    frameHints.setMaxNumberOfSymbols(uint8_t(std::clamp<size_t>(m_symbolsLastFound, 1, limit)));
     QElapsedTimer clock;
     clock.start();
     ReaderResults found = m_everyFrame->read(view, frameHints);
     dropInvalid(found);
-    const double firstRead = double(clock.nsecsElapsed());
-    qCDebug(lcZebrantScanner).nospace() << "video frame " << view.width() << 'x' << view.height() << " read "
-                                        << m_everyFrame->name().constData() << ": " << found.size() << " found";
+    m_lastFirstRead = double(clock.nsecsElapsed());
+    logRead(view, "read", m_everyFrame->name(), found.size());
     // Earned by every first read, banked up to one read's worth, so that a
-    // long spell of codes in view does not pay for a burst of second chances.
-    m_credit = std::min(m_credit + m_share * firstRead, firstRead);
-    if (found.size() == 1 && m_symbolsLastFound == 0 && frameHints.maxNumberOfSymbols() < hints.maxNumberOfSymbols()) {
-        // A code has come into view where there was none, read for one
-        // symbol: others may have come with it.
+    // long spell of plain frames does not pay for a burst of dearer reads.
+    m_credit = std::min(m_credit + m_share * m_lastFirstRead, m_lastFirstRead);
+
+    if (found.size() == 1 && m_symbolsLastFound == 0 && limit > 1) {
+        // A code has come into view where there was none: others may have
+        // come with it.
         ReaderResults all = m_everyFrame->read(view, hints);
         dropInvalid(all);
+        logRead(view, "read for every symbol", m_everyFrame->name(), all.size());
         if (all.size() > found.size())
             found = std::move(all);
     }
-    if (found.empty() && mayGiveSecondChance())
+    if (found.empty() && !m_secondChances.empty() && (m_secondChanceFinds || budgetAllows()))
         found = readSecondChance(view, frameHints);
     else if (!found.empty())
         m_secondChanceFinds = false;

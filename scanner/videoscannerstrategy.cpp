@@ -44,9 +44,9 @@ private:
 };
 
 // The frame as the reader's own default read takes it, with the hints as
-// given. Asked for more than one symbol, the reader may leave out the reduced
-// copies it reads a single symbol in; a frame where that finds nothing is read
-// for one as well, so that no frame finds less than the default read.
+// given. Asked for one symbol, the reader is asked as ZXing::ReadBarcode asks
+// it with its default hints, for the first it finds: asked for exactly one,
+// zxing-cpp 1.4 would build its downscaled pyramid first, at a fifth more.
 class DefaultReadStrategy : public VideoScannerStrategy
 {
 public:
@@ -54,15 +54,12 @@ public:
     ReaderResults read(const ZXing::ImageView &view, const ReaderOptions &hints) override
     {
         try {
-            if (hints.maxNumberOfSymbols() > 1) {
-                ReaderResults found = readBarcodesWithinBudget(view, hints);
-                if (!found.empty())
-                    return found;
-            }
+            if (hints.maxNumberOfSymbols() > 1)
+                return readBarcodesWithinBudget(view, hints);
             ReaderResults found;
-            ReaderResult one = readBarcodeWithinBudget(view, ReaderOptions(hints).setMaxNumberOfSymbols(1));
-            if (one.isValid())
-                found.push_back(std::move(one));
+            ReaderResult first = readBarcodeWithinBudget(view, ReaderOptions(hints).setMaxNumberOfSymbols(0xff));
+            if (first.isValid())
+                found.push_back(std::move(first));
             return found;
         } catch (...) {
             // Allocation failures inside the reader: nothing was found.

@@ -24,9 +24,8 @@ const QSize groundSize(320, 240);
 const QString firstText = QStringLiteral("first code");
 const QString secondText = QStringLiteral("second code");
 
-// Where the reader reads one symbol more thoroughly than several, a frame in
-// which a code comes into view is read once more, for every symbol.
-constexpr int readsOfAFirstCode = readerReadsDownscaledLayers ? 1 : 2;
+// A frame in which a code comes into view is read once more, for every symbol.
+constexpr int readsOfAFirstCode = 2;
 
 // Signals, scans and the busy mark are all watched from this (the scanner's)
 // thread; the worker's answers arrive through its event queue.
@@ -221,6 +220,8 @@ void tst_VideoScanner::framesArrivingWhileBusyLeaveTheNewest()
     const auto probe = std::make_shared<StrategyProbe>();
     VideoScannerPrivate::get(&scanner)->worker->setStrategies(
         ZebrantTest::onlyStrategy(std::make_unique<ProbedStrategy>(probe, plainStrategy(), true)));
+    // No reads beyond those the frames themselves call for.
+    VideoScannerPrivate::get(&scanner)->worker->rotation().setExtraReadShare(0);
     QSignalSpy resultSpy(&scanner, &VideoScanner::resultChanged);
 
     sink.setVideoFrame(codeFrame(firstText));
@@ -319,7 +320,7 @@ void tst_VideoScanner::eachCodeIsAnnounced()
     // One goes and comes back: announced again, the other is not.
     QVERIFY(scanFrame(scanner, sink, twoCodesFrame(false, true)));
     QCOMPARE(foundSpy.size(), 2);
-    for (int frame = 0; frame <= VideoScannerRotation::framesBetweenFullReads && foundSpy.size() < 3; ++frame)
+    for (int frame = 0; frame < 2 && foundSpy.size() < 3; ++frame)
         QVERIFY(scanFrame(scanner, sink, twoCodesFrame(true, true)));
     QCOMPARE(foundSpy.size(), 3);
     QCOMPARE(resultArgument(foundSpy, 2).text(), firstText);
@@ -514,7 +515,7 @@ void tst_VideoScanner::resultsListEveryCodeInView()
     // While one code is in view, most frames are read for one symbol only:
     // the other is listed within a few frames, and `result` stays meanwhile.
     int frames = 0;
-    while (scanner.results().size() < 2 && frames <= VideoScannerRotation::framesBetweenFullReads) {
+    while (scanner.results().size() < 2 && frames < 2) {
         QVERIFY(scanFrame(scanner, sink, twoCodesFrame(true, true)));
         QCOMPARE(scanner.result().text(), alone);
         ++frames;
@@ -559,7 +560,7 @@ void tst_VideoScanner::secondChancesFindWithinOneRotation()
     QVideoSink sink;
     scanner.setVideoSink(&sink);
     VideoScannerRotation &rotation = VideoScannerPrivate::get(&scanner)->worker->rotation();
-    rotation.setSecondChanceShare(1.0);
+    rotation.setExtraReadShare(1.0);
 
     size_t frames = 0;
     while (!scanner.result().hasContent() && frames <= rotation.secondChanceCount()) {
@@ -640,6 +641,7 @@ void tst_VideoScanner::destructorDoesNotWaitForTheRead()
     scanner->setVideoSink(&sink);
     VideoScannerPrivate *d = VideoScannerPrivate::get(scanner.get());
     d->worker->setStrategies(ZebrantTest::onlyStrategy(std::make_unique<ProbedStrategy>(probe, plainStrategy(), true)));
+    d->worker->rotation().setExtraReadShare(0);
     const std::weak_ptr<VideoScannerWorker> worker = d->worker;
     const std::weak_ptr<VideoScannerHandOver> handOver = d->handOver;
     int delivered = 0;
