@@ -365,24 +365,25 @@ void tst_ImageScanner::binaryContent()
 
 void tst_ImageScanner::bytesWithoutTextAreKept_data()
 {
-    QTest::addColumn<int>("format");
-    QTest::newRow("qr code") << int(ZXing::BarcodeFormat::QRCode);
-    QTest::newRow("aztec") << int(ZXing::BarcodeFormat::Aztec);
+    QTest::addColumn<BarcodeType>("type");
+    QTest::newRow("qr code") << BarcodeType::QRCode;
+    QTest::newRow("aztec") << BarcodeType::Aztec;
 }
 
-// A lone UTF-16 surrogate in UTF-8, then "abc", in byte mode without an ECI.
+// A lone UTF-16 surrogate in UTF-8, then "abc".
 void tst_ImageScanner::bytesWithoutTextAreKept()
 {
-    QFETCH(int, format);
+    QFETCH(BarcodeType, type);
     const QByteArray bytes("\xed\xa0\x80" "abc");
-    std::wstring content;
-    for (const char byte : bytes)
-        content.push_back(wchar_t(uchar(byte)));
-    const QImage image =
-        ZebrantTest::drawModules(ZebrantTest::writeModules(ZXing::BarcodeFormat(format), content,
-                                                           ZXing::CharacterSet::ISO8859_1),
-                                 4, 24)
-            .image;
+    std::optional<Barcode> barcode = Barcode::create(type);
+    QVERIFY(barcode);
+    barcode->setData(bytes);
+    const QImage symbol = barcode->toImage(barcode->minimumSize() * 4);
+    QVERIFY(!symbol.isNull());
+    QImage image(symbol.size() + QSize(48, 48), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter(&image).drawImage(24, 24, symbol);
+
     const ReaderResult read = readBarcodeFromImage(image, Format::NoFormat);
     QVERIFY(read.isValid());
     if (!isTextContent(read) || !contentText(read).empty())
