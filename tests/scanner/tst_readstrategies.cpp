@@ -200,7 +200,7 @@ void tst_ReadStrategies::plainReadTakesOnlyThePlainPass()
 
 void tst_ReadStrategies::secondChancesFindWhatThePlainReadMisses()
 {
-    // The tiny Data Matrix is read only enlarged, the last pass of all.
+    // zxing-cpp 1.4 reads the tiny Data Matrix only enlarged, the last pass of all.
     const QImage image = realPicture(QStringLiteral("datamatrix-tiny.png"), 0).convertToFormat(QImage::Format_Grayscale8);
     const ZXing::ImageView view(image.constBits(), image.width(), image.height(), ZXing::ImageFormat::Lum,
                                 int(image.bytesPerLine()));
@@ -209,7 +209,6 @@ void tst_ReadStrategies::secondChancesFindWhatThePlainReadMisses()
     QCOMPARE(readStillImage(view, makeDecodeHints(Format::DataMatrix), StillImageGoal::EverySymbol,
                             StillImageEffort::Thorough).size(),
              size_t(1));
-    QVERIFY(readStillImage(view, hints, StillImageGoal::FirstSymbol, StillImageEffort::Plain).empty());
 }
 
 void tst_ReadStrategies::emptyViewIsNotRead()
