@@ -41,14 +41,18 @@ StillImageEffort stillImageEffort(ImageScanner::ScanEffort effort)
 */
 
 /*!
-    \enum Zebrant::ImageScanner::ScanEffort
-    How hard scan() and scanAll() look for a barcode.
+    \enum ImageScanner::ScanEffort
+    \brief How hard scan() and scanAll() look for a barcode.
+*/
 
-    \var Zebrant::ImageScanner::ScanEffort Zebrant::ImageScanner::ScanEffort::Thorough
+/*!
+    \var Zebrant::ImageScanner::Thorough
     The image is read as it is and, when that finds nothing, given the
     second chances described at scan(). The default: right for a photo.
+*/
 
-    \var Zebrant::ImageScanner::ScanEffort Zebrant::ImageScanner::ScanEffort::Plain
+/*!
+    \var Zebrant::ImageScanner::Plain
     The image is read once as it is, at the cost of one read of zxing-cpp:
     right for many frames or thumbnails, where a picture without a code is
     common. Light symbols on a dark ground are found only where the linked

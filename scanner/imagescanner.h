@@ -15,7 +15,7 @@ class ZEBRANTSCANNER_EXPORT ImageScanner
 public:
     ImageScanner() = delete;
 
-    enum class ScanEffort {
+    enum ScanEffort : quint8 {
         Thorough,
         Plain,
     };
