@@ -2,8 +2,10 @@
 // Formats the reader takes as they are (RGB32, Grayscale8) are handed over in
 // place by both; for a format it does not take (Indexed8) the direct read
 // pays for the same conversion to 8-bit grayscale that the scanner makes.
-// Every picture holds a code, so the scanner's retry with inverted
-// luminance, which only runs when nothing was found, is not part of the time.
+// Every picture of the scan/ cases holds a code, so the scanner's second
+// chances, which only run when nothing was found, are not part of the time.
+// The effort/ cases scan a grayscale picture with a code and one without,
+// plainly and thoroughly, against one direct read of the same picture.
 
 #include <Zebrant/barcode.h>
 #include <Zebrant/imagescanner.h>
@@ -16,10 +18,13 @@
 #include <benchmark/benchmark.h>
 
 #include <QtCore/QSysInfo>
+#include <QtGui/QFont>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
+#include <QtGui/QLinearGradient>
 #include <QtGui/QPainter>
 
+#include <random>
 #include <string>
 
 namespace {
@@ -59,6 +64,40 @@ QImage picture(const ScanCase &c)
     if (c.format == QImage::Format_Indexed8)
         return canvas.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
     return canvas.convertToFormat(c.format);
+}
+
+// A desk seen by a camera, without a code: a shaded ground, sheets of paper
+// with lines of text, and sensor noise.
+QImage pictureWithoutCode(QSize size)
+{
+    QImage canvas(size, QImage::Format_RGB32);
+    QPainter painter(&canvas);
+    QLinearGradient shade(0, 0, size.width(), size.height());
+    shade.setColorAt(0, QColor(150, 140, 128));
+    shade.setColorAt(1, QColor(90, 84, 80));
+    painter.fillRect(canvas.rect(), shade);
+    std::mt19937 random(7);
+    for (int sheet = 0; sheet < 3; ++sheet) {
+        const QRect paper(int(random() % unsigned(size.width() * 2 / 3)), int(random() % unsigned(size.height() / 2)),
+                          size.width() / 4, size.height() / 3);
+        painter.fillRect(paper, QColor(230, 228, 220));
+        QFont font = painter.font();
+        font.setPixelSize(qMax(8, size.height() / 48));
+        painter.setFont(font);
+        painter.setPen(QColor(40, 40, 48));
+        for (int line = 0; line < 8; ++line)
+            painter.drawText(paper.adjusted(8, 8 + line * font.pixelSize() * 3 / 2, -8, 0), Qt::AlignLeft,
+                             QStringLiteral("Order 4711: twelve boxes, shelf %1").arg(line));
+    }
+    painter.end();
+    QImage grey = canvas.convertToFormat(QImage::Format_Grayscale8);
+    std::normal_distribution<double> noise(0, 4);
+    for (int y = 0; y < grey.height(); ++y) {
+        uchar *row = grey.scanLine(y);
+        for (int x = 0; x < grey.width(); ++x)
+            row[x] = uchar(qBound(0, int(row[x] + noise(random)), 255));
+    }
+    return grey;
 }
 
 ZXing::ImageView viewOf(const QImage &image)
@@ -103,6 +142,49 @@ void directRead(benchmark::State &state, ScanCase c)
         state.SkipWithError("the reader finds no code in the picture");
 }
 
+struct EffortCase
+{
+    const char *name;
+    QSize size;
+    bool withCode;
+};
+
+const EffortCase effortCases[] = {
+    {"640x480/code", QSize(640, 480), true},
+    {"640x480/nocode", QSize(640, 480), false},
+    {"1280x720/code", QSize(1280, 720), true},
+    {"1280x720/nocode", QSize(1280, 720), false},
+};
+
+QImage effortPicture(const EffortCase &c)
+{
+    return c.withCode ? picture({c.name, c.size, QImage::Format_Grayscale8, true}) : pictureWithoutCode(c.size);
+}
+
+void zebrantScanWithEffort(benchmark::State &state, EffortCase c, Zebrant::ImageScanner::ScanEffort effort)
+{
+    const QImage image = effortPicture(c);
+    if (Zebrant::ImageScanner::scan(image, {}, effort).hasContent() != c.withCode) {
+        state.SkipWithError(c.withCode ? "the scanner finds no code in the picture"
+                                       : "the scanner finds a code in a picture without one");
+        return;
+    }
+    for (auto _ : state) {
+        Zebrant::ScanResult result = Zebrant::ImageScanner::scan(image, {}, effort);
+        benchmark::DoNotOptimize(result);
+    }
+}
+
+void directReadWithEffort(benchmark::State &state, EffortCase c)
+{
+    const QImage image = effortPicture(c);
+    const Zebrant::ReaderOptions hints;
+    for (auto _ : state) {
+        Zebrant::ReaderResult result = ZXing::ReadBarcode(viewOf(image), hints);
+        benchmark::DoNotOptimize(result);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -119,6 +201,19 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark((prefix + "zxing").c_str(), directRead, c)
             ->Repetitions(repetitions)
             ->Unit(benchmark::kMicrosecond);
+    }
+    for (const EffortCase &c : effortCases) {
+        for (const auto &[effortName, effort] :
+             {std::pair{"plain", Zebrant::ImageScanner::ScanEffort::Plain},
+              std::pair{"thorough", Zebrant::ImageScanner::ScanEffort::Thorough}}) {
+            const std::string prefix = std::string("effort/") + c.name + "-" + effortName + "/";
+            benchmark::RegisterBenchmark((prefix + "zebrant").c_str(), zebrantScanWithEffort, c, effort)
+                ->Repetitions(repetitions)
+                ->Unit(benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark((prefix + "zxing").c_str(), directReadWithEffort, c)
+                ->Repetitions(repetitions)
+                ->Unit(benchmark::kMicrosecond);
+        }
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

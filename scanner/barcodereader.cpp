@@ -6,6 +6,7 @@
 
 #include <ZXing/ReadBarcode.h>
 
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -47,6 +48,19 @@ ImageReadPath imageReadPath(QImage::Format format)
     }
     return inPlaceLayout(format).format == ZXing::ImageFormat::None ? ImageReadPath::Converted
                                                                      : ImageReadPath::InPlace;
+}
+
+QImage readerGrayscale(const QImage &image)
+{
+    if (image.format() != QImage::Format_Indexed8 || image.colorCount() > 0)
+        return image.convertToFormat(QImage::Format_Grayscale8);
+    // Qt's conversion leaves the pixels of such an image unwritten.
+    QImage grey(image.size(), QImage::Format_Grayscale8);
+    if (grey.isNull())
+        return grey;
+    for (int y = 0; y < image.height(); ++y)
+        std::memcpy(grey.scanLine(y), image.constScanLine(y), size_t(image.width()));
+    return grey;
 }
 
 ReaderLayout inPlaceLayout(QImage::Format format)

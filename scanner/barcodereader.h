@@ -73,6 +73,11 @@ ZEBRANTSCANNER_AUTOTEST_EXPORT ReaderResults readBarcodes(const ZXing::ImageView
 ZEBRANTSCANNER_AUTOTEST_EXPORT ReaderResults readBarcodesFromImage(const QImage &image,
                                                                     Format::BarcodeFormats formats);
 
+// The 8-bit grayscale copy of an image the reader does not take as it is. An
+// Indexed8 image without a colour table is grey by index: each index is its
+// luminance.
+ZEBRANTSCANNER_AUTOTEST_EXPORT QImage readerGrayscale(const QImage &image);
+
 // Calls read with the reader's view of the image: its own pixels where the
 // reader takes them as they are, otherwise those of a grayscale copy that lives
 // until read returns. A refused image, or one too small for its view, gives
@@ -84,7 +89,7 @@ auto withReaderView(const QImage &image, Read read) -> decltype(read(std::declva
     if (path == ImageReadPath::Refused || image.isNull())
         return {};
     const QImage grayscale =
-        path == ImageReadPath::Converted ? image.convertToFormat(QImage::Format_Grayscale8) : QImage();
+        path == ImageReadPath::Converted ? readerGrayscale(image) : QImage();
     const QImage &source = path == ImageReadPath::Converted ? grayscale : image;
     if (source.isNull())
         return {};

@@ -1,10 +1,19 @@
 #include "imagescanner.h"
 
 #include "barcodereader.h"
-#include "readstrategies.h"
 #include "scanresult_p.h"
+#include "stillimageread.h"
 
 namespace Zebrant {
+
+namespace {
+
+StillImageEffort stillImageEffort(ImageScanner::ScanEffort effort)
+{
+    return effort == ImageScanner::ScanEffort::Plain ? StillImageEffort::Plain : StillImageEffort::Thorough;
+}
+
+} // namespace
 
 /*!
     \class Zebrant::ImageScanner imagescanner.h <Zebrant/imagescanner.h>
@@ -32,13 +41,33 @@ namespace Zebrant {
 */
 
 /*!
-    \fn ScanResult ImageScanner::scan(const QImage &image, Format::BarcodeFormats formats)
+    \enum ImageScanner::ScanEffort
+    \brief How hard scan() and scanAll() look for a barcode.
+*/
+
+/*!
+    \var Zebrant::ImageScanner::Thorough
+    The image is read as it is and, when that finds nothing, given the
+    second chances described at scan(). The default: right for a photo.
+*/
+
+/*!
+    \var Zebrant::ImageScanner::Plain
+    The image is read once as it is, at the cost of one read of zxing-cpp:
+    right for many frames or thumbnails, where a picture without a code is
+    common. Light symbols on a dark ground are found only where the linked
+    zxing-cpp tries inverted pictures itself (2.0 and later).
+*/
+
+/*!
+    \fn ScanResult ImageScanner::scan(const QImage &image, Format::BarcodeFormats formats, ScanEffort effort)
 
     Returns the barcode found in \a image, restricted to \a formats (an empty
     set means all formats), with its bounding rectangle in the image's own
     pixel coordinates, or an empty ScanResult when there is none.
 
-    The image is read as it is first. Only when that finds nothing does scan()
+    The image is read as it is first. With \a effort ScanEffort::Plain that
+    is all. Otherwise, only when that finds nothing does scan()
     try further, in this order until something is found: the image scaled
     down by the reader's downscale factor while it is longer than its
     downscale threshold, light symbols on a dark ground, the places of the
@@ -54,17 +83,18 @@ namespace Zebrant {
 
     \sa scanAll()
 */
-ScanResult ImageScanner::scan(const QImage &image, Format::BarcodeFormats formats)
+ScanResult ImageScanner::scan(const QImage &image, Format::BarcodeFormats formats, ScanEffort effort)
 {
     ReaderOptions hints = makeDecodeHints(formats);
     hints.setMaxNumberOfSymbols(1);
-    const ReaderResult found = withReaderView(
-        image, [&hints](const ZXing::ImageView &view) { return readWithSecondChances(view, hints); });
-    return ScanResultPrivate::fromZXingResult(found, QTransform());
+    const ReaderResults found = withReaderView(image, [&hints, effort](const ZXing::ImageView &view) {
+        return readStillImage(view, hints, StillImageGoal::FirstSymbol, stillImageEffort(effort));
+    });
+    return ScanResultPrivate::fromZXingResult(found.empty() ? ReaderResult() : found.front(), QTransform());
 }
 
 /*!
-    \fn QList<ScanResult> ImageScanner::scanAll(const QImage &image, Format::BarcodeFormats formats)
+    \fn QList<ScanResult> ImageScanner::scanAll(const QImage &image, Format::BarcodeFormats formats, ScanEffort effort)
 
     Returns every barcode found in \a image, restricted to \a formats (an
     empty set means all formats), each as a ScanResult with its bounding
@@ -76,8 +106,11 @@ ScanResult ImageScanner::scan(const QImage &image, Format::BarcodeFormats format
 
     When it finds nothing, scanAll() gives the picture the second chances
     scan() gives it and lists what the first of them that finds anything finds.
+    With \a effort ScanEffort::Plain, scanAll() lists what one read of the
+    image as it is finds, and nothing more: neither the further symbols that
+    zxing-cpp 1.4 misses in one read nor (on 1.4) the light ones.
 
-    Like scan(), scanAll() also looks for light symbols on a dark ground.
+    Like scan(), a thorough scanAll() also looks for light symbols on a dark ground.
     Where scan() does so only when nothing else was found, scanAll() always
     does, so that one picture may hold symbols of both kinds; a symbol found
     both ways is listed once. Symbols come in the order the reader reports
@@ -89,16 +122,12 @@ ScanResult ImageScanner::scan(const QImage &image, Format::BarcodeFormats format
 
     \sa scan()
 */
-QList<ScanResult> ImageScanner::scanAll(const QImage &image, Format::BarcodeFormats formats)
+QList<ScanResult> ImageScanner::scanAll(const QImage &image, Format::BarcodeFormats formats, ScanEffort effort)
 {
-    ReaderResults found = readBarcodesFromImage(image, formats);
-    if (found.empty()) {
-        // The plain and inverted reads and the search of the detailed regions
-        // are behind; the second chances after them are tried as scan() tries them.
-        found = withReaderView(image, [hints = makeDecodeHints(formats)](const ZXing::ImageView &view) {
-            return readWithStrategiesAfter("regions", view, hints);
+    const ReaderResults found =
+        withReaderView(image, [hints = makeDecodeHints(formats), effort](const ZXing::ImageView &view) {
+            return readStillImage(view, hints, StillImageGoal::EverySymbol, stillImageEffort(effort));
         });
-    }
     QList<ScanResult> results;
     results.reserve(qsizetype(found.size()));
     for (const ReaderResult &result : found)

@@ -15,8 +15,15 @@ class ZEBRANTSCANNER_EXPORT ImageScanner
 public:
     ImageScanner() = delete;
 
-    static ScanResult scan(const QImage &image, Format::BarcodeFormats formats = Format::NoFormat);
-    static QList<ScanResult> scanAll(const QImage &image, Format::BarcodeFormats formats = Format::NoFormat);
+    enum ScanEffort : quint8 {
+        Thorough,
+        Plain,
+    };
+
+    static ScanResult scan(const QImage &image, Format::BarcodeFormats formats = Format::NoFormat,
+                           ScanEffort effort = ScanEffort::Thorough);
+    static QList<ScanResult> scanAll(const QImage &image, Format::BarcodeFormats formats = Format::NoFormat,
+                                     ScanEffort effort = ScanEffort::Thorough);
 };
 
 } // namespace Zebrant

@@ -491,8 +491,8 @@ ReaderResults readEnlarged(const ZXing::ImageView &view, const ReaderOptions &hi
 } // namespace
 
 /*
-    The order is that of what the strategies found on real pictures, most
-    first, with the cheaper one first where they found about as much.
+    The order a still image takes them in is stillImagePasses()'s
+    (stillimageread.cpp); the video scanner takes them in this order.
 */
 const std::vector<ReadStrategy> &readStrategies()
 {
@@ -540,29 +540,6 @@ ReaderResults readWithStrategy(const ReadStrategy &strategy, const ZXing::ImageV
         // Allocation failures inside the reader: nothing was found.
         return {};
     }
-}
-
-ReaderResult readWithSecondChances(const ZXing::ImageView &view, const ReaderOptions &hints)
-{
-    ReaderResults results = readWithStrategiesAfter(nullptr, view, hints);
-    return results.empty() ? ReaderResult() : std::move(results.front());
-}
-
-ReaderResults readWithStrategiesAfter(const char *name, const ZXing::ImageView &view,
-                                       const ReaderOptions &hints)
-{
-    const std::vector<ReadStrategy> &strategies = readStrategies();
-    const ReadStrategy *after = name ? findReadStrategy(name) : nullptr;
-    const bool large = qint64(view.width()) * view.height() > secondChancePixelLimit;
-    for (auto strategy = after ? strategies.begin() + (after - strategies.data()) + 1 : strategies.begin();
-         strategy != strategies.end(); ++strategy) {
-        if ((large && !strategy->forLargePictures) || !strategy->readerNeedsIt)
-            continue;
-        ReaderResults results = readWithStrategy(*strategy, view, hints);
-        if (!results.empty())
-            return results;
-    }
-    return {};
 }
 
 } // namespace Zebrant

@@ -9,9 +9,8 @@
 // more in real pictures without misreading any are kept; the corpus report
 // (bench/corpus_report.cpp, --strategies) measures each.
 //
-// A still image tries them in order until one finds something
-// (readWithSecondChances); a video frame may take one strategy per frame in
-// turn. Every strategy takes the reader's view of the picture and the decode
+// A still image takes them as passes of its read (stillimageread.h); a video
+// frame may take one strategy per frame in turn. Every strategy takes the reader's view of the picture and the decode
 // hints and returns what it found, with positions in the view's own
 // coordinates; one that does not apply to the picture (enlarging a large one,
 // halving a small one) returns nothing without reading. The
@@ -45,7 +44,7 @@ struct ReadStrategy
 // pictures are scaled down to it first.
 constexpr int secondChancePixelLimit = 2'100'000;
 
-// The plain read first, then the second chances in the order a still image tries them.
+// The plain read first, then the second chances.
 ZEBRANTSCANNER_AUTOTEST_EXPORT const std::vector<ReadStrategy> &readStrategies();
 
 // The strategy of that name, or nullptr.
@@ -56,18 +55,6 @@ ZEBRANTSCANNER_AUTOTEST_EXPORT const ReadStrategy *findReadStrategy(const char *
 ZEBRANTSCANNER_AUTOTEST_EXPORT ReaderResults readWithStrategy(const ReadStrategy &strategy,
                                                                const ZXing::ImageView &view,
                                                                const ReaderOptions &hints);
-
-// The first symbol found by the strategies in order (on a picture of more than
-// secondChancePixelLimit pixels, those for large pictures); hints should ask for one.
-ZEBRANTSCANNER_AUTOTEST_EXPORT ReaderResult readWithSecondChances(const ZXing::ImageView &view,
-                                                                   const ReaderOptions &hints);
-
-// Everything the first strategy after the one named (all of them for
-// nullptr) that finds anything finds; on a picture of more than
-// secondChancePixelLimit pixels only those for large pictures are tried.
-ZEBRANTSCANNER_AUTOTEST_EXPORT ReaderResults readWithStrategiesAfter(const char *name,
-                                                                      const ZXing::ImageView &view,
-                                                                      const ReaderOptions &hints);
 
 } // namespace Zebrant
 

@@ -15,7 +15,10 @@ QVariant contentOf(const ReaderResult &result)
 {
     if (isTextContent(result)) {
         const std::string text = contentText(result);
-        return QString::fromUtf8(text.data(), qsizetype(text.size()));
+        // zxing-cpp 1.4 labels bytes it cannot convert (ED A0 80, a lone
+        // surrogate in UTF-8) as text and gives an empty text for them.
+        if (!text.empty() || contentBytes(result).empty())
+            return QString::fromUtf8(text.data(), qsizetype(text.size()));
     }
     // Binary, mixed, GS1, ISO 15434 and unknown ECI contents keep their exact bytes.
     const std::string bytes = contentBytes(result);

@@ -318,7 +318,7 @@ ReaderResults readBarcodesFromFrame(VideoScannerFrame &frame, QByteArray &lumina
     const ReaderOptions hints = makeDecodeHints(frame.formats());
     const auto readView = [&read, &hints](const ZXing::ImageView &view) { return read(view, hints); };
     const auto readImage = [&readView](const QImage &image) -> ReaderResults {
-        const QImage grayscale = image.convertToFormat(QImage::Format_Grayscale8);
+        const QImage grayscale = readerGrayscale(image);
         if (grayscale.isNull())
             return {};
         return readView(makeImageView(grayscale.constBits(), grayscale.width(), grayscale.height(),

@@ -1,3 +1,4 @@
+#include "barcodereader.h"
 #include "imageformats.h"
 #include "symbolpictures.h"
 
@@ -115,6 +116,10 @@ private slots:
     void lightSymbolOnDarkGround_data();
     void lightSymbolOnDarkGround();
     void binaryContent();
+    void bytesWithoutTextAreKept_data();
+    void bytesWithoutTextAreKept();
+    void indexed8WithoutColourTableIsGreyByIndex();
+    void plainEffortReadsAPlainSymbol();
     void contentIsTheSameOnEveryReader_data();
     void contentIsTheSameOnEveryReader();
     void oneConstImageFromEightThreads_data();
@@ -356,6 +361,71 @@ void tst_ImageScanner::binaryContent()
     QVERIFY(result.hasBinaryData());
     QCOMPARE(result.binaryData(), bytes);
     QVERIFY(result.text().isNull());
+}
+
+void tst_ImageScanner::bytesWithoutTextAreKept_data()
+{
+    QTest::addColumn<BarcodeType>("type");
+    QTest::newRow("qr code") << BarcodeType::QRCode;
+    QTest::newRow("aztec") << BarcodeType::Aztec;
+}
+
+// A lone UTF-16 surrogate in UTF-8, then "abc".
+void tst_ImageScanner::bytesWithoutTextAreKept()
+{
+    QFETCH(BarcodeType, type);
+    const QByteArray bytes("\xed\xa0\x80" "abc");
+    std::optional<Barcode> barcode = Barcode::create(type);
+    QVERIFY(barcode);
+    barcode->setData(bytes);
+    const QImage symbol = barcode->toImage(barcode->minimumSize() * 4);
+    QVERIFY(!symbol.isNull());
+    QImage image(symbol.size() + QSize(48, 48), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter(&image).drawImage(24, 24, symbol);
+
+    const ReaderResult read = readBarcodeFromImage(image, Format::NoFormat);
+    QVERIFY(read.isValid());
+    if (!isTextContent(read) || !contentText(read).empty())
+        QSKIP("this zxing-cpp gives these bytes a text of their own");
+    const ScanResult result = ImageScanner::scan(image);
+    QVERIFY(result.hasBinaryData());
+    QCOMPARE(result.binaryData(), bytes);
+}
+
+// Qt's grayscale conversion of such a picture leaves its pixels unwritten.
+void tst_ImageScanner::indexed8WithoutColourTableIsGreyByIndex()
+{
+    const SymbolPicture drawn = ZebrantTest::qrCodePicture(qrText);
+    const QImage grey = drawn.image.convertToFormat(QImage::Format_Grayscale8);
+    QImage indexed(grey.size(), QImage::Format_Indexed8);
+    QCOMPARE(indexed.colorCount(), 0);
+    for (int y = 0; y < grey.height(); ++y)
+        std::memcpy(indexed.scanLine(y), grey.constScanLine(y), size_t(grey.width()));
+
+    const QImage readerCopy = readerGrayscale(indexed);
+    QCOMPARE(readerCopy.format(), QImage::Format_Grayscale8);
+    for (int y = 0; y < grey.height(); ++y)
+        QVERIFY(std::memcmp(readerCopy.constScanLine(y), grey.constScanLine(y), size_t(grey.width())) == 0);
+
+    const ScanResult found = ImageScanner::scan(indexed);
+    QCOMPARE(found.text(), qrText);
+    QVERIFY(liesWithin(found.boundingRect(), drawn.symbolRect));
+    const QList<ScanResult> all = ImageScanner::scanAll(indexed);
+    QCOMPARE(all.size(), 1);
+    QCOMPARE(all.first().text(), qrText);
+}
+
+void tst_ImageScanner::plainEffortReadsAPlainSymbol()
+{
+    const SymbolPicture drawn = ZebrantTest::qrCodePicture(qrText);
+    const ScanResult found = ImageScanner::scan(drawn.image, Format::NoFormat, ImageScanner::ScanEffort::Plain);
+    QCOMPARE(found.text(), qrText);
+    QVERIFY(liesWithin(found.boundingRect(), drawn.symbolRect));
+    const QList<ScanResult> all = ImageScanner::scanAll(drawn.image, Format::NoFormat, ImageScanner::ScanEffort::Plain);
+    QCOMPARE(all.size(), 1);
+    QCOMPARE(all.first().text(), qrText);
+    QVERIFY(!ImageScanner::scan(QImage(), Format::NoFormat, ImageScanner::ScanEffort::Plain).hasContent());
 }
 
 void tst_ImageScanner::contentIsTheSameOnEveryReader_data()

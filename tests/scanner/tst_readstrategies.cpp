@@ -2,6 +2,7 @@
 
 #include "barcodereader.h"
 #include "scanresult_p.h"
+#include "stillimageread.h"
 
 #include <Zebrant/imagescanner.h>
 
@@ -83,7 +84,9 @@ private slots:
     void scanFindsWhatThePlainReadMisses();
     void scanAllFindsWhatThePlainReadMisses_data();
     void scanAllFindsWhatThePlainReadMisses();
-    void secondChancesComeAfterTheNamedStrategy();
+    void plainReadTakesOnlyThePlainPass_data();
+    void plainReadTakesOnlyThePlainPass();
+    void secondChancesFindWhatThePlainReadMisses();
     void emptyViewIsNotRead();
     void narrowPicturesAreReadSafely_data();
     void narrowPicturesAreReadSafely();
@@ -174,16 +177,38 @@ void tst_ReadStrategies::scanAllFindsWhatThePlainReadMisses()
     QCOMPARE(found.first().text(), text);
 }
 
-void tst_ReadStrategies::secondChancesComeAfterTheNamedStrategy()
+void tst_ReadStrategies::plainReadTakesOnlyThePlainPass_data()
 {
-    // The tiny Data Matrix is read only enlarged, the last strategy of all.
+    QTest::addColumn<StillImageGoal>("goal");
+    QTest::newRow("first symbol") << StillImageGoal::FirstSymbol;
+    QTest::newRow("every symbol") << StillImageGoal::EverySymbol;
+}
+
+void tst_ReadStrategies::plainReadTakesOnlyThePlainPass()
+{
+    QFETCH(StillImageGoal, goal);
+    const uint8_t pixels[64 * 64] = {};
+    const ZXing::ImageView view = makeImageView(pixels, 64, 64, ZXing::ImageFormat::Lum);
+    QStringList taken;
+    for (const StillImagePass &pass : stillImagePasses()) {
+        if (takesPass(pass, goal, StillImageEffort::Plain, view))
+            taken << QString::fromLatin1(pass.name);
+    }
+    QCOMPARE(taken, QStringList{QStringLiteral("plain")});
+    QCOMPARE(stillImagePasses().front().strategy, &readStrategies().front());
+}
+
+void tst_ReadStrategies::secondChancesFindWhatThePlainReadMisses()
+{
+    // zxing-cpp 1.4 reads the tiny Data Matrix only enlarged, the last pass of all.
     const QImage image = realPicture(QStringLiteral("datamatrix-tiny.png"), 0).convertToFormat(QImage::Format_Grayscale8);
     const ZXing::ImageView view(image.constBits(), image.width(), image.height(), ZXing::ImageFormat::Lum,
                                 int(image.bytesPerLine()));
     const ReaderOptions hints = oneSymbolHints(Format::DataMatrix);
-    QCOMPARE(readWithStrategiesAfter(nullptr, view, hints).size(), size_t(1));
-    QCOMPARE(readWithStrategiesAfter("plain", view, hints).size(), size_t(1));
-    QCOMPARE(readWithStrategiesAfter(readStrategies().back().name, view, hints).size(), size_t(0));
+    QCOMPARE(readStillImage(view, hints, StillImageGoal::FirstSymbol, StillImageEffort::Thorough).size(), size_t(1));
+    QCOMPARE(readStillImage(view, makeDecodeHints(Format::DataMatrix), StillImageGoal::EverySymbol,
+                            StillImageEffort::Thorough).size(),
+             size_t(1));
 }
 
 void tst_ReadStrategies::emptyViewIsNotRead()

@@ -316,6 +316,7 @@ void tst_DecodeCommand::decode_data()
     QTest::newRow("formats after an equals sign") << args({"--formats=ean13", "ean.png"}) << "ean13" << eanDigits;
     QTest::newRow("formats by enumerator name") << args({"--formats", "QRCode", "qr.png"}) << "qr" << qrText;
     QTest::newRow("a file name after --") << args({"--", "qr.png"}) << "qr" << qrText;
+    QTest::newRow("fast: one plain read") << args({"--fast", "qr.png"}) << "qr" << qrText;
 }
 
 void tst_DecodeCommand::decode()
@@ -369,7 +370,7 @@ void tst_DecodeCommand::failures_data()
     QTest::newRow("format list missing")
         << args({"--formats"}) << 2 << args({"decode: missing value after '--formats'"}) << QStringList();
     QTest::newRow("unknown option")
-        << args({"--fast", "qr.png"}) << 2 << args({"decode: unknown option '--fast'"}) << QStringList();
+        << args({"--quick", "qr.png"}) << 2 << args({"decode: unknown option '--quick'"}) << QStringList();
     QTest::newRow("no files") << args({"--json"}) << 2 << args({"decode: no image files given"}) << QStringList();
     QTest::newRow("json and raw") << args({"--json", "--raw", "qr.png"}) << 2
                                   << args({"decode: give either --json or --raw, not both"}) << QStringList();
@@ -510,6 +511,8 @@ void tst_DecodeCommand::all_data()
     QTest::addColumn<QStringList>("messages");
 
     QTest::newRow("every symbol of the sheet") << args({"--all", "sheet.png"}) << 0 << sheetPairs({}) << QStringList();
+    QTest::newRow("every symbol of the sheet, fast")
+        << args({"--all", "--fast", "sheet.png"}) << 0 << sheetPairs({}) << QStringList();
     QTest::newRow("option after the file") << args({"sheet.png", "--all"}) << 0 << sheetPairs({}) << QStringList();
     QTest::newRow("formats restrict the list")
         << args({"--all", "--formats", "datamatrix,ean13", "sheet.png"}) << 0

@@ -159,7 +159,7 @@ void tst_Help::completion_data()
     QTest::newRow("demo options") << QStringList{"demo", "--he"} << QStringList{"--help"};
     QTest::newRow("decode --all") << QStringList{"decode", "--a"} << QStringList{"--all"};
     QTest::newRow("decode options") << QStringList{"decode", "--"}
-                                    << QStringList{"--formats", "--all", "--json", "--raw", "--help"};
+                                    << QStringList{"--formats", "--all", "--json", "--raw", "--fast", "--help"};
 }
 
 void tst_Help::completion()

@@ -109,6 +109,7 @@ struct DecodeOptions
     bool all = false;
     bool json = false;
     bool raw = false;
+    bool fast = false;
     QStringList files;
 };
 
@@ -203,6 +204,9 @@ const std::vector<Option<DecodeOptions>> &decodeOptions()
         {{'r', "raw", nullptr, "only the contents, one per line and as they are (binary\n"
                                "content as its bytes), nothing for a file without a code"},
          [](DecodeOptions &o, const QString &) { o.raw = true; return QString(); }},
+        {{0, "fast", nullptr, "read each picture once as it is, without the second\n"
+                              "chances (turned, scaled, inverted copies) a photo may need"},
+         [](DecodeOptions &o, const QString &) { o.fast = true; return QString(); }},
     };
     return table;
 }
@@ -416,9 +420,11 @@ DecodeOutcome decodeFile(const QString &file, const QHash<QString, QByteArray> &
         outcome.error = readFailure(reader);
         return outcome;
     }
+    const Zebrant::ImageScanner::ScanEffort effort =
+        options.fast ? Zebrant::ImageScanner::ScanEffort::Plain : Zebrant::ImageScanner::ScanEffort::Thorough;
     if (options.all) {
-        outcome.results = Zebrant::ImageScanner::scanAll(image, options.formats);
-    } else if (const Zebrant::ScanResult result = Zebrant::ImageScanner::scan(image, options.formats);
+        outcome.results = Zebrant::ImageScanner::scanAll(image, options.formats, effort);
+    } else if (const Zebrant::ScanResult result = Zebrant::ImageScanner::scan(image, options.formats, effort);
                result.hasContent()) {
         outcome.results = {result};
     }
