@@ -79,7 +79,12 @@ TestCase {
         gallery.selectedType = Barcode.EAN13
         var path = GalleryTest.scratchPath("ean13-text.svg")
         compare(gallery.saveSelected(path), "")
-        verify(GalleryTest.fileText(path).indexOf(">4006381333931</text>") > 0)
+        // The library's layout: the first digit before the bars, then two groups of six.
+        var svg = GalleryTest.fileText(path)
+        var first = svg.indexOf(">4</text>")
+        var left = svg.indexOf(">006381</text>")
+        var right = svg.indexOf(">333931</text>")
+        verify(first > 0 && left > first && right > left, [first, left, right].join(" "))
         gallery.selectedType = Barcode.QRCode
         compare(gallery.saveSelected(path), "")
         compare(GalleryTest.fileText(path).indexOf("<text"), -1)
