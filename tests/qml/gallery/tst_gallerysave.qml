@@ -101,6 +101,20 @@ TestCase {
         compare(child("card" + Barcode.QRCode).border.width, 1)
     }
 
+    // A card wider than the window is reached by scrolling sideways.
+    function test_wideCardScrollsSideways() {
+        setContent("ZEBRANT GALLERY WIDE CODE 39 TEXT 1234")
+        var card = child("card" + Barcode.Code39)
+        var scroller = child("cardScroller")
+        tryVerify(function() { return card.width > gallery.width })
+        var view = scroller.contentItem
+        tryVerify(function() { return view.contentWidth >= card.x + card.width }, view.contentWidth)
+        view.contentX = view.contentWidth - view.width
+        verify(view.contentX > 0)
+        setContent("400638133393")
+        tryVerify(function() { return view.contentWidth <= scroller.width })
+    }
+
     function test_unknownSuffixIsRefused() {
         var path = GalleryTest.scratchPath("symbol.gif")
         compare(gallery.saveSelected(path), "cannot tell the format of " + path + ": name it .png, .svg or .pdf")
