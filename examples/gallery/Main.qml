@@ -160,7 +160,7 @@ ApplicationWindow {
 
         Flow {
             id: cardFlow
-            width: Math.max(scroller.availableWidth, window.widestCard + leftPadding + rightPadding)
+            width: Math.max(window.width, window.widestCard + 2 * padding)
             padding: 12
             spacing: 12
 
@@ -184,8 +184,8 @@ ApplicationWindow {
                     readonly property real symbolWidth: barcode.minimumWidth * modulePixels
                     objectName: "card" + modelData.type
                     width: Math.max(symbolWidth, 200) + 24
-                    onWidthChanged: window.measureCards()
-                    Component.onCompleted: window.measureCards()
+                    onWidthChanged: Qt.callLater(window.measureCards)
+                    Component.onCompleted: Qt.callLater(window.measureCards)
                     height: column.implicitHeight + 24
                     // Off-white, so that a symbol's own quiet zone stands out.
                     color: "#fbfbfb"
