@@ -138,16 +138,34 @@ ApplicationWindow {
         }
     }
 
+    // The widest card, so that one wider than the window scrolls sideways
+    // instead of being cut off.
+    property real widestCard: 0
+    function measureCards() {
+        var widest = 0
+        for (var i = 0; i < cards.count; ++i) {
+            var card = cards.itemAt(i)
+            if (card)
+                widest = Math.max(widest, card.width)
+        }
+        widestCard = widest
+    }
+
     ScrollView {
+        id: scroller
+        objectName: "cardScroller"
         anchors.fill: parent
-        contentWidth: availableWidth
+        contentWidth: cardFlow.width
+        contentHeight: cardFlow.height
 
         Flow {
-            width: parent.width
+            id: cardFlow
+            width: Math.max(window.width, window.widestCard + 2 * padding)
             padding: 12
             spacing: 12
 
             Repeater {
+                id: cards
                 model: window.symbologies
 
                 delegate: Rectangle {
@@ -166,6 +184,8 @@ ApplicationWindow {
                     readonly property real symbolWidth: barcode.minimumWidth * modulePixels
                     objectName: "card" + modelData.type
                     width: Math.max(symbolWidth, 200) + 24
+                    onWidthChanged: Qt.callLater(window.measureCards)
+                    Component.onCompleted: Qt.callLater(window.measureCards)
                     height: column.implicitHeight + 24
                     // Off-white, so that a symbol's own quiet zone stands out.
                     color: "#fbfbfb"

@@ -7,8 +7,9 @@
 #include <QtGui/QColor>
 
 // Writes one symbol to a file for the gallery's Save button: PNG, SVG or
-// PDF, chosen by the file name's suffix. Linear symbols get their
-// human-readable text under the bars, as the gallery shows them.
+// PDF, chosen by the file name's suffix, drawn by Zebrant::Barcode::paint().
+// Linear symbols get their human-readable text under the bars, as the
+// gallery shows them.
 class SymbolSaver : public QObject
 {
     Q_OBJECT

@@ -5,6 +5,7 @@
 #include <QtGui/QScreen>
 
 #include <algorithm>
+#include <cmath>
 
 namespace Zebrant {
 
@@ -137,6 +138,25 @@ qreal primaryScreenPixelRatio()
 /*!
     \var Zebrant::BarcodeQuickItem::StandardQuietZones
     The quiet zones of the GS1 General Specifications, for printed labels.
+*/
+
+/*!
+    \enum BarcodeQuickItem::TextPlacement
+    \brief Whether the human-readable text is drawn with the symbol, as
+    \c Barcode.NoText and \c Barcode.TextBelow in QML; the values of
+    Zebrant::Barcode::TextPlacement.
+*/
+
+/*!
+    \var Zebrant::BarcodeQuickItem::NoText
+    The symbol alone.
+*/
+
+/*!
+    \var Zebrant::BarcodeQuickItem::TextBelow
+    Linear symbols get humanReadableText under the bars, laid out as
+    Zebrant::Barcode::paint() lays it out: EAN-13, UPC-A, EAN-8 and UPC-E in
+    their digit groups between long guard bars, the others centred.
 */
 
 /*!
@@ -281,6 +301,21 @@ qreal primaryScreenPixelRatio()
     \c Barcode.CompactQuietZones (the default, an EAN-13 104 modules wide) or
     \c Barcode.StandardQuietZones (the GS1 ones, 113 modules). Other
     symbologies pass over it.
+*/
+
+/*!
+    \property Zebrant::BarcodeQuickItem::textPlacement
+    \brief Whether a linear symbol shows its human-readable text below the
+    bars: \c Barcode.NoText (the default) or \c Barcode.TextBelow.
+
+    With \c Barcode.TextBelow the text takes a band under the bars, as high
+    as the library makes it for the module width drawn (at most 8 modules plus
+    a module of space); the implicit height grows by that band, and the bars
+    take what the item's height leaves. EAN-13, UPC-A, UPC-E and EAN-8 get
+    their digit groups, with the guard bars reaching down between them; their
+    leading digit sits in the quiet zone before the bars, so give them
+    \c Barcode.StandardQuietZones for room. Two-dimensional symbologies pass
+    over it.
 */
 
 /*!
@@ -578,6 +613,27 @@ void BarcodeQuickItem::setQuietZones(QuietZones zones)
 }
 
 /*!
+    Returns whether linear symbols show their human-readable text.
+*/
+BarcodeQuickItem::TextPlacement BarcodeQuickItem::textPlacement() const
+{
+    return m_textPlacement;
+}
+
+/*!
+    Sets whether linear symbols show their human-readable text to \a placement, emits
+    textPlacementChanged() and redraws, unless it is the value already set.
+*/
+void BarcodeQuickItem::setTextPlacement(TextPlacement placement)
+{
+    if (placement == m_textPlacement)
+        return;
+    m_textPlacement = placement;
+    Q_EMIT textPlacementChanged();
+    updateBarcode();
+}
+
+/*!
     Returns whether the drawn symbol is linear or two-dimensional.
 */
 BarcodeQuickItem::Dimensions BarcodeQuickItem::dimensions() const
@@ -663,6 +719,11 @@ void BarcodeQuickItem::componentComplete()
 */
 
 /*!
+    \fn void Zebrant::BarcodeQuickItem::textPlacementChanged()
+    Emitted when textPlacement changes.
+*/
+
+/*!
     \fn void Zebrant::BarcodeQuickItem::contentChanged()
     Emitted when content changes.
 */
@@ -700,11 +761,14 @@ void BarcodeQuickItem::componentComplete()
 
 /*!
     Draws the symbol centred with \a painter, scaled by whole numbers without
-    smoothing. Called by Qt Quick; reimplemented from QQuickPaintedItem.
+    smoothing, and the text below the bars when textPlacement asks for it.
+    Called by Qt Quick; reimplemented from QQuickPaintedItem.
 */
 void BarcodeQuickItem::paint(QPainter *painter)
 {
     if (!m_barcode)
+        return;
+    if (drawsText() && paintWithText(painter))
         return;
     const QSizeF minimum = m_barcode->minimumSize();
     const qreal w = std::max(minimum.width(), width());
@@ -713,6 +777,40 @@ void BarcodeQuickItem::paint(QPainter *painter)
     painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
     const QRectF target((w - image.width()) / 2, (h - image.height()) / 2, image.width(), image.height());
     painter->drawImage(target, image, QRectF(image.rect()));
+}
+
+bool BarcodeQuickItem::drawsText() const
+{
+    return m_textPlacement == TextBelow && m_barcode && m_barcode->dimensions() == Barcode::OneDimension
+            && !m_barcode->humanReadableText().isEmpty();
+}
+
+// The height the text takes under the bars at modules of moduleWidth
+// pixels, rounded up to whole pixels so that the bars keep theirs.
+qreal BarcodeQuickItem::textBandHeight(qreal moduleWidth) const
+{
+    const QSizeF withText = m_barcode->sizeForModuleWidth(moduleWidth, Barcode::TextBelow);
+    const QSizeF without = m_barcode->sizeForModuleWidth(moduleWidth, Barcode::NoText);
+    return std::ceil(withText.height() - without.height());
+}
+
+// The library's drawing with the text, at whole pixels per module like the
+// image path: the bars span a whole multiple of the symbol's width, centred,
+// and take the height the text leaves. False when there is no room for the
+// bars beside the text; the bars alone are drawn then.
+bool BarcodeQuickItem::paintWithText(QPainter *painter)
+{
+    const QSizeF minimum = m_barcode->minimumSize();
+    if (minimum.isEmpty())
+        return false;
+    const qreal pixelsPerModule = std::max<qreal>(1, std::floor(width() / minimum.width()));
+    const qreal symbolWidth = minimum.width() * pixelsPerModule;
+    const qreal bars = std::floor(height()) - textBandHeight(pixelsPerModule);
+    if (bars < 1)
+        return false;
+    const qreal left = std::max<qreal>(0, std::floor((width() - symbolWidth) / 2));
+    const QRectF rect(left, 0, symbolWidth, bars + textBandHeight(pixelsPerModule));
+    return m_barcode->paint(painter, rect, Barcode::TextBelow);
 }
 
 bool BarcodeQuickItem::hasContent() const
@@ -749,7 +847,12 @@ bool BarcodeQuickItem::updateSymbol()
     m_barcode->setBearerBars(m_bearerBars);
     m_barcode->setQuietZones(Barcode::QuietZones(m_quietZones));
     const QSizeF preferred = m_barcode->preferredSize(primaryScreenPixelRatio());
-    setImplicitSize(preferred.width(), preferred.height());
+    qreal textHeight = 0;
+    if (drawsText()) {
+        const qreal minimumWidth = m_barcode->minimumSize().width();
+        textHeight = minimumWidth > 0 ? textBandHeight(preferred.width() / minimumWidth) : 0;
+    }
+    setImplicitSize(preferred.width(), preferred.height() + textHeight);
     return true;
 }
 

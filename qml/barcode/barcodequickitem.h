@@ -33,6 +33,7 @@ class BarcodeQuickItem : public QQuickPaintedItem
     Q_PROPERTY(QSize symbolSize READ symbolSize WRITE setSymbolSize NOTIFY symbolSizeChanged)
     Q_PROPERTY(bool bearerBars READ bearerBars WRITE setBearerBars NOTIFY bearerBarsChanged)
     Q_PROPERTY(QuietZones quietZones READ quietZones WRITE setQuietZones NOTIFY quietZonesChanged)
+    Q_PROPERTY(TextPlacement textPlacement READ textPlacement WRITE setTextPlacement NOTIFY textPlacementChanged)
     Q_PROPERTY(Dimensions dimensions READ dimensions NOTIFY dimensionsChanged)
     Q_PROPERTY(qreal minimumHeight READ minimumHeight NOTIFY implicitHeightChanged)
     Q_PROPERTY(qreal minimumWidth READ minimumWidth NOTIFY implicitWidthChanged)
@@ -78,6 +79,12 @@ public:
     };
     Q_ENUM(QuietZones)
 
+    enum TextPlacement {
+        NoText = Barcode::NoText,
+        TextBelow = Barcode::TextBelow,
+    };
+    Q_ENUM(TextPlacement)
+
     enum Dimensions {
         NoDimensions = Barcode::NoDimensions,
         OneDimension = Barcode::OneDimension,
@@ -114,6 +121,8 @@ public:
     void setBearerBars(bool enabled);
     QuietZones quietZones() const;
     void setQuietZones(QuietZones zones);
+    TextPlacement textPlacement() const;
+    void setTextPlacement(TextPlacement placement);
 
     Dimensions dimensions() const;
     qreal minimumHeight() const;
@@ -136,6 +145,7 @@ Q_SIGNALS:
     void symbolSizeChanged();
     void bearerBarsChanged();
     void quietZonesChanged();
+    void textPlacementChanged();
     void dimensionsChanged();
     void errorStringChanged();
     void humanReadableTextChanged();
@@ -147,6 +157,9 @@ private:
     QString currentErrorString() const;
     void setErrorString(const QString &errorString);
     void setHumanReadableText(const QString &text);
+    bool drawsText() const;
+    qreal textBandHeight(qreal moduleWidth) const;
+    bool paintWithText(QPainter *painter);
 
     QVariant m_content;
     std::optional<Barcode> m_barcode;
@@ -159,6 +172,7 @@ private:
     QSize m_symbolSize;
     bool m_bearerBars = false;
     QuietZones m_quietZones = CompactQuietZones;
+    TextPlacement m_textPlacement = NoText;
     std::optional<Zebrant::BarcodeType> m_barcodeType;
     QString m_errorString;
     QString m_humanReadableText;

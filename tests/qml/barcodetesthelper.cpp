@@ -1,5 +1,7 @@
 #include "barcodetesthelper.h"
 
+#include <algorithm>
+
 #include "zxingreader.h"
 
 #include <Zebrant/barcode.h>
@@ -120,6 +122,22 @@ bool BarcodeTestHelper::rowsAlike(const QImage &picture) const
         }
     }
     return !picture.isNull();
+}
+
+bool BarcodeTestHelper::rowsDifferFrom(const QImage &picture, int from) const
+{
+    for (int y = std::max(from, 1); y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (picture.pixel(x, y) != picture.pixel(x, 0))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool BarcodeTestHelper::sameImage(const QImage &a, const QImage &b) const
+{
+    return !a.isNull() && a.convertToFormat(QImage::Format_ARGB32) == b.convertToFormat(QImage::Format_ARGB32);
 }
 
 bool BarcodeTestHelper::isBlank(const QImage &picture) const

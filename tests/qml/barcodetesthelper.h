@@ -35,6 +35,10 @@ public:
     // True when every row of the picture equals its first row.
     Q_INVOKABLE bool rowsAlike(const QImage &picture) const;
     Q_INVOKABLE bool isBlank(const QImage &picture) const;
+    // True when the rows from `from` on differ from the first row: something
+    // other than the bars is drawn there.
+    Q_INVOKABLE bool rowsDifferFrom(const QImage &picture, int from) const;
+    Q_INVOKABLE bool sameImage(const QImage &a, const QImage &b) const;
     Q_INVOKABLE bool containsColor(const QImage &picture, const QColor &color) const;
     Q_INVOKABLE QSize imageSize(const QImage &picture) const;
 };

@@ -79,7 +79,12 @@ TestCase {
         gallery.selectedType = Barcode.EAN13
         var path = GalleryTest.scratchPath("ean13-text.svg")
         compare(gallery.saveSelected(path), "")
-        verify(GalleryTest.fileText(path).indexOf(">4006381333931</text>") > 0)
+        // The library's layout: the first digit before the bars, then two groups of six.
+        var svg = GalleryTest.fileText(path)
+        var first = svg.indexOf(">4</text>")
+        var left = svg.indexOf(">006381</text>")
+        var right = svg.indexOf(">333931</text>")
+        verify(first > 0 && left > first && right > left, [first, left, right].join(" "))
         gallery.selectedType = Barcode.QRCode
         compare(gallery.saveSelected(path), "")
         compare(GalleryTest.fileText(path).indexOf("<text"), -1)
@@ -94,6 +99,20 @@ TestCase {
         compare(gallery.selectedType, Barcode.Code93)
         compare(card.border.width, 3)
         compare(child("card" + Barcode.QRCode).border.width, 1)
+    }
+
+    // A card wider than the window is reached by scrolling sideways.
+    function test_wideCardScrollsSideways() {
+        setContent("ZEBRANT GALLERY WIDE CODE 39 TEXT 1234")
+        var card = child("card" + Barcode.Code39)
+        var scroller = child("cardScroller")
+        tryVerify(function() { return card.width > gallery.width })
+        var view = scroller.contentItem
+        tryVerify(function() { return view.contentWidth >= card.x + card.width }, view.contentWidth)
+        view.contentX = view.contentWidth - view.width
+        verify(view.contentX > 0)
+        setContent("400638133393")
+        tryVerify(function() { return view.contentWidth <= scroller.width })
     }
 
     function test_unknownSuffixIsRefused() {
