@@ -930,6 +930,91 @@ bool Barcode::paint(QPainter *painter, const QRectF &rect, TextPlacement text) c
 }
 
 /*!
+    \struct Zebrant::Barcode::HumanReadableLayout barcode.h <Zebrant/barcode.h>
+    \brief Where the digits of an EAN or UPC symbol stand, for drawing its
+    text yourself: in modules of the module image (the image at
+    minimumSize(), quiet zone included), counted from its left edge.
+
+    paint() with TextBelow draws the text in this layout; a raster drawing
+    that sets its own font sizes can place the digits the same way. For
+    every other symbology the layout is empty.
+*/
+
+/*!
+    \struct Zebrant::Barcode::HumanReadableLayout::Group barcode.h <Zebrant/barcode.h>
+    \brief Digits printed together, under the bars or beside them.
+*/
+
+/*!
+    \var Zebrant::Barcode::HumanReadableLayout::Group::text
+    \brief The digits of the group.
+*/
+
+/*!
+    \var Zebrant::Barcode::HumanReadableLayout::Group::centre
+    \brief The horizontal centre of the group, in modules.
+*/
+
+/*!
+    \struct Zebrant::Barcode::HumanReadableLayout::Bars barcode.h <Zebrant/barcode.h>
+    \brief Adjacent dark modules of the bars' last row.
+*/
+
+/*!
+    \var Zebrant::Barcode::HumanReadableLayout::Bars::start
+    \brief The first module.
+*/
+
+/*!
+    \var Zebrant::Barcode::HumanReadableLayout::Bars::modules
+    \brief How many modules the bar is wide.
+*/
+
+/*!
+    \var Zebrant::Barcode::HumanReadableLayout::groups
+    \brief The digit groups from left to right: EAN-13 1, 6 and 6 digits,
+    UPC-A 1, 5, 5 and 1, UPC-E 1, 6 and 1, EAN-8 4 and 4. A single digit
+    stands in the quiet zone beside the bars.
+*/
+
+/*!
+    \var Zebrant::Barcode::HumanReadableLayout::longBars
+    \brief The bars that reach down between the groups, from left to right:
+    those of the guard patterns, and for UPC-A those of the first and the
+    last digit too.
+*/
+
+/*!
+    \var Zebrant::Barcode::HumanReadableLayout::groupModules
+    \brief The modules the longest group stands over: the text should be no
+    wider, half a module clear at either end.
+*/
+
+/*!
+    Returns the layout of the human-readable text of an EAN-13, UPC-A, UPC-E
+    or EAN-8 symbol: its digit groups and the bars that reach down between
+    them. The layout is empty for the other symbologies and when the data
+    gives no symbol.
+
+    \code
+    const Zebrant::Barcode::HumanReadableLayout layout = barcode->humanReadableLayout();
+    for (const Zebrant::Barcode::HumanReadableLayout::Group &group : layout.groups)
+        painter.drawText(QRectF((group.centre - 10) * module, top, 20 * module, height), Qt::AlignHCenter, group.text);
+    \endcode
+
+    \sa humanReadableText(), paint()
+*/
+Barcode::HumanReadableLayout Barcode::humanReadableLayout() const
+{
+    if (!d)
+        return HumanReadableLayout();
+    d->recompute();
+    if (d->moduleImage.isNull())
+        return HumanReadableLayout();
+    return humanReadableLayoutOf(*d);
+}
+
+/*!
     Returns why no symbol can be made of the current data, or why the last
     toImage() call gave a null image; an empty string when the symbol can be
     made and the last toImage() succeeded.

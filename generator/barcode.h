@@ -4,6 +4,7 @@
 #include <Zebrant/zebrant_export.h>
 
 #include <QtCore/QByteArray>
+#include <QtCore/QList>
 #include <QtCore/QMetaType>
 #include <QtCore/QSize>
 #include <QtCore/QSizeF>
@@ -124,6 +125,24 @@ public:
     qreal standardBarHeight(qreal moduleMillimetres) const;
     QSizeF sizeForModuleWidth(qreal moduleWidth, TextPlacement text = NoText) const;
     bool paint(QPainter *painter, const QRectF &rect, TextPlacement text = NoText) const;
+
+    struct HumanReadableLayout
+    {
+        struct Group
+        {
+            QString text;
+            qreal centre = 0;
+        };
+        struct Bars
+        {
+            int start = 0;
+            int modules = 0;
+        };
+        QList<Group> groups;
+        QList<Bars> longBars;
+        qreal groupModules = 0;
+    };
+    HumanReadableLayout humanReadableLayout() const;
 
 private:
     std::unique_ptr<AbstractBarcodePrivate> d;

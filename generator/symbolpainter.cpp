@@ -32,18 +32,15 @@ constexpr int digitModules = 7;
 // from the nearest bar.
 constexpr qreal outsideDigitOffset = 4.5;
 
-struct LongBars
-{
-    int start = 0;
-    int modules = 0;
-};
+using Layout = Barcode::HumanReadableLayout;
 
-// The digit groups of an EAN or UPC symbol whose bars begin at module x.
+// The digit groups of an EAN or UPC symbol whose bars begin at module x, and
+// the runs of modules whose bars reach down: the guards, and for UPC-A the
+// first and last digit with them.
 struct RetailLayout
 {
-    std::vector<TextPiece> groups;
-    std::vector<LongBars> longBars;
-    int widestGroup = 0;     // digits in the longest group
+    QList<Layout::Group> groups;
+    std::vector<Layout::Bars> longAreas;
     qreal groupModules = 0;  // modules the longest group may take
 };
 
@@ -56,7 +53,6 @@ RetailLayout ean13(const QString &digits, int x)
              {digits.mid(1, 6), left + 3.0 * digitModules},
              {digits.mid(7, 6), right + 3.0 * digitModules}},
             {{x, guardModules}, {left + 6 * digitModules, centreGuardModules}, {right + 6 * digitModules, guardModules}},
-            6,
             6 * digitModules};
 }
 
@@ -74,7 +70,6 @@ RetailLayout upcA(const QString &digits, int x)
             {{x, guardModules + digitModules},
              {left + 6 * digitModules, centreGuardModules},
              {end - digitModules, digitModules + guardModules}},
-            5,
             5 * digitModules};
 }
 
@@ -85,7 +80,6 @@ RetailLayout ean8(const QString &digits, int x)
     const int right = left + 4 * digitModules + centreGuardModules;
     return {{{digits.left(4), left + 2.0 * digitModules}, {digits.mid(4, 4), right + 2.0 * digitModules}},
             {{x, guardModules}, {left + 4 * digitModules, centreGuardModules}, {right + 4 * digitModules, guardModules}},
-            4,
             4 * digitModules};
 }
 
@@ -98,7 +92,6 @@ RetailLayout upcE(const QString &digits, int x)
              {digits.mid(1, 6), left + 3.0 * digitModules},
              {digits.mid(7, 1), end + upcEEndGuardModules + outsideDigitOffset}},
             {{x, guardModules}, {end, upcEEndGuardModules}},
-            6,
             6 * digitModules};
 }
 
@@ -143,7 +136,7 @@ int firstDarkModule(const AbstractBarcodePrivate &barcode)
     return -1;
 }
 
-std::optional<RetailLayout> retailLayout(AbstractBarcodePrivate &barcode, const QString &digits)
+std::optional<RetailLayout> retailLayout(const AbstractBarcodePrivate &barcode, const QString &digits)
 {
     const int x = firstDarkModule(barcode);
     if (x < 0)
@@ -160,6 +153,32 @@ std::optional<RetailLayout> retailLayout(AbstractBarcodePrivate &barcode, const 
     default:
         return std::nullopt;
     }
+}
+
+// The dark runs of the bars' last row inside the long-bar areas.
+QList<Layout::Bars> longBarsIn(const AbstractBarcodePrivate &barcode, const std::vector<Layout::Bars> &areas)
+{
+    QList<Layout::Bars> bars;
+    const int lastRow = barcode.moduleImage.height() - 1;
+    for (const QRect &run : darkRuns(barcode.moduleImage, barcode.foreground, barcode.background)) {
+        if (run.y() != lastRow)
+            continue;
+        for (const Layout::Bars &area : areas) {
+            const int from = std::max(run.x(), area.start);
+            const int to = std::min(run.x() + run.width(), area.start + area.modules);
+            if (to > from)
+                bars.append({from, to - from});
+        }
+    }
+    return bars;
+}
+
+int widestGroup(const Layout &layout)
+{
+    qsizetype widest = 0;
+    for (const Layout::Group &group : layout.groups)
+        widest = std::max(widest, group.text.size());
+    return int(widest);
 }
 
 QFont referenceFont()
@@ -198,8 +217,7 @@ TextBand scaled(const TextBand &band, qreal factor)
     result.height *= factor;
     for (TextPiece &piece : result.pieces)
         piece.x *= factor;
-    for (QRectF &bars : result.longBars)
-        bars = QRectF(bars.topLeft() * factor, bars.size() * factor);
+    result.longBarHeight *= factor;
     return result;
 }
 
@@ -209,28 +227,31 @@ qreal barModules(const AbstractBarcodePrivate &barcode)
     return bars * barcode.moduleImage.height() / std::max(1, barcode.barRowCount());
 }
 
-// The dark runs of the bars' last row inside the long-bar areas, continued
-// below the symbol.
-std::vector<QRectF> longBarRuns(const AbstractBarcodePrivate &barcode, const SymbolGeometry &geometry)
+// The long bars continued below the symbol.
+std::vector<QRectF> longBarRuns(const SymbolGeometry &geometry)
 {
     std::vector<QRectF> runs;
-    const int lastRow = barcode.moduleImage.height() - 1;
-    for (const QRect &run : darkRuns(barcode.moduleImage, barcode.foreground, barcode.background)) {
-        if (run.y() != lastRow)
-            continue;
-        const qreal left = run.x() * geometry.moduleWidth;
-        const qreal right = (run.x() + run.width()) * geometry.moduleWidth;
-        for (const QRectF &area : geometry.text.longBars) {
-            const qreal from = std::max(left, area.left());
-            const qreal to = std::min(right, area.right());
-            if (to > from)
-                runs.emplace_back(from, geometry.symbolSize.height() + area.top(), to - from, area.height());
-        }
+    for (const Layout::Bars &bars : geometry.text.longBars) {
+        const qreal from = bars.start * geometry.moduleWidth;
+        const qreal to = (bars.start + bars.modules) * geometry.moduleWidth;
+        runs.emplace_back(from, geometry.symbolSize.height(), to - from, geometry.text.longBarHeight);
     }
     return runs;
 }
 
 } // namespace
+
+Barcode::HumanReadableLayout humanReadableLayoutOf(AbstractBarcodePrivate &barcode)
+{
+    Layout layout;
+    const std::optional<RetailLayout> retail = retailLayout(barcode, barcode.humanReadableText());
+    if (!retail)
+        return layout;
+    layout.groups = retail->groups;
+    layout.longBars = longBarsIn(barcode, retail->longAreas);
+    layout.groupModules = retail->groupModules;
+    return layout;
+}
 
 TextBand textBandFor(AbstractBarcodePrivate &barcode)
 {
@@ -241,14 +262,16 @@ TextBand textBandFor(AbstractBarcodePrivate &barcode)
     if (text.isEmpty())
         return band;
     const QFontMetricsF reference(referenceFont());
-    if (const std::optional<RetailLayout> retail = retailLayout(barcode, text)) {
-        band.pieces = retail->groups;
+    const Layout retail = humanReadableLayoutOf(barcode);
+    if (!retail.groups.isEmpty()) {
+        for (const Layout::Group &group : retail.groups)
+            band.pieces.push_back({group.text, group.centre});
         // A group keeps half a module clear at either end.
-        setTextMetrics(band, reference.horizontalAdvance(QString(retail->widestGroup, u'0')),
-                       retail->groupModules - 1);
+        setTextMetrics(band, reference.horizontalAdvance(QString(widestGroup(retail), u'0')),
+                       retail.groupModules - 1);
         band.height = std::max(longBarModules, band.height);
-        for (const LongBars &bars : retail->longBars)
-            band.longBars.emplace_back(bars.start, 0, bars.modules, longBarModules);
+        band.longBars = retail.longBars;
+        band.longBarHeight = longBarModules;
         return band;
     }
     const qreal width = barcode.moduleImage.width();
@@ -315,7 +338,7 @@ void paintSymbol(QPainter &painter, const AbstractBarcodePrivate &barcode, const
         painter.fillRect(QRectF(run.x() * geometry.moduleWidth, run.y() * geometry.rowHeight,
                                 run.width() * geometry.moduleWidth, geometry.rowHeight),
                          barcode.foreground);
-    for (const QRectF &bars : longBarRuns(barcode, geometry))
+    for (const QRectF &bars : longBarRuns(geometry))
         painter.fillRect(bars, barcode.foreground);
 
     // Fonts come in whole pixel sizes: the text is set at a large size and

@@ -34,8 +34,9 @@ struct TextBand
     qreal fontSize = 0;  // pixel size of the font
     qreal baseline = 0;  // from the bars' lower edge
     qreal height = 0;    // of the whole band
-    // EAN and UPC: runs of modules whose bars reach into the band.
-    std::vector<QRectF> longBars;
+    // EAN and UPC: the bars that reach into the band, in modules, and how far.
+    QList<Barcode::HumanReadableLayout::Bars> longBars;
+    qreal longBarHeight = 0;
 };
 
 // Where paint() puts everything, in the painter's units.
@@ -47,6 +48,9 @@ struct SymbolGeometry
     QSizeF symbolSize;    // bars (or matrix) and quiet zone, without text
     TextBand text;        // scaled to moduleWidth; empty without text
 };
+
+// See Barcode::humanReadableLayout().
+Barcode::HumanReadableLayout humanReadableLayoutOf(AbstractBarcodePrivate &barcode);
 
 // The text band of the barcode's symbol at one unit per module: EAN and
 // UPC in their digit groups with long guard bars, every other linear

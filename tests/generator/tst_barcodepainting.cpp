@@ -19,6 +19,8 @@ private slots:
     void barHeightKeepsTheShape();
     void standardHeights_data();
     void standardHeights();
+    void humanReadableLayout_data();
+    void humanReadableLayout();
 };
 
 namespace {
@@ -28,6 +30,16 @@ Zebrant::Barcode barcodeOf(Zebrant::BarcodeType type, const QString &data)
     std::optional<Zebrant::Barcode> barcode = Zebrant::Barcode::create(type);
     barcode->setData(data);
     return std::move(*barcode);
+}
+
+int firstDarkModule(const QImage &modules)
+{
+    const QImage image = modules.convertToFormat(QImage::Format_ARGB32);
+    for (int x = 0; x < image.width(); ++x) {
+        if (qGray(image.pixel(x, image.height() - 1)) < 128)
+            return x;
+    }
+    return -1;
 }
 
 } // namespace
@@ -137,6 +149,76 @@ void tst_BarcodePainting::standardHeights()
         barcode->setDataMode(Zebrant::Barcode::Gs1Data);
     QVERIFY(std::abs(barcode->standardBarHeight(module) * module - millimetres) < 0.005);
     QCOMPARE(barcode->standardBarHeight(0), 0.0);
+}
+
+using Bars = std::pair<int, int>;  // first module from the first bar, modules
+
+void tst_BarcodePainting::humanReadableLayout_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QStringList>("groups");
+    QTest::addColumn<QList<qreal>>("centres");  // from the first bar
+    QTest::addColumn<QList<Bars>>("longBars");
+    QTest::addColumn<qreal>("groupModules");
+
+    // The guards 101, 01010 and 101 reach down.
+    QTest::newRow("ean13") << int(Zebrant::EAN13) << "400638133393" << QStringList{"4", "006381", "333931"}
+                           << QList<qreal>{-4.5, 24, 71}
+                           << QList<Bars>{{0, 1}, {2, 1}, {46, 1}, {48, 1}, {92, 1}, {94, 1}} << 42.0;
+    // With the guards the first digit '0' (0001101) and the last '2'
+    // (1101100).
+    QTest::newRow("upca") << int(Zebrant::UPCA) << "03600029145" << QStringList{"0", "36000", "29145", "2"}
+                          << QList<qreal>{-4.5, 27.5, 67.5, 99.5}
+                          << QList<Bars>{{0, 1}, {2, 1}, {6, 2}, {9, 1}, {46, 1}, {48, 1},
+                                         {85, 2}, {88, 2}, {92, 1}, {94, 1}}
+                          << 35.0;
+    // The end guard is 010101.
+    QTest::newRow("upce") << int(Zebrant::UPCE) << "0425261" << QStringList{"0", "425261", "4"}
+                          << QList<qreal>{-4.5, 24, 55.5} << QList<Bars>{{0, 1}, {2, 1}, {46, 1}, {48, 1}, {50, 1}}
+                          << 42.0;
+    QTest::newRow("ean8") << int(Zebrant::EAN8) << "9638507" << QStringList{"9638", "5074"} << QList<qreal>{17, 50}
+                          << QList<Bars>{{0, 1}, {2, 1}, {32, 1}, {34, 1}, {64, 1}, {66, 1}} << 28.0;
+    QTest::newRow("code128") << int(Zebrant::Code128) << "ABC-123" << QStringList() << QList<qreal>()
+                             << QList<Bars>() << 0.0;
+    QTest::newRow("itf") << int(Zebrant::ITF) << "1540014128876" << QStringList() << QList<qreal>()
+                         << QList<Bars>() << 0.0;
+    QTest::newRow("qr") << int(Zebrant::QRCode) << "4006381333931" << QStringList() << QList<qreal>()
+                        << QList<Bars>() << 0.0;
+    QTest::newRow("ean13 without a symbol") << int(Zebrant::EAN13) << "12" << QStringList() << QList<qreal>()
+                                            << QList<Bars>() << 0.0;
+}
+
+// The digit groups and the bars reaching down between them, in modules of
+// the module image, wherever its quiet zone puts the bars.
+void tst_BarcodePainting::humanReadableLayout()
+{
+    QFETCH(int, type);
+    QFETCH(QString, data);
+    QFETCH(QStringList, groups);
+    QFETCH(QList<qreal>, centres);
+    QFETCH(QList<Bars>, longBars);
+    QFETCH(qreal, groupModules);
+
+    for (const auto zones : {Zebrant::Barcode::StandardQuietZones, Zebrant::Barcode::CompactQuietZones}) {
+        Zebrant::Barcode barcode = barcodeOf(Zebrant::BarcodeType(type), data);
+        barcode.setQuietZones(zones);
+        const Zebrant::Barcode::HumanReadableLayout layout = barcode.humanReadableLayout();
+        const int x = firstDarkModule(barcode.toImage(barcode.minimumSize()));
+        QStringList texts;
+        QList<qreal> at;
+        for (const Zebrant::Barcode::HumanReadableLayout::Group &group : layout.groups) {
+            texts << group.text;
+            at << group.centre - x;
+        }
+        QCOMPARE(texts, groups);
+        QCOMPARE(at, centres);
+        QList<Bars> bars;
+        for (const Zebrant::Barcode::HumanReadableLayout::Bars &run : layout.longBars)
+            bars.append({run.start - x, run.modules});
+        QCOMPARE(bars, longBars);
+        QCOMPARE(layout.groupModules, groupModules);
+    }
 }
 
 QTEST_MAIN(tst_BarcodePainting)

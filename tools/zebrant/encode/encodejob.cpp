@@ -2,7 +2,6 @@
 
 #include "encode/heldcontent.h"
 #include "encode/symbologies.h"
-#include "layout/retailtext.h"
 #include "output/escaping.h"
 #include "output/imageoutput.h"
 #include "output/vectoroutput.h"
@@ -157,10 +156,9 @@ qreal requestedBarModules(const Zebrant::Barcode &barcode, const EncodeOptions &
 TextBelow textBand(Zebrant::Barcode &barcode, const QString &text, qreal moduleWidth, qreal symbolWidth,
                    bool wholePixels)
 {
-    const std::optional<RetailText> retail =
-            retailText(barcode.format(), text, barcode.toImage(barcode.minimumSize()));
-    if (retail)
-        return layoutRetailText(*retail, moduleWidth, wholePixels);
+    const Zebrant::Barcode::HumanReadableLayout retail = barcode.humanReadableLayout();
+    if (!retail.groups.isEmpty())
+        return layoutRetailText(retail, moduleWidth, wholePixels);
     return layoutTextBelow(text, moduleWidth, symbolWidth, wholePixels);
 }
 

@@ -1,10 +1,9 @@
 #include "layout/symbollayout.h"
 
-#include "layout/retailtext.h"
-
 #include <QtCore/QStringList>
 #include <QtGui/QFontMetricsF>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ZebrantTool {
@@ -16,12 +15,6 @@ constexpr qreal textModules = 8;        // font size in module widths
 constexpr qreal textGapModules = 1;     // between the bars and the text
 constexpr int smallestPixelFont = 6;
 constexpr qreal longBarModules = 5;     // guard bars reach this far below the others
-
-int colourDistance(QRgb a, QRgb b)
-{
-    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b))
-            + std::abs(qAlpha(a) - qAlpha(b));
-}
 
 } // namespace
 
@@ -35,32 +28,6 @@ QSizeF SymbolLayout::size() const
     const QSizeF symbol = symbolSize();
     return QSizeF(symbol.width() + margins.left() + margins.right(),
                   symbol.height() + textBelow.height + margins.top() + margins.bottom());
-}
-
-std::vector<QRect> darkRuns(const QImage &modules, const QColor &foreground, const QColor &background)
-{
-    // Generators without an alpha channel drop the colours' alpha, so compare
-    // what the image can hold.
-    const bool alpha = modules.hasAlphaChannel();
-    const QImage image = modules.convertToFormat(QImage::Format_ARGB32);
-    const QRgb dark = alpha ? foreground.rgba() : foreground.rgb();
-    const QRgb light = alpha ? background.rgba() : background.rgb();
-
-    std::vector<QRect> runs;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        int start = -1;
-        for (int x = 0; x <= image.width(); ++x) {
-            const bool isDark = x < image.width() && colourDistance(line[x], dark) < colourDistance(line[x], light);
-            if (isDark && start < 0)
-                start = x;
-            if (!isDark && start >= 0) {
-                runs.emplace_back(start, y, x - start, 1);
-                start = -1;
-            }
-        }
-    }
-    return runs;
 }
 
 QFont textFont(int pixelSize)
@@ -99,15 +66,18 @@ TextBelow layoutTextBelow(const QString &text, qreal moduleWidth, qreal symbolWi
     return band;
 }
 
-TextBelow layoutRetailText(const RetailText &retail, qreal moduleWidth, bool wholePixels)
+TextBelow layoutRetailText(const Zebrant::Barcode::HumanReadableLayout &retail, qreal moduleWidth, bool wholePixels)
 {
     TextBelow band;
     QStringList texts;
-    for (const DigitGroup &group : retail.groups)
-        texts << group.digits;
+    qsizetype widestGroup = 0;
+    for (const Zebrant::Barcode::HumanReadableLayout::Group &group : retail.groups) {
+        texts << group.text;
+        widestGroup = std::max(widestGroup, group.text.size());
+    }
     band.text = texts.join(u' ');
     const QFontMetricsF reference(textFont(referenceFontSize));
-    const qreal widest = reference.horizontalAdvance(QString(retail.widestGroup, u'0'));
+    const qreal widest = reference.horizontalAdvance(QString(widestGroup, u'0'));
     // A group keeps half a module clear at either end.
     const qreal available = (retail.groupModules - 1) * moduleWidth;
     qreal size = textModules * moduleWidth;
@@ -126,9 +96,9 @@ TextBelow layoutRetailText(const RetailText &retail, qreal moduleWidth, bool who
     band.height = std::max(longBar, gap + (reference.ascent() + reference.descent()) * scale);
     if (wholePixels)
         band.height = std::ceil(band.height);
-    for (const DigitGroup &group : retail.groups)
-        band.pieces.push_back({group.digits, group.centre * moduleWidth});
-    for (const LongBars &bars : retail.longBars)
+    for (const Zebrant::Barcode::HumanReadableLayout::Group &group : retail.groups)
+        band.pieces.push_back({group.text, group.centre * moduleWidth});
+    for (const Zebrant::Barcode::HumanReadableLayout::Bars &bars : retail.longBars)
         band.longBars.emplace_back(bars.start * moduleWidth, 0, bars.modules * moduleWidth, longBar);
     return band;
 }

@@ -1,6 +1,8 @@
 #ifndef ZEBRANT_TOOL_SYMBOLLAYOUT_H
 #define ZEBRANT_TOOL_SYMBOLLAYOUT_H
 
+#include <Zebrant/barcode.h>
+
 #include <QtCore/QMargins>
 #include <QtCore/QRect>
 #include <QtCore/QRectF>
@@ -19,9 +21,6 @@ enum class LengthUnit {
     Millimetre,
 };
 
-// Room below a one-dimensional symbol for its human-readable text, in the
-// output's unit. The text is centred; baseline is measured from the symbol's
-// lower edge.
 // A group of characters centred at x, in the output's unit from the
 // symbol's left edge.
 struct TextPiece
@@ -30,6 +29,9 @@ struct TextPiece
     qreal x = 0;
 };
 
+// Room below a one-dimensional symbol for its human-readable text, in the
+// output's unit. The text is centred; baseline is measured from the symbol's
+// lower edge.
 struct TextBelow
 {
     QString text;
@@ -37,7 +39,7 @@ struct TextBelow
     qreal baseline = 0;
     qreal height = 0;    // of the whole band under the symbol
     // EAN and UPC: the digit groups, drawn instead of text centred, and the
-    // guard bars that reach into the band (y from the symbol's lower edge).
+    // bars that reach into the band (y from the symbol's lower edge).
     std::vector<TextPiece> pieces;
     std::vector<QRectF> longBars;
 };
@@ -59,11 +61,6 @@ struct SymbolLayout
     QSizeF size() const;  // symbol, text band and margin
 };
 
-// Runs of dark modules, row by row from the left, each one row high, in
-// module coordinates. A pixel is dark when it is nearer to the foreground
-// colour than to the background colour.
-std::vector<QRect> darkRuns(const QImage &modules, const QColor &foreground, const QColor &background);
-
 // The font the human-readable text is set in, at the given pixel size.
 QFont textFont(int pixelSize);
 
@@ -72,12 +69,10 @@ QFont textFont(int pixelSize);
 // than the symbol. Pixel output gets whole pixels.
 TextBelow layoutTextBelow(const QString &text, qreal moduleWidth, qreal symbolWidth, bool wholePixels);
 
-struct RetailText;
-
 // The text band of an EAN or UPC symbol: digit groups set in one font, as
 // large as the widest group allows and at most eight modules high, with the
 // guard bars five modules longer.
-TextBelow layoutRetailText(const RetailText &retail, qreal moduleWidth, bool wholePixels);
+TextBelow layoutRetailText(const Zebrant::Barcode::HumanReadableLayout &retail, qreal moduleWidth, bool wholePixels);
 
 // The content as it can be printed: characters without a glyph (controls,
 // unpaired surrogates) become U+FFFD.

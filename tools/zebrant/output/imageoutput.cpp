@@ -51,16 +51,6 @@ std::optional<QList<QRgb>> opaqueColours(const QImage &image)
     return colours;
 }
 
-// The columns of the bars' last row that are dark, continued down.
-void paintLongBars(QPainter &painter, const QImage &symbol, const QRect &area, const QColor &foreground)
-{
-    const QRgb light = symbol.pixel(0, symbol.height() - 1);
-    for (int x = area.left(); x <= area.right() && x < symbol.width(); ++x) {
-        if (symbol.pixel(x, symbol.height() - 1) != light)
-            painter.fillRect(QRect(x, area.top(), 1, area.height()), foreground);
-    }
-}
-
 } // namespace
 
 QImage forSaving(const QImage &image, int dpi)
@@ -149,7 +139,7 @@ QImage withTextBelow(const QImage &symbol, const TextBelow &text, const QColor &
         painter.drawText(QPointF(piece.x - width / 2, symbol.height() + text.baseline), piece.text);
     }
     for (const QRectF &bars : text.longBars)
-        paintLongBars(painter, symbol, bars.translated(0, symbol.height()).toRect(), foreground);
+        painter.fillRect(bars.translated(0, symbol.height()).toRect(), foreground);
     painter.end();
     return image;
 }
