@@ -56,7 +56,7 @@ namespace {
 // Distinct frames, cycled: a sink shows a frame once only.
 constexpr int distinctFrames = 12;
 constexpr int rounds = 4;
-constexpr qint64 roundNanoseconds = 400'000'000;
+constexpr qint64 roundNanoseconds = 1'000'000'000;
 constexpr int cameraFramesPerSecond = 30;
 constexpr qint64 pacedNanoseconds = 3'000'000'000;
 constexpr int latencyFrames = 120;
@@ -67,8 +67,9 @@ QtMessageHandler previousHandler = nullptr;
 // The scanner says "video frame ... read ..." once for every frame it reads.
 void countFramesRead(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (qstrcmp(context.category, "tov.zebrant.scanner") == 0 && message.startsWith(QLatin1String("video frame"))) {
-        ++framesRead;
+    if (qstrcmp(context.category, "tov.zebrant.scanner") == 0) {
+        if (message.startsWith(QLatin1String("video frame")))
+            ++framesRead;
         return;
     }
     previousHandler(type, context, message);

@@ -10,6 +10,9 @@ namespace Zebrant {
 
 namespace {
 
+// The most credit kept, in first reads.
+constexpr double creditLimit = 16;
+
 void dropInvalid(ReaderResults &results)
 {
     results.erase(std::remove_if(results.begin(), results.end(),
@@ -17,10 +20,16 @@ void dropInvalid(ReaderResults &results)
                   results.end());
 }
 
-void logRead(const ZXing::ImageView &view, const char *what, const QByteArray &name, size_t found)
+// One line for each read of a frame, then one for the frame.
+void logRead(const char *what, const QByteArray &name, size_t found)
 {
-    qCDebug(lcZebrantScanner).nospace() << "video frame " << view.width() << 'x' << view.height() << ' ' << what
-                                        << ' ' << name.constData() << ": " << found << " found";
+    qCDebug(lcZebrantScanner).nospace() << "  " << what << ' ' << name.constData() << ": " << found << " found";
+}
+
+void logFrame(const ZXing::ImageView &view, size_t found)
+{
+    qCDebug(lcZebrantScanner).nospace() << "video frame " << view.width() << 'x' << view.height() << " read: "
+                                        << found << " found";
 }
 
 } // namespace
@@ -36,6 +45,7 @@ VideoScannerRotation::VideoScannerRotation(VideoScannerStrategies strategies)
         strategies.push_back(defaultReadStrategy());
     m_everyFrame = std::move(strategies.front());
     m_secondChances.assign(std::make_move_iterator(strategies.begin() + 1), std::make_move_iterator(strategies.end()));
+    m_secondChanceCosts.assign(m_secondChances.size(), 0);
 }
 
 const VideoScannerStrategy &VideoScannerRotation::nextSecondChance() const
@@ -50,8 +60,9 @@ ReaderResults VideoScannerRotation::readForEverySymbol(const ZXing::ImageView &v
     clock.start();
     ReaderResults found = m_everyFrame->read(view, hints);
     dropInvalid(found);
-    m_credit -= std::max(0.0, double(clock.nsecsElapsed()) - m_lastFirstRead);
-    logRead(view, "read for every symbol", m_everyFrame->name(), found.size());
+    m_extraOfFullRead = std::max(0.0, double(clock.nsecsElapsed()) - m_lastFirstRead);
+    m_credit -= m_extraOfFullRead;
+    logRead("read for every symbol", m_everyFrame->name(), found.size());
     return found;
 }
 
@@ -62,8 +73,9 @@ ReaderResults VideoScannerRotation::readSecondChance(const ZXing::ImageView &vie
     clock.start();
     ReaderResults found = strategy.read(view, hints);
     dropInvalid(found);
-    m_credit -= double(clock.nsecsElapsed());
-    logRead(view, "second chance", strategy.name(), found.size());
+    m_secondChanceCosts[m_next] = double(clock.nsecsElapsed());
+    m_credit -= m_secondChanceCosts[m_next];
+    logRead("second chance", strategy.name(), found.size());
     m_secondChanceFinds = !found.empty();
     if (found.empty())
         m_next = (m_next + 1) % m_secondChances.size();
@@ -75,16 +87,18 @@ ReaderResults VideoScannerRotation::read(const ZXing::ImageView &view, const Rea
     const size_t limit = hints.maxNumberOfSymbols();
     // Codes in view: now and then every symbol is asked for; one more read
     // is not needed when the frame before changed, which asks for them anyway.
-    if (m_symbolsLastFound > 0 && (m_sceneChanged || budgetAllows())) {
+    const double fullReadExtra = m_extraOfFullRead >= 0 ? m_extraOfFullRead : 3 * m_lastFirstRead;
+    if (m_symbolsLastFound > 0 && (m_sceneChanged || budgetAllows(fullReadExtra))) {
         ReaderResults found = m_sceneChanged ? m_everyFrame->read(view, hints) : readForEverySymbol(view, hints);
         if (m_sceneChanged) {
             dropInvalid(found);
-            logRead(view, "read for every symbol", m_everyFrame->name(), found.size());
+            logRead("read for every symbol", m_everyFrame->name(), found.size());
         }
-        m_sceneChanged = found.size() != m_symbolsLastFound;
-        m_symbolsLastFound = found.size();
-        if (!found.empty())
+        if (!found.empty()) {
+            noteCodesFound(found.size());
+            logFrame(view, found.size());
             return found;
+        }
     }
 
     ReaderOptions frameHints = hints;
@@ -94,27 +108,31 @@ ReaderResults VideoScannerRotation::read(const ZXing::ImageView &view, const Rea
     ReaderResults found = m_everyFrame->read(view, frameHints);
     dropInvalid(found);
     m_lastFirstRead = double(clock.nsecsElapsed());
-    logRead(view, "read", m_everyFrame->name(), found.size());
-    // Earned by every first read, banked up to one read's worth, so that a
-    // long spell of plain frames does not pay for a burst of dearer reads.
-    m_credit = std::min(m_credit + m_share * m_lastFirstRead, m_lastFirstRead);
+    logRead("read", m_everyFrame->name(), found.size());
+    // Earned by every first read, banked up to what a few dearer reads cost,
+    // so that a long spell of plain frames does not pay for a burst of them.
+    m_credit = std::min(m_credit + m_share * m_lastFirstRead, creditLimit * m_lastFirstRead);
 
-    if (found.size() == 1 && m_symbolsLastFound == 0 && limit > 1) {
-        // A code has come into view where there was none: others may have
-        // come with it.
-        ReaderResults all = m_everyFrame->read(view, hints);
-        dropInvalid(all);
-        logRead(view, "read for every symbol", m_everyFrame->name(), all.size());
-        if (all.size() > found.size())
-            found = std::move(all);
-    }
-    if (found.empty() && !m_secondChances.empty() && (m_secondChanceFinds || budgetAllows()))
+    if (found.empty() && !m_secondChances.empty()
+        && (m_secondChanceFinds || budgetAllows(std::max(m_secondChanceCosts[m_next], m_lastFirstRead))))
         found = readSecondChance(view, frameHints);
     else if (!found.empty())
         m_secondChanceFinds = false;
-    m_sceneChanged = found.size() != m_symbolsLastFound;
-    m_symbolsLastFound = found.size();
+    noteCodesFound(found.size());
+    logFrame(view, found.size());
     return found;
+}
+
+// A code that comes back after a frame or two without it was missed there,
+// not new: only codes in view after a long spell without any, or a number of
+// codes that changes while some are in view, make the next frame look for
+// every symbol.
+void VideoScannerRotation::noteCodesFound(size_t found)
+{
+    const bool newInView = m_symbolsLastFound == 0 && found > 0 && m_framesWithoutCode >= framesUntilCodesAreNew;
+    m_sceneChanged = newInView || (m_symbolsLastFound > 0 && found > 0 && found != m_symbolsLastFound);
+    m_framesWithoutCode = found > 0 ? 0 : std::min(m_framesWithoutCode + 1, framesUntilCodesAreNew);
+    m_symbolsLastFound = found;
 }
 
 } // namespace Zebrant

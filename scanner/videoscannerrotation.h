@@ -3,6 +3,8 @@
 
 #include "videoscannerstrategy.h"
 
+#include <vector>
+
 namespace Zebrant {
 
 // How a video scanner reads its frames. Every frame is read as the reader's
@@ -16,8 +18,8 @@ namespace Zebrant {
 // beside them is listed too; a frame without a code gets a second chance, the
 // next in turn while nothing is found. A second chance that finds something
 // reads the following frames too, for as long as it goes on finding. Outside
-// the budget, a frame whose codes came into view, or that held another number
-// of codes than the one before, is read for every symbol at once.
+// the budget, the frame after one whose codes came into view, or that held
+// another number of codes than the one before, is read for every symbol.
 class ZEBRANTSCANNER_AUTOTEST_EXPORT VideoScannerRotation
 {
 public:
@@ -40,9 +42,13 @@ public:
     static constexpr double defaultExtraReadShare = 0.04;
 
 private:
-    bool budgetAllows() const { return m_share >= 1.0 || (m_share > 0 && m_credit >= 0); }
+    // Whether the credit covers a read expected to cost that many nanoseconds.
+    bool budgetAllows(double cost) const { return m_share >= 1.0 || (m_share > 0 && m_credit >= cost); }
     ReaderResults readForEverySymbol(const ZXing::ImageView &view, const ReaderOptions &hints);
     ReaderResults readSecondChance(const ZXing::ImageView &view, const ReaderOptions &hints);
+    void noteCodesFound(size_t found);
+
+    static constexpr int framesUntilCodesAreNew = 15;
 
     std::unique_ptr<VideoScannerStrategy> m_everyFrame;
     VideoScannerStrategies m_secondChances;
@@ -52,8 +58,13 @@ private:
     // Nanoseconds of dearer reads earned by the first reads and not spent.
     double m_credit = 0;
     double m_lastFirstRead = 0; // nanoseconds
+    // What the last read for every symbol cost beyond a first read; until
+    // one was made, a guess of three first reads.
+    double m_extraOfFullRead = -1;
+    std::vector<double> m_secondChanceCosts; // the last cost of each, 0 before it ran
     size_t m_symbolsLastFound = 0;
-    bool m_sceneChanged = false; // the last frame held another number of codes than the one before
+    bool m_sceneChanged = false; // the next frame looks for every symbol
+    int m_framesWithoutCode = framesUntilCodesAreNew;
 };
 
 } // namespace Zebrant

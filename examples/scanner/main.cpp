@@ -17,6 +17,8 @@ namespace {
 
 // How long a screenshot run waits for a code before it saves what it has.
 constexpr int screenshotPatienceMs = 20000;
+// How long it waits after the first code, for the others in view to be listed.
+constexpr int settleMs = 500;
 
 // Debian 12's Qt 6.4 starts its GStreamer media back end unless told
 // otherwise, and that back end crashes inside GStreamer on ordinary H.264
@@ -64,8 +66,9 @@ void saveAndQuit(QQuickWindow *window, const QString &path)
     QCoreApplication::exit(saved ? 0 : 1);
 }
 
-// Saves the window once the first code has been read and drawn, or when the
-// patience runs out without one, then quits.
+// Saves the window half a second after the first code has been read, so that
+// the frames read meanwhile list every code in view, or when the patience runs
+// out without one, then quits.
 void saveScreenshotAfterFirstCode(QQuickWindow *window, Zebrant::VideoScanner *scanner, const QString &path)
 {
     auto scheduled = std::make_shared<bool>(false);
@@ -82,9 +85,9 @@ void saveScreenshotAfterFirstCode(QQuickWindow *window, Zebrant::VideoScanner *s
         window->update();
     };
     QObject::connect(scanner, &Zebrant::VideoScanner::resultContentChanged, window,
-                     [saveAfterNextFrame](const Zebrant::ScanResult &result) {
+                     [window, saveAfterNextFrame](const Zebrant::ScanResult &result) {
                          if (result.hasContent())
-                             saveAfterNextFrame();
+                             QTimer::singleShot(settleMs, window, saveAfterNextFrame);
                      });
     QTimer::singleShot(screenshotPatienceMs, window, saveAfterNextFrame);
 }
@@ -116,7 +119,7 @@ int main(int argc, char *argv[])
         QStringLiteral("Play the video file VIDEO once instead of showing the camera, then quit."),
         QStringLiteral("VIDEO"));
     const QCommandLineOption screenshotOption(QStringLiteral("screenshot"),
-        QStringLiteral("Save the window to FILE once the first code is shown (or after %1 seconds) and quit.")
+        QStringLiteral("Save the window to FILE half a second after the first code is shown (or after %1 seconds) and quit.")
             .arg(screenshotPatienceMs / 1000),
         QStringLiteral("FILE"));
     parser.addOption(fileOption);

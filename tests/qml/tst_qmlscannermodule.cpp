@@ -375,9 +375,13 @@ void tst_QmlScannerModule::resultsFromQml()
     scanner->setVideoSink(&sink);
     const QVideoFrame frame = twoCodesFrame();
     QVERIFY(frame.isValid());
+    // The frame after the one in which codes come into view is read for
+    // every symbol: both are listed from the second frame on.
     sink.setVideoFrame(frame);
+    QTRY_VERIFY_WITH_TIMEOUT(object->property("count").toInt() >= 1, 120000);
+    sink.setVideoFrame(twoCodesFrame());
     QTRY_COMPARE_WITH_TIMEOUT(object->property("count").toInt(), 2, 120000);
-    QCOMPARE(object->property("changes").toInt(), 1);
+    QVERIFY(object->property("changes").toInt() <= 2);
     QVERIFY(object->property("holdsResult").toBool());
 
     const QVariantList texts = object->property("texts").toList();

@@ -24,9 +24,6 @@ const QSize groundSize(320, 240);
 const QString firstText = QStringLiteral("first code");
 const QString secondText = QStringLiteral("second code");
 
-// A frame in which a code comes into view is read once more, for every symbol.
-constexpr int readsOfAFirstCode = 2;
-
 // Signals, scans and the busy mark are all watched from this (the scanner's)
 // thread; the worker's answers arrive through its event queue.
 bool waitUntilIdle(VideoScanner &scanner)
@@ -230,18 +227,18 @@ void tst_VideoScanner::framesArrivingWhileBusyLeaveTheNewest()
         sink.setVideoFrame(codeFrame(QStringLiteral("dropped %1").arg(i), QPoint(100, 40)));
     sink.setVideoFrame(codeFrame(secondText, QPoint(100, 40)));
     QVERIFY(isBusy(scanner));
-    probe->letGo.release(readsOfAFirstCode + 1);
+    probe->letGo.release(2);
     QVERIFY(waitUntilIdle(scanner));
     QCoreApplication::processEvents();
     QCOMPARE(scanner.result().text(), secondText);
-    QCOMPARE(probe->reads.load(), readsOfAFirstCode + 1);
+    QCOMPARE(probe->reads.load(), 2);
 
     probe->letGo.release();
     sink.setVideoFrame(blankFrame());
     QVERIFY(isBusy(scanner));
     QVERIFY(waitUntilIdle(scanner));
     QCoreApplication::processEvents();
-    QCOMPARE(probe->reads.load(), readsOfAFirstCode + 2);
+    QCOMPARE(probe->reads.load(), 3);
     // The first frame's answer may be taken before the newest frame's comes,
     // or be replaced by it; no dropped frame is ever announced.
     QVERIFY(resultSpy.size() >= 2);
@@ -655,10 +652,10 @@ void tst_VideoScanner::destructorDoesNotWaitForTheRead()
     QCOMPARE(probe->finishedReads.load(), 0);
     QVERIFY(!worker.expired());
 
-    probe->letGo.release(readsOfAFirstCode);
+    probe->letGo.release();
     QVERIFY(QTest::qWaitFor([&] { return worker.expired() && handOver.expired(); }, 120000));
     QVERIFY(probe->destroyed);
-    QCOMPARE(probe->finishedReads.load(), readsOfAFirstCode);
+    QCOMPARE(probe->finishedReads.load(), 1);
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     QCOMPARE(delivered, 0);
