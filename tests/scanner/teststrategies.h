@@ -71,7 +71,7 @@ public:
     }
 
     QByteArray name() const override { return QByteArrayLiteral("callback"); }
-    ZXing::Results read(const ZXing::ImageView &, const ZXing::DecodeHints &) override
+    Zebrant::ReaderResults read(const ZXing::ImageView &, const Zebrant::ReaderOptions &) override
     {
         m_callback();
         return {};
