@@ -202,8 +202,8 @@ def located(member):
 
 
 class Page:
-    def __init__(self, spec, definition, value_types, renderer, enum_names, values):
-        self.spec = spec
+    def __init__(self, qml_type, definition, value_types, renderer, enum_names, values):
+        self.qml_type = qml_type
         self.values = values
         self.definition = definition
         self.value_types = value_types
@@ -214,7 +214,7 @@ class Page:
     def require_description(self, member, what):
         if not has_description(member):
             raise Failure('%s: the %s %s of the QML type %s is not documented'
-                          % (located(member), what, member.findtext('name'), self.spec['name']))
+                          % (located(member), what, member.findtext('name'), self.qml_type['name']))
 
     def property_entries(self, owner, definition):
         for member in members(definition, {'property'}):
@@ -231,7 +231,7 @@ class Page:
         entries = list(members(self.definition, {'signal'}))
         if not entries:
             return
-        self.lines.append('\\section %s Signals\n' % anchor(self.spec['name'], 'signals'))
+        self.lines.append('\\section %s Signals\n' % anchor(self.qml_type['name'], 'signals'))
         for member in entries:
             self.require_description(member, 'signal')
             name = member.findtext('name')
@@ -240,7 +240,7 @@ class Page:
                 params.append('%s %s' % (qml_type_name(plain(param.find('type')), self.enum_names),
                                          param.findtext('declname')))
             handler = 'on' + name[0].upper() + name[1:]
-            self.lines.append('\\anchor %s' % anchor(self.spec['name'], name))
+            self.lines.append('\\anchor %s' % anchor(self.qml_type['name'], name))
             self.lines.append('<h3>%s(%s)</h3>\n' % (name, escape(', '.join(params))))
             self.lines.append('Handler: <tt>%s</tt>%s.\n' % (
                 handler, ', with the argument <tt>%s</tt>' % member.find('param').findtext('declname')
@@ -252,12 +252,12 @@ class Page:
         flags = [m for m in members(self.definition, {'typedef'}) if plain(m.find('type')).startswith('QFlags')]
         if not enums:
             return
-        scope = self.spec['enum_scope']
-        self.lines.append('\\section %s Enumerations\n' % anchor(self.spec['name'], 'enumerations'))
+        scope = self.qml_type['enum_scope']
+        self.lines.append('\\section %s Enumerations\n' % anchor(self.qml_type['name'], 'enumerations'))
         for enum in enums:
             self.require_description(enum, 'enumeration')
             name = enum.findtext('name')
-            self.lines.append('\\anchor %s' % anchor(self.spec['name'], name))
+            self.lines.append('\\anchor %s' % anchor(self.qml_type['name'], name))
             self.lines.append('<h3>%s.%s</h3>\n' % (scope, name))
             self.lines.append(self.renderer.description(enum) + '\n')
             self.lines.append('<table class="fieldtable">')
@@ -265,7 +265,7 @@ class Page:
             for value in enum.findall('enumvalue'):
                 if not has_description(value):
                     raise Failure('%s: the enumerator %s of the QML type %s is not documented'
-                                  % (located(enum), value.findtext('name'), self.spec['name']))
+                                  % (located(enum), value.findtext('name'), self.qml_type['name']))
                 initializer = self.values.get(value.get('id'), '')
                 self.lines.append('<tr><td><tt>%s.%s</tt></td><td><tt>%s</tt></td><td>%s</td></tr>' % (
                     scope, value.findtext('name'), escape(initializer),
@@ -274,28 +274,28 @@ class Page:
         for flag in flags:
             self.require_description(flag, 'flag type')
             name = flag.findtext('name')
-            self.lines.append('\\anchor %s' % anchor(self.spec['name'], name))
+            self.lines.append('\\anchor %s' % anchor(self.qml_type['name'], name))
             self.lines.append('<h3>%s.%s</h3>\n' % (scope, name))
             self.lines.append(self.renderer.description(flag) + '\n')
             self.lines.append('In QML a %s value is a number: its enumerators combined with '
                               'the bitwise or operator, <tt>|</tt>.\n' % name)
 
     def write(self, introduction):
-        spec = self.spec
-        name = spec['name']
-        self.lines.append('%s {#qml-%s}' % ('%s QML type' % name if not spec.get('namespace')
+        qml_type = self.qml_type
+        name = qml_type['name']
+        self.lines.append('%s {#qml-%s}' % ('%s QML type' % name if not qml_type.get('namespace')
                                             else '%s QML enumerations' % name, name))
         self.lines.append('=' * 40 + '\n')
         self.lines.append('<table class="fieldtable">')
         self.lines.append('<tr><td>Import</td><td><tt>import %s</tt> (or <tt>import %s 1.0</tt>)</td></tr>'
-                          % (spec['module'], spec['module']))
-        if spec.get('inherits'):
-            self.lines.append('<tr><td>Inherits</td><td><tt>%s</tt></td></tr>' % spec['inherits'])
+                          % (qml_type['module'], qml_type['module']))
+        if qml_type.get('inherits'):
+            self.lines.append('<tr><td>Inherits</td><td><tt>%s</tt></td></tr>' % qml_type['inherits'])
         else:
             self.lines.append('<tr><td>Kind</td><td>enumerations only; nothing to instantiate</td></tr>')
         self.lines.append('<tr><td>C++</td><td>%s</td></tr>' % (
-            spec['compound'] if not spec.get('cpp_hidden') else '<tt>%s</tt> (inside the plug-in)'
-            % spec['compound']))
+            qml_type['compound'] if not qml_type.get('cpp_hidden') else '<tt>%s</tt> (inside the plug-in)'
+            % qml_type['compound']))
         self.lines.append('</table>\n')
         self.lines.append(introduction.strip() + '\n')
         self.lines.append('\\section %s Members\n' % anchor(name, 'members'))
@@ -372,34 +372,34 @@ def main():
     xml_dir, source_dir, output_dir = (pathlib.Path(arg) for arg in sys.argv[1:])
     output_dir.mkdir(parents=True, exist_ok=True)
     try:
-        missing = registered_names(source_dir) - {spec['name'] for spec in QML_TYPES}
+        missing = registered_names(source_dir) - {qml_type['name'] for qml_type in QML_TYPES}
         if missing:
             raise Failure('the QML types %s have no reference page' % ', '.join(sorted(missing)))
         compounds = load_compounds(xml_dir)
-        definitions = {spec['name']: compound_definition(compounds, spec['compound']) for spec in QML_TYPES}
+        definitions = {qml_type['name']: compound_definition(compounds, qml_type['compound']) for qml_type in QML_TYPES}
         links = {}
         enum_names = {}
-        for spec in QML_TYPES:
-            for member in members(definitions[spec['name']], {'property', 'signal', 'enum', 'typedef'}):
+        for qml_type in QML_TYPES:
+            for member in members(definitions[qml_type['name']], {'property', 'signal', 'enum', 'typedef'}):
                 name = member.findtext('name')
-                links[member.get('id')] = (anchor(spec['name'], name), name)
+                links[member.get('id')] = (anchor(qml_type['name'], name), name)
                 if member.get('kind') in ('enum', 'typedef'):
-                    enum_names[name] = '%s.%s' % (spec['enum_scope'], name)
-            for value_name, compound in spec.get('value_types', []):
+                    enum_names[name] = '%s.%s' % (qml_type['enum_scope'], name)
+            for value_name, compound in qml_type.get('value_types', []):
                 for member in members(compound_definition(compounds, compound), {'property'}):
                     links[member.get('id')] = (anchor(value_name, member.findtext('name')),
                                                '%s.%s' % (value_name, member.findtext('name')))
         renderer = Renderer(links)
         values = enumerator_values(compounds)
-        for spec in QML_TYPES:
-            introduction_file = source_dir / 'docs' / 'qml' / ('%s.md' % spec['name'])
+        for qml_type in QML_TYPES:
+            introduction_file = source_dir / 'docs' / 'qml' / ('%s.md' % qml_type['name'])
             if not introduction_file.exists():
                 raise Failure('%s is missing' % introduction_file)
             value_types = [(value_name, compound_definition(compounds, compound))
-                           for value_name, compound in spec.get('value_types', [])]
-            page = Page(spec, definitions[spec['name']], value_types, renderer, enum_names, values)
+                           for value_name, compound in qml_type.get('value_types', [])]
+            page = Page(qml_type, definitions[qml_type['name']], value_types, renderer, enum_names, values)
             text = page.write(introduction_file.read_text())
-            (output_dir / ('qml-%s.md' % spec['name'])).write_text(text)
+            (output_dir / ('qml-%s.md' % qml_type['name'])).write_text(text)
     except Failure as failure:
         print('qml-pages.py: %s' % failure, file=sys.stderr)
         return 1

@@ -95,8 +95,8 @@ QString imageTooLargeReason(const QSizeF &size, const QSize &symbol, int xFactor
     return QStringLiteral("there is not enough memory for an image of %1 × %2 pixels").arg(width).arg(height);
 }
 
-// Bar heights of the GS1 General Specifications, section 5.12.3 "Symbol
-// specification tables". EAN-13, UPC-A and UPC-E bars are 22.85 mm high at
+// Bar heights of the GS1 standard's symbol tables for each kind of trade
+// item and logistic unit. EAN-13, UPC-A and UPC-E bars are 22.85 mm high at
 // the target module of 0.33 mm, EAN-8 bars 18.23 mm, and the heights scale
 // with the module (table 1, trade items scanned at the retail point of
 // sale). ITF-14 on trade items in general distribution (tables 2 and 3)
@@ -659,7 +659,7 @@ void Barcode::setBearerBars(bool enabled)
 
 /*!
     \var Zebrant::Barcode::StandardQuietZones
-    The quiet zones of the GS1 General Specifications, wide enough for the
+    The quiet zones the GS1 standard asks for, wide enough for the
     digits printed beside the bars: EAN-13 11 modules before and 7 after
     (113 modules in all), UPC-A 9 and 9 (113), UPC-E 9 and 7 (67), EAN-8 7
     and 7 (81). Use it for printed labels.
@@ -825,9 +825,9 @@ void Barcode::setBarHeight(qreal modules)
 }
 
 /*!
-    Returns the bar height, in modules, that the GS1 General Specifications
-    give this symbology when its modules are \a moduleMillimetres wide; 0
-    when they give none (Code 39, Code 93, Codabar, plain ITF and Code 128
+    Returns the bar height, in modules, that the GS1 standard gives this
+    symbology when its modules are \a moduleMillimetres wide; 0
+    when it gives none (Code 39, Code 93, Codabar, plain ITF and Code 128
     without GS1 data, and every two-dimensional symbology) or when \a
     moduleMillimetres is not a positive number.
 

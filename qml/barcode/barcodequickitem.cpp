@@ -137,7 +137,7 @@ qreal primaryScreenPixelRatio()
 
 /*!
     \var Zebrant::BarcodeQuickItem::StandardQuietZones
-    The quiet zones of the GS1 General Specifications, for printed labels.
+    The quiet zones the GS1 standard asks for, for printed labels.
 */
 
 /*!
