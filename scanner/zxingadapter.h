@@ -57,9 +57,6 @@ constexpr ZXing::ImageFormat XBGR = ZXing::ImageFormat::XBGR;
 // its downscaled pyramid for every symbology and any number of symbols.
 constexpr bool readerTriesInverted = ZXING_VERSION_MAJOR >= 2;
 constexpr bool readerReadsDownscaledLayers = ZXING_VERSION_MAJOR >= 2;
-// zxing-cpp 1.4's Data Matrix detector walks every edge it crosses, at a
-// cost that grows with the pixels times the longest side.
-constexpr bool readerNeedsDataMatrixBudget = ZXING_VERSION_MAJOR < 2;
 
 // A view of the pixels; an empty one (which reads nothing) where there are
 // none, as zxing-cpp 2 refuses to make a view of no pixels.

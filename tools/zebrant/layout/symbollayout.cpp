@@ -18,18 +18,6 @@ constexpr qreal longBarModules = 5;     // guard bars reach this far below the o
 
 } // namespace
 
-QSizeF SymbolLayout::symbolSize() const
-{
-    return QSizeF(modules.width() * moduleWidth, modules.height() * moduleHeight);
-}
-
-QSizeF SymbolLayout::size() const
-{
-    const QSizeF symbol = symbolSize();
-    return QSizeF(symbol.width() + margins.left() + margins.right(),
-                  symbol.height() + textBelow.height + margins.top() + margins.bottom());
-}
-
 QFont textFont(int pixelSize)
 {
     QFont font(QStringLiteral("DejaVu Sans"));

@@ -44,23 +44,6 @@ struct TextBelow
     std::vector<QRectF> longBars;
 };
 
-// A symbol as every writer draws it: the module image and the size one
-// module column and one module row take in the output.
-struct SymbolLayout
-{
-    QImage modules;      // one pixel per module, quiet zone included
-    QColor foreground;
-    QColor background;
-    LengthUnit unit = LengthUnit::Pixel;
-    qreal moduleWidth = 1;
-    qreal moduleHeight = 1;  // of one row; the whole bar height of a 1-D symbol
-    TextBelow textBelow;
-    QMarginsF margins;   // background around everything, in the output's unit
-
-    QSizeF symbolSize() const;
-    QSizeF size() const;  // symbol, text band and margin
-};
-
 // The font the human-readable text is set in, at the given pixel size.
 QFont textFont(int pixelSize);
 
