@@ -5,11 +5,14 @@
 // Every picture of the scan/ cases holds a code, so the scanner's second
 // chances, which only run when nothing was found, are not part of the time.
 // The effort/ cases scan a grayscale picture with a code and one without,
-// plainly and thoroughly, against one direct read of the same picture.
+// plainly and thoroughly, against one direct read of the same picture. The
+// secondchance/ cases read the picture without a code with each second chance
+// alone: what a thorough scan pays for each when it finds nothing.
 
 #include <Zebrant/barcode.h>
 #include <Zebrant/imagescanner.h>
 
+#include "readstrategies.h"
 #include "zxingadapter.h"
 
 #include <ZXing/ImageView.h>
@@ -185,6 +188,17 @@ void directReadWithEffort(benchmark::State &state, EffortCase c)
     }
 }
 
+void secondChanceOnPictureWithoutCode(benchmark::State &state, EffortCase c, const Zebrant::ReadStrategy *strategy)
+{
+    const QImage image = effortPicture(c);
+    Zebrant::ReaderOptions hints;
+    hints.setMaxNumberOfSymbols(1);
+    for (auto _ : state) {
+        Zebrant::ReaderResults found = Zebrant::readWithStrategy(*strategy, viewOf(image), hints);
+        benchmark::DoNotOptimize(found);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -211,6 +225,16 @@ int main(int argc, char **argv)
                 ->Repetitions(repetitions)
                 ->Unit(benchmark::kMicrosecond);
             benchmark::RegisterBenchmark((prefix + "zxing").c_str(), directReadWithEffort, c)
+                ->Repetitions(repetitions)
+                ->Unit(benchmark::kMicrosecond);
+        }
+    }
+    for (const EffortCase &c : effortCases) {
+        if (c.withCode)
+            continue;
+        for (const Zebrant::ReadStrategy &strategy : Zebrant::readStrategies()) {
+            const std::string name = std::string("secondchance/") + c.name + "/" + strategy.name;
+            benchmark::RegisterBenchmark(name.c_str(), secondChanceOnPictureWithoutCode, c, &strategy)
                 ->Repetitions(repetitions)
                 ->Unit(benchmark::kMicrosecond);
         }

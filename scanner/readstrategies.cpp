@@ -20,6 +20,8 @@ namespace {
 constexpr ZXing::BarcodeFormats centredDetectorFormats =
     ZXing::BarcodeFormat::DataMatrix | ZXing::BarcodeFormat::Aztec | ZXing::BarcodeFormat::MaxiCode;
 
+constexpr ZXing::BarcodeFormats linear = ZXing::BarcodeFormat::LinearCodes;
+
 constexpr ZXing::BarcodeFormats errorCorrectedFormats = centredDetectorFormats | ZXing::BarcodeFormat::QRCode
     | ZXing::BarcodeFormat::PDF417;
 
@@ -77,16 +79,6 @@ void mapPositions(ReaderResults &results, Map map)
     }
 }
 
-uint8_t luminanceAt(const ZXing::ImageView &view, int x, int y)
-{
-    const uint8_t *pixel = view.data(x, y);
-    const ZXing::ImageFormat format = view.format();
-    if (format == ZXing::ImageFormat::Lum)
-        return pixel[0];
-    return ZXing::RGBToLum(pixel[ZXing::RedIndex(format)], pixel[ZXing::GreenIndex(format)],
-                           pixel[ZXing::BlueIndex(format)]);
-}
-
 // A tightly packed luminance copy, scaled down by a whole factor (the mean of
 // each factor × factor block) until it holds at most maxPixels.
 struct ScaledCopy
@@ -94,6 +86,28 @@ struct ScaledCopy
     LuminanceCopy picture;
     int factor = 1;
 };
+
+// One row of the view as luminance.
+void luminanceRow(const ZXing::ImageView &view, int y, uint8_t *out)
+{
+    const uint8_t *pixel = view.data(0, y);
+    const int step = view.pixStride();
+    const ZXing::ImageFormat format = view.format();
+    if (format == ZXing::ImageFormat::Lum) {
+        if (step == 1) {
+            std::memcpy(out, pixel, size_t(view.width()));
+            return;
+        }
+        for (int x = 0; x < view.width(); ++x, pixel += step)
+            out[x] = pixel[0];
+        return;
+    }
+    const int red = ZXing::RedIndex(format);
+    const int green = ZXing::GreenIndex(format);
+    const int blue = ZXing::BlueIndex(format);
+    for (int x = 0; x < view.width(); ++x, pixel += step)
+        out[x] = ZXing::RGBToLum(pixel[red], pixel[green], pixel[blue]);
+}
 
 ScaledCopy luminanceScaledBy(const ZXing::ImageView &view, int factor)
 {
@@ -104,15 +118,29 @@ ScaledCopy luminanceScaledBy(const ZXing::ImageView &view, int factor)
     out.width = view.width() / f;
     out.height = view.height() / f;
     out.pixels.resize(size_t(out.width) * size_t(out.height));
+    if (f == 1) {
+        for (int y = 0; y < out.height; ++y)
+            luminanceRow(view, y, out.pixels.data() + size_t(y) * size_t(out.width));
+        return copy;
+    }
+    // The sums of each block, row by row of the view.
+    std::vector<uint8_t> row(size_t(view.width()));
+    std::vector<int> sums(size_t(out.width));
     for (int y = 0; y < out.height; ++y) {
-        for (int x = 0; x < out.width; ++x) {
-            int sum = 0;
-            for (int dy = 0; dy < f; ++dy) {
+        std::fill(sums.begin(), sums.end(), 0);
+        for (int dy = 0; dy < f; ++dy) {
+            luminanceRow(view, y * f + dy, row.data());
+            const uint8_t *in = row.data();
+            for (int x = 0; x < out.width; ++x) {
+                int sum = 0;
                 for (int dx = 0; dx < f; ++dx)
-                    sum += luminanceAt(view, x * f + dx, y * f + dy);
+                    sum += in[x * f + dx];
+                sums[size_t(x)] += sum;
             }
-            out.pixels[size_t(y) * size_t(out.width) + size_t(x)] = uint8_t(sum / (f * f));
         }
+        uint8_t *target = out.pixels.data() + size_t(y) * size_t(out.width);
+        for (int x = 0; x < out.width; ++x)
+            target[x] = uint8_t(sums[size_t(x)] / (f * f));
     }
     return copy;
 }
@@ -251,6 +279,22 @@ ReaderResults readWithOtherBinarizer(const ZXing::ImageView &view, const ReaderO
     return readScaled(luminanceOf(view), otherHints);
 }
 
+// Weights of bilinear sampling in 256ths: integer arithmetic keeps the
+// resampling of a second chance a small part of its read.
+constexpr int fractionOne = 256;
+
+uint8_t interpolated(const uint8_t *row0, const uint8_t *row1, int x0, int x1, int fx, int fy)
+{
+    const int top = row0[x0] * (fractionOne - fx) + row0[x1] * fx;
+    const int bottom = row1[x0] * (fractionOne - fx) + row1[x1] * fx;
+    return uint8_t((top * (fractionOne - fy) + bottom * fy + fractionOne * fractionOne / 2) / (fractionOne * fractionOne));
+}
+
+int fractionOf(double value, int whole)
+{
+    return qBound(0, int(std::lround((value - whole) * fractionOne)), fractionOne);
+}
+
 // The picture turned by degrees about its centre, scaled to stay within the
 // pixel limit, read for the centred detectors, which expect a symbol nearly upright.
 ReaderResults readTurned(const ZXing::ImageView &view, const ReaderOptions &hints, double degrees)
@@ -278,21 +322,25 @@ ReaderResults readTurned(const ZXing::ImageView &view, const ReaderOptions &hint
         const double dy = (y - outCentreY) / scale;
         return std::pair<double, double>(cosine * dx + sine * dy + inCentreX, cosine * dy - sine * dx + inCentreY);
     };
+    // The source point moves by a fixed step along a row of the turned
+    // picture: followed in 65536ths of a pixel.
+    constexpr double fixedOne = 65536;
+    const int stepX = int(std::lround(cosine / scale * fixedOne));
+    const int stepY = int(std::lround(-sine / scale * fixedOne));
+    const qint64 limitX = qint64(in.width - 1) * qint64(fixedOne);
+    const qint64 limitY = qint64(in.height - 1) * qint64(fixedOne);
     for (int y = 0; y < out.height; ++y) {
-        for (int x = 0; x < out.width; ++x) {
-            auto [sx, sy] = source_(x + 0.5, y + 0.5);
-            sx -= 0.5;
-            sy -= 0.5;
-            if (sx < 0 || sy < 0 || sx >= in.width - 1 || sy >= in.height - 1)
+        const auto [rowX, rowY] = source_(0.5, y + 0.5);
+        qint64 sx = std::llround((rowX - 0.5) * fixedOne);
+        qint64 sy = std::llround((rowY - 0.5) * fixedOne);
+        uint8_t *target = out.pixels.data() + size_t(y) * size_t(out.width);
+        for (int x = 0; x < out.width; ++x, sx += stepX, sy += stepY) {
+            if (sx < 0 || sy < 0 || sx >= limitX || sy >= limitY)
                 continue;
-            const int x0 = int(sx);
-            const int y0 = int(sy);
-            const double fx = sx - x0;
-            const double fy = sy - y0;
-            const uint8_t *p = in.pixels.data() + size_t(y0) * size_t(in.width) + size_t(x0);
-            const double top = p[0] + fx * (p[1] - p[0]);
-            const double bottom = p[in.width] + fx * (p[in.width + 1] - p[in.width]);
-            out.pixels[size_t(y) * size_t(out.width) + size_t(x)] = uint8_t(top + fy * (bottom - top) + 0.5);
+            const int x0 = int(sx >> 16);
+            const int y0 = int(sy >> 16);
+            const uint8_t *row0 = in.pixels.data() + size_t(y0) * size_t(in.width);
+            target[x] = interpolated(row0, row0 + in.width, x0, x0 + 1, int(sx & 0xffff) >> 8, int(sy & 0xffff) >> 8);
         }
     }
     ReaderResults results = readOnce(out.view(), restrictedTo(hints, centredDetectorFormats));
@@ -344,21 +392,28 @@ ReaderResults readEnlargedBy(const ZXing::ImageView &view, const ReaderOptions &
     out.width = in.width * numerator / denominator;
     out.height = in.height * numerator / denominator;
     out.pixels.resize(size_t(out.width) * size_t(out.height));
+    // Where each column samples: the same for every row.
+    struct Sample
+    {
+        int x0, x1, fraction;
+    };
+    std::vector<Sample> columns(size_t(out.width));
+    for (int x = 0; x < out.width; ++x) {
+        const double sx = std::clamp((x + 0.5) * denominator / numerator - 0.5, 0.0, double(in.width - 1));
+        const int x0 = qMin(int(sx), in.width - 2 < 0 ? 0 : in.width - 2);
+        columns[size_t(x)] = {x0, qMin(x0 + 1, in.width - 1), fractionOf(sx, x0)};
+    }
     for (int y = 0; y < out.height; ++y) {
         const double sy = std::clamp((y + 0.5) * denominator / numerator - 0.5, 0.0, double(in.height - 1));
         const int y0 = qMin(int(sy), in.height - 2 < 0 ? 0 : in.height - 2);
         const int y1 = qMin(y0 + 1, in.height - 1);
-        const double fy = sy - y0;
+        const int fy = fractionOf(sy, y0);
+        const uint8_t *row0 = in.pixels.data() + size_t(y0) * size_t(in.width);
+        const uint8_t *row1 = in.pixels.data() + size_t(y1) * size_t(in.width);
+        uint8_t *target = out.pixels.data() + size_t(y) * size_t(out.width);
         for (int x = 0; x < out.width; ++x) {
-            const double sx = std::clamp((x + 0.5) * denominator / numerator - 0.5, 0.0, double(in.width - 1));
-            const int x0 = qMin(int(sx), in.width - 2 < 0 ? 0 : in.width - 2);
-            const int x1 = qMin(x0 + 1, in.width - 1);
-            const double fx = sx - x0;
-            const uint8_t *row0 = in.pixels.data() + size_t(y0) * size_t(in.width);
-            const uint8_t *row1 = in.pixels.data() + size_t(y1) * size_t(in.width);
-            const double top = row0[x0] + fx * (row0[x1] - row0[x0]);
-            const double bottom = row1[x0] + fx * (row1[x1] - row1[x0]);
-            out.pixels[size_t(y) * size_t(out.width) + size_t(x)] = uint8_t(top + fy * (bottom - top) + 0.5);
+            const Sample &c = columns[size_t(x)];
+            target[x] = interpolated(row0, row1, c.x0, c.x1, c.fraction, fy);
         }
     }
     ReaderResults results = readOnce(out.view(), hints);
@@ -379,7 +434,6 @@ ReaderResults readEnlargedByHalf(const ZXing::ImageView &view, const ReaderOptio
 // enlarged by half counts only when the picture enlarged by a quarter shows it too.
 ReaderResults readLinearEnlargedByHalf(const ZXing::ImageView &view, const ReaderOptions &hints)
 {
-    constexpr ZXing::BarcodeFormats linear = ZXing::BarcodeFormat::LinearCodes;
     if (hasNoFormatOf(hints, linear))
         return {};
     ReaderResults results = readEnlargedBy(view, restrictedTo(hints, linear), 3, 2);
@@ -425,11 +479,14 @@ ReaderResults readQuarterTurned(const ZXing::ImageView &view, const ReaderOption
         out.height = quarter == 2 ? in.height : in.width;
         out.pixels.resize(in.pixels.size());
         for (int y = 0; y < out.height; ++y) {
-            for (int x = 0; x < out.width; ++x) {
-                const ZXing::PointI source = beforeQuarterTurn({x, y}, quarter, in.width, in.height);
-                out.pixels[size_t(y) * size_t(out.width) + size_t(x)] =
-                    in.pixels[size_t(source.y) * size_t(in.width) + size_t(source.x)];
-            }
+            // Along a row of the turned picture the source moves by a fixed step.
+            const ZXing::PointI first = beforeQuarterTurn({0, y}, quarter, in.width, in.height);
+            const ZXing::PointI second = beforeQuarterTurn({1, y}, quarter, in.width, in.height);
+            const ptrdiff_t step = ptrdiff_t(second.y - first.y) * in.width + (second.x - first.x);
+            const ptrdiff_t start = ptrdiff_t(first.y) * in.width + first.x;
+            uint8_t *target = out.pixels.data() + size_t(y) * size_t(out.width);
+            for (int x = 0; x < out.width; ++x)
+                target[x] = in.pixels[size_t(start + x * step)];
         }
         ReaderResults results = readOnce(out.view(), turnedHints);
         if (!results.empty()) {
@@ -442,9 +499,13 @@ ReaderResults readQuarterTurned(const ZXing::ImageView &view, const ReaderOption
     return {};
 }
 
-// A symbol cut out to its edges, given the light margin its detector looks for.
+// A linear symbol cut out to its edges, given the light margin its guard
+// patterns need. The 2-D detectors need none: reading for them too doubled
+// the cost for one symbol in the real pictures.
 ReaderResults readWithQuietZone(const ZXing::ImageView &view, const ReaderOptions &hints)
 {
+    if (hasNoFormatOf(hints, linear))
+        return {};
     // A tenth on every side makes the picture up to 1.44 times as large.
     const ScaledCopy copy = luminanceOf(view, secondChancePixelLimit / 2);
     const int margin = qMax(minimumQuietZone, qMax(copy.picture.width, copy.picture.height) / quietZoneDivisor);
@@ -452,7 +513,7 @@ ReaderResults readWithQuietZone(const ZXing::ImageView &view, const ReaderOption
     if (paddedPixels > secondChancePixelLimit || !darkAtEdge(copy.picture))
         return {};
     const LuminanceCopy withMargin = padded(copy.picture, margin, lightGround(copy.picture));
-    ReaderResults results = readOnce(withMargin.view(), hints);
+    ReaderResults results = readOnce(withMargin.view(), restrictedTo(hints, linear));
     mapPositions(results, [margin, f = copy.factor](ZXing::PointI p) {
         return f * (p - ZXing::PointI(margin, margin));
     });

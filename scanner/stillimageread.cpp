@@ -35,9 +35,16 @@ ReaderResults runPass(const StillImagePass &pass, const ZXing::ImageView &view, 
     searches the whole picture first (every symbol painted over in turn and
     the picture read again, its detailed regions one by one, its inverted
     copy likewise), which is why the downscaled, inverted and region passes
-    are for one symbol only. The second chances after them are ordered by
-    what they found on real pictures, most first, with the cheaper one first
-    where they found about as much.
+    are for one symbol only.
+
+    The second chances are what a picture without a code pays for in full,
+    so they are chosen and ordered by what each found in real pictures that
+    the passes before it missed, per plain read it costs: most first. Those
+    that found least for their cost (the halved read, the turns other than
+    by 10 degrees, the enlargement by half for the 2-D symbologies) are left
+    out: with them a picture without a code cost about 15 plain reads, without
+    them about 8, for a few per cent of the symbols that only second chances
+    find.
 */
 const std::vector<StillImagePass> &stillImagePasses()
 {
@@ -45,20 +52,15 @@ const std::vector<StillImagePass> &stillImagePasses()
         {"plain", FirstPlain | FirstThorough | EveryPlain, strategy("plain")},
         {"everysymbol", EveryThorough, nullptr},
         {"downscaled", FirstThorough, strategy("downscaled")},
-        {"inverted", FirstThorough, strategy("inverted")},
         {"regions", FirstThorough, strategy("regions")},
-        {"binarizer", AnyThorough, strategy("binarizer")},
-        {"halved", AnyThorough, strategy("halved")},
-        {"halvedbinarizer", AnyThorough, strategy("halvedbinarizer")},
-        {"turned10", AnyThorough, strategy("turned10")},
-        {"turned-10", AnyThorough, strategy("turned-10")},
-        {"turned20", AnyThorough, strategy("turned20")},
-        {"turned-20", AnyThorough, strategy("turned-20")},
-        {"enlarged150", AnyThorough, strategy("enlarged150")},
-        {"linearenlarged150", AnyThorough, strategy("linearenlarged150")},
-        {"quarterturns", AnyThorough, strategy("quarterturns")},
-        {"quietzone", AnyThorough, strategy("quietzone")},
         {"enlarged", AnyThorough, strategy("enlarged")},
+        {"halvedbinarizer", AnyThorough, strategy("halvedbinarizer")},
+        {"binarizer", AnyThorough, strategy("binarizer")},
+        {"quarterturns", AnyThorough, strategy("quarterturns")},
+        {"linearenlarged150", AnyThorough, strategy("linearenlarged150")},
+        {"inverted", FirstThorough, strategy("inverted")},
+        {"quietzone", AnyThorough, strategy("quietzone")},
+        {"turned10", AnyThorough, strategy("turned10")},
     };
     return passes;
 }
