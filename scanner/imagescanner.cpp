@@ -87,10 +87,12 @@ ScanResult ImageScanner::scan(const QImage &image, Format::BarcodeFormats format
 {
     ReaderOptions hints = makeDecodeHints(formats);
     hints.setMaxNumberOfSymbols(1);
-    const ReaderResults found = withReaderView(image, [&hints, effort](const ZXing::ImageView &view) {
-        return readStillImage(view, hints, StillImageGoal::FirstSymbol, stillImageEffort(effort));
+    const QList<ScanResult> found = withReaderView(image, [&hints, effort](const ZXing::ImageView &view) {
+        ReaderResults results = readStillImage(view, hints, StillImageGoal::FirstSymbol, stillImageEffort(effort));
+        results.resize(qMin<size_t>(results.size(), 1));
+        return ScanResultPrivate::fromZXingResults(results, view, QTransform());
     });
-    return ScanResultPrivate::fromZXingResult(found.empty() ? ReaderResult() : found.front(), QTransform());
+    return found.isEmpty() ? ScanResult() : found.constFirst();
 }
 
 /*!
@@ -124,15 +126,10 @@ ScanResult ImageScanner::scan(const QImage &image, Format::BarcodeFormats format
 */
 QList<ScanResult> ImageScanner::scanAll(const QImage &image, Format::BarcodeFormats formats, ScanEffort effort)
 {
-    const ReaderResults found =
-        withReaderView(image, [hints = makeDecodeHints(formats), effort](const ZXing::ImageView &view) {
-            return readStillImage(view, hints, StillImageGoal::EverySymbol, stillImageEffort(effort));
-        });
-    QList<ScanResult> results;
-    results.reserve(qsizetype(found.size()));
-    for (const ReaderResult &result : found)
-        results.append(ScanResultPrivate::fromZXingResult(result, QTransform()));
-    return results;
+    return withReaderView(image, [hints = makeDecodeHints(formats), effort](const ZXing::ImageView &view) {
+        const ReaderResults found = readStillImage(view, hints, StillImageGoal::EverySymbol, stillImageEffort(effort));
+        return ScanResultPrivate::fromZXingResults(found, view, QTransform());
+    });
 }
 
 } // namespace Zebrant

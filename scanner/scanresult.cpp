@@ -1,5 +1,6 @@
 #include "scanresult.h"
 #include "scanresult_p.h"
+#include "symboloutline.h"
 
 #include "formatconversion.h"
 #include "zxingadapter.h"
@@ -47,6 +48,12 @@ QRect boundingRectOf(const ZXing::Position &position)
 
 ScanResult ScanResultPrivate::fromZXingResult(const ReaderResult &result, const QTransform &transform)
 {
+    return fromZXingResult(result, transform, result.position());
+}
+
+ScanResult ScanResultPrivate::fromZXingResult(const ReaderResult &result, const QTransform &transform,
+                                              const ZXing::Position &outline)
+{
     ScanResult scanResult;
     if (!result.isValid())
         return scanResult;
@@ -55,10 +62,23 @@ ScanResult ScanResultPrivate::fromZXingResult(const ReaderResult &result, const 
     d->content = contentOf(result);
     d->boundingRect = transform.mapRect(boundingRectOf(result.position()));
     d->position = cornersOf(result.position(), transform);
+    d->outline = cornersOf(outline, transform);
     d->format = formatFromZXing(result.format());
     d->symbologyIdentifier = QString::fromStdString(result.symbologyIdentifier());
     d->mirrored = result.isMirrored();
     return scanResult;
+}
+
+QList<ScanResult> ScanResultPrivate::fromZXingResults(const ReaderResults &results, const ZXing::ImageView &view,
+                                                      const QTransform &transform)
+{
+    QList<ScanResult> scanResults;
+    scanResults.reserve(qsizetype(results.size()));
+    for (const ReaderResult &result : results) {
+        if (result.isValid())
+            scanResults.append(fromZXingResult(result, transform, symbolOutline(view, result)));
+    }
+    return scanResults;
 }
 
 /*!
@@ -137,6 +157,15 @@ ScanResult ScanResultPrivate::fromZXingResult(const ReaderResult &result, const 
     \property Zebrant::ScanResult::position
     \brief The four corners of the barcode, in the coordinates of boundingRect.
     Read with position().
+*/
+
+/*!
+    \property Zebrant::ScanResult::outline
+    \brief The four corners of the whole symbol, in the coordinates of
+    boundingRect: what to draw around it. For a two-dimensional symbol this is
+    its position. The reader finds a linear symbol on one or a few rows, so its
+    position is often a line across the bars; its outline reaches up and down
+    along the bars as far as the picture shows them. Read with outline().
 */
 
 /*!
@@ -290,6 +319,16 @@ QRect ScanResult::boundingRect() const
 QPolygon ScanResult::position() const
 {
     return d->position;
+}
+
+/*!
+    Returns the four corners of the whole symbol; empty when nothing was found.
+
+    \sa position()
+*/
+QPolygon ScanResult::outline() const
+{
+    return d->outline;
 }
 
 /*!

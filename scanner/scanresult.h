@@ -30,6 +30,7 @@ class ZEBRANTSCANNER_EXPORT ScanResult
     Q_PROPERTY(QString symbologyIdentifier READ symbologyIdentifier)
     Q_PROPERTY(bool isMirrored READ isMirrored)
     Q_PROPERTY(QString formatName READ formatName)
+    Q_PROPERTY(QList<QPoint> outline READ outline)
 
 public:
     ScanResult();
@@ -50,6 +51,7 @@ public:
     QString formatName() const;
     QRect boundingRect() const;
     QPolygon position() const;
+    QPolygon outline() const;
     QString symbologyIdentifier() const;
     bool isMirrored() const;
 

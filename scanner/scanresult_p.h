@@ -4,7 +4,10 @@
 #include "scanresult.h"
 #include "zxingadapter.h"
 
+#include <ZXing/ImageView.h>
+
 #include <QtCore/QAtomicInt>
+#include <QtCore/QList>
 #include <QtGui/QTransform>
 
 namespace Zebrant {
@@ -15,12 +18,19 @@ class ZEBRANTSCANNER_AUTOTEST_EXPORT ScanResultPrivate
 {
 public:
     static ScanResult fromZXingResult(const ReaderResult &result, const QTransform &transform);
+    // With the whole symbol's outline as found in the picture (symboloutline.h).
+    static ScanResult fromZXingResult(const ReaderResult &result, const QTransform &transform,
+                                      const ZXing::Position &outline);
+    // The valid ones of results, read in view, each with its outline there.
+    static QList<ScanResult> fromZXingResults(const ReaderResults &results, const ZXing::ImageView &view,
+                                              const QTransform &transform);
     static const ScanResultPrivate *get(const ScanResult &result) { return result.d; }
 
     QAtomicInt ref = 1;
     QVariant content;
     QRect boundingRect;
     QPolygon position;
+    QPolygon outline;
     QString symbologyIdentifier;
     bool mirrored = false;
     Format::BarcodeFormat format = Format::NoFormat;

@@ -112,11 +112,7 @@ std::optional<VideoScannerWorker::NumberedFrame> VideoScannerWorker::takeWaiting
 
 VideoScannerAnswer VideoScannerWorker::read(VideoScannerFrame &frame)
 {
-    const ReaderResults found = readBarcodesFromFrame(
-        frame, m_luminanceBuffer, [this](const ZXing::ImageView &view, const ReaderOptions &hints) {
-            return m_rotation.read(view, hints);
-        });
-    // The reader saw the rows as stored; a bottom-to-top frame shows them
+    // The reader sees the rows as stored; a bottom-to-top frame shows them
     // the other way up, so (x, y) is reported as (x, height - y).
     QTransform transform;
     if (frame.isVerticallyFlipped()) {
@@ -124,11 +120,13 @@ VideoScannerAnswer VideoScannerWorker::read(VideoScannerFrame &frame)
         transform.translate(0.0, -frame.height());
     }
     VideoScannerAnswer answer;
-    answer.results.reserve(qsizetype(found.size()));
-    for (const ReaderResult &result : found) {
-        if (result.isValid())
-            answer.results.append(ScanResultPrivate::fromZXingResult(result, transform));
-    }
+    // Outlines are found while the frame's pixels are mapped.
+    readBarcodesFromFrame(frame, m_luminanceBuffer,
+                          [this, &answer, &transform](const ZXing::ImageView &view, const ReaderOptions &hints) {
+                              const ReaderResults found = m_rotation.read(view, hints);
+                              answer.results = ScanResultPrivate::fromZXingResults(found, view, transform);
+                              return ReaderResults();
+                          });
     return answer;
 }
 

@@ -146,23 +146,30 @@ ApplicationWindow {
                     delegate: Rectangle {
                         objectName: "outline"
                         required property var modelData
-                        readonly property rect frame: modelData.boundingRect
                         readonly property real scaleX: videoOutput.sourceRect.width > 0
                                                        ? videoOutput.contentRect.width / videoOutput.sourceRect.width : 0
                         readonly property real scaleY: videoOutput.sourceRect.height > 0
                                                        ? videoOutput.contentRect.height / videoOutput.sourceRect.height : 0
-                        visible: scaleX > 0 && scaleY > 0
-                        // A one-dimensional code is often found on a single
-                        // row: it is outlined as a band around that row.
+                        function mapped(p) {
+                            return Qt.point(videoOutput.contentRect.x + (p.x - videoOutput.sourceRect.x) * scaleX,
+                                            videoOutput.contentRect.y + (p.y - videoOutput.sourceRect.y) * scaleY)
+                        }
+                        // The whole symbol's corners, from its top left
+                        // clockwise (for a linear code, up and down its bars).
+                        readonly property var corners: modelData.outline.map(p => mapped(p))
+                        readonly property bool hasCorners: corners.length === 4
+                        readonly property point topLeft: hasCorners ? corners[0] : Qt.point(0, 0)
+                        readonly property point topRight: hasCorners ? corners[1] : Qt.point(0, 0)
+                        readonly property point bottomLeft: hasCorners ? corners[3] : Qt.point(0, 0)
                         readonly property real minimumSide: 16
-                        readonly property real mappedWidth: frame.width * scaleX
-                        readonly property real mappedHeight: frame.height * scaleY
-                        x: videoOutput.contentRect.x + (frame.x - videoOutput.sourceRect.x) * scaleX
-                           - Math.max(minimumSide - mappedWidth, 0) / 2
-                        y: videoOutput.contentRect.y + (frame.y - videoOutput.sourceRect.y) * scaleY
-                           - Math.max(minimumSide - mappedHeight, 0) / 2
-                        width: Math.max(mappedWidth, minimumSide)
-                        height: Math.max(mappedHeight, minimumSide)
+                        visible: scaleX > 0 && scaleY > 0 && hasCorners
+                        // An upright rectangle the size of the symbol, turned
+                        // about its centre as the symbol is.
+                        width: Math.max(Math.hypot(topRight.x - topLeft.x, topRight.y - topLeft.y), minimumSide)
+                        height: Math.max(Math.hypot(bottomLeft.x - topLeft.x, bottomLeft.y - topLeft.y), minimumSide)
+                        x: (hasCorners ? corners.reduce((sum, p) => sum + p.x, 0) / 4 : 0) - width / 2
+                        y: (hasCorners ? corners.reduce((sum, p) => sum + p.y, 0) / 4 : 0) - height / 2
+                        rotation: Math.atan2(topRight.y - topLeft.y, topRight.x - topLeft.x) * 180 / Math.PI
                         color: "transparent"
                         border.color: "#30e030"
                         border.width: 3

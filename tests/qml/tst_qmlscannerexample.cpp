@@ -119,6 +119,10 @@ void tst_QmlScannerExample::readsTheVideo()
     // The symbol spans about two thirds of the frame's width, and so of the
     // video area's.
     QVERIFY2(outline.width() > video.width() / 2, qPrintable(QString::number(outline.width())));
+    // The bars are about a seventh of the frame's height: the outline goes
+    // up and down them rather than along the line the reader read.
+    QVERIFY2(outline.height() > video.height() / 10 && outline.height() < video.height() / 5,
+             qPrintable(QStringLiteral("outline %1 high in %2").arg(outline.height()).arg(video.height())));
 }
 
 // Both codes of the video are printed, and both are outlined.

@@ -404,6 +404,7 @@ void tst_ScanResult::gadgetProperties_data()
     QTest::newRow("symbologyIdentifier") << 9 << QByteArray("symbologyIdentifier") << QByteArray("QString");
     QTest::newRow("isMirrored") << 10 << QByteArray("isMirrored") << QByteArray("bool");
     QTest::newRow("formatName") << 11 << QByteArray("formatName") << QByteArray("QString");
+    QTest::newRow("outline") << 12 << QByteArray("outline") << QByteArray("QList<QPoint>");
 }
 
 void tst_ScanResult::gadgetProperties()
@@ -414,7 +415,7 @@ void tst_ScanResult::gadgetProperties()
 
     const QMetaObject &metaObject = ScanResult::staticMetaObject;
     QCOMPARE(metaObject.className(), "Zebrant::ScanResult");
-    QCOMPARE(metaObject.propertyCount(), 12);
+    QCOMPARE(metaObject.propertyCount(), 13);
     QCOMPARE(metaObject.indexOfProperty(name.constData()), index);
     const QMetaProperty property = metaObject.property(index);
     QCOMPARE(QByteArray(property.typeName()), typeName);

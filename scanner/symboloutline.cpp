@@ -1,0 +1,142 @@
+#include "symboloutline.h"
+
+#include <QtCore/QtGlobal>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace Zebrant {
+
+namespace {
+
+// Samples taken along a line across the bars: enough for the narrowest
+// bars of a long symbol to show, few enough to follow the bars quickly.
+constexpr int maximumSamples = 512;
+// A line shows the same bars when this share of its samples agree.
+constexpr double agreementNeeded = 0.8;
+// A line with less contrast than this share of the read line's shows none.
+constexpr double contrastNeeded = 0.4;
+
+struct PointF
+{
+    double x = 0;
+    double y = 0;
+};
+
+PointF operator+(PointF a, PointF b) { return {a.x + b.x, a.y + b.y}; }
+PointF operator-(PointF a, PointF b) { return {a.x - b.x, a.y - b.y}; }
+PointF operator*(double f, PointF a) { return {f * a.x, f * a.y}; }
+
+PointF pointOf(const ZXing::PointI &p) { return {double(p.x), double(p.y)}; }
+
+bool isLinear(ZXing::BarcodeFormat format)
+{
+    return (ZXing::BarcodeFormats(ZXing::BarcodeFormat::LinearCodes) & format) == format;
+}
+
+int luminanceAt(const ZXing::ImageView &view, int x, int y)
+{
+    const uint8_t *pixel = view.data(x, y);
+    const ZXing::ImageFormat format = view.format();
+    if (format == ZXing::ImageFormat::Lum)
+        return pixel[0];
+    return ZXing::RGBToLum(pixel[ZXing::RedIndex(format)], pixel[ZXing::GreenIndex(format)],
+                           pixel[ZXing::BlueIndex(format)]);
+}
+
+// The luminance along the line from a to b, or nothing where it leaves the view.
+bool sampleLine(const ZXing::ImageView &view, PointF a, PointF b, std::vector<int> &samples)
+{
+    const int count = int(samples.size());
+    for (int i = 0; i < count; ++i) {
+        const PointF p = a + (double(i) / (count - 1)) * (b - a);
+        const int x = int(std::lround(p.x));
+        const int y = int(std::lround(p.y));
+        if (x < 0 || y < 0 || x >= view.width() || y >= view.height())
+            return false;
+        samples[size_t(i)] = luminanceAt(view, x, y);
+    }
+    return true;
+}
+
+struct Bars
+{
+    std::vector<bool> dark;
+    int contrast = 0;
+};
+
+Bars barsOf(const std::vector<int> &samples)
+{
+    const auto [lightest, darkest] = std::minmax_element(samples.cbegin(), samples.cend());
+    const int threshold = (*lightest + *darkest) / 2;
+    Bars bars;
+    bars.contrast = *darkest - *lightest;
+    bars.dark.reserve(samples.size());
+    for (int sample : samples)
+        bars.dark.push_back(sample < threshold);
+    return bars;
+}
+
+bool showsSameBars(const Bars &read, const Bars &line)
+{
+    if (line.contrast < contrastNeeded * read.contrast)
+        return false;
+    size_t agreeing = 0;
+    for (size_t i = 0; i < read.dark.size(); ++i)
+        agreeing += read.dark[i] == line.dark[i];
+    return agreeing >= agreementNeeded * double(read.dark.size());
+}
+
+// How far from the line from a to b, in steps of one pixel along the
+// direction, the picture shows the bars the line crosses.
+int barsReach(const ZXing::ImageView &view, PointF a, PointF b, PointF direction, const Bars &read, int limit)
+{
+    std::vector<int> samples(read.dark.size());
+    int reach = 0;
+    for (int step = 1; step <= limit; ++step) {
+        const PointF offset = double(step) * direction;
+        if (!sampleLine(view, a + offset, b + offset, samples) || !showsSameBars(read, barsOf(samples)))
+            break;
+        reach = step;
+    }
+    return reach;
+}
+
+} // namespace
+
+ZXing::Position symbolOutline(const ZXing::ImageView &view, const ReaderResult &result)
+{
+    const ZXing::Position position = result.position();
+    if (!isLinear(result.format()) || view.width() <= 0 || view.height() <= 0)
+        return position;
+    // The reader's top line runs from corner 0 to 1, its bottom line from 3 to 2.
+    const PointF topLeft = pointOf(position[0]);
+    const PointF topRight = pointOf(position[1]);
+    const PointF bottomRight = pointOf(position[2]);
+    const PointF bottomLeft = pointOf(position[3]);
+    const PointF along = 0.5 * ((topRight - topLeft) + (bottomRight - bottomLeft));
+    const double length = std::hypot(along.x, along.y);
+    if (length < 2)
+        return position;
+    // Perpendicular to the bars' line, towards the top line.
+    const PointF up{along.y / length, -along.x / length};
+
+    std::vector<int> samples(size_t(qBound(2, int(length) + 1, maximumSamples)));
+    const PointF middleLeft = 0.5 * (topLeft + bottomLeft);
+    const PointF middleRight = 0.5 * (topRight + bottomRight);
+    if (!sampleLine(view, middleLeft, middleRight, samples))
+        return position;
+    const Bars read = barsOf(samples);
+    if (read.contrast == 0)
+        return position;
+    // Bars are seldom taller than the symbol is long.
+    const int limit = int(length);
+    const int above = barsReach(view, topLeft, topRight, up, read, limit);
+    const int below = barsReach(view, bottomLeft, bottomRight, -1.0 * up, read, limit);
+    const auto corner = [](PointF p) { return ZXing::PointI(int(std::lround(p.x)), int(std::lround(p.y))); };
+    return ZXing::Position(corner(topLeft + double(above) * up), corner(topRight + double(above) * up),
+                           corner(bottomRight - double(below) * up), corner(bottomLeft - double(below) * up));
+}
+
+} // namespace Zebrant
