@@ -48,6 +48,7 @@ QML_TYPE_NAMES = {
     'QSize': 'size',
     'QRect': 'rect',
     'QPolygon': 'list<point>',
+    'QList< QPoint >': 'list<point>',
     'QByteArray': 'ArrayBuffer',
     'QVideoSink *': 'QVideoSink',
     'Zebrant::ScanResult': 'scanResult',

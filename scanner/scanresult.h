@@ -26,7 +26,7 @@ class ZEBRANTSCANNER_EXPORT ScanResult
     Q_PROPERTY(QByteArray binaryData READ binaryData)
     Q_PROPERTY(Zebrant::Format::BarcodeFormat format READ format)
     Q_PROPERTY(QRect boundingRect READ boundingRect)
-    Q_PROPERTY(QPolygon position READ position)
+    Q_PROPERTY(QList<QPoint> position READ position)
     Q_PROPERTY(QString symbologyIdentifier READ symbologyIdentifier)
     Q_PROPERTY(bool isMirrored READ isMirrored)
     Q_PROPERTY(QString formatName READ formatName)

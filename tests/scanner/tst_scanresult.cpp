@@ -400,7 +400,7 @@ void tst_ScanResult::gadgetProperties_data()
     QTest::newRow("binaryData") << 5 << QByteArray("binaryData") << QByteArray("QByteArray");
     QTest::newRow("format") << 6 << QByteArray("format") << QByteArray("Zebrant::Format::BarcodeFormat");
     QTest::newRow("boundingRect") << 7 << QByteArray("boundingRect") << QByteArray("QRect");
-    QTest::newRow("position") << 8 << QByteArray("position") << QByteArray("QPolygon");
+    QTest::newRow("position") << 8 << QByteArray("position") << QByteArray("QList<QPoint>");
     QTest::newRow("symbologyIdentifier") << 9 << QByteArray("symbologyIdentifier") << QByteArray("QString");
     QTest::newRow("isMirrored") << 10 << QByteArray("isMirrored") << QByteArray("bool");
     QTest::newRow("formatName") << 11 << QByteArray("formatName") << QByteArray("QString");

@@ -104,6 +104,17 @@ TestCase {
         fuzzyCompare(box.x + box.width / 2, fixtureSize.width / 2, 20)
         fuzzyCompare(box.y + box.height / 2, fixtureSize.height / 2, 20)
 
+        // Corners come as lists of points: the reader's line across the
+        // bars, and the whole symbol, up and down the bars (a seventh of
+        // the frame's height).
+        compare(result.position.length, 4)
+        compare(result.outline.length, 4)
+        const outlineTop = Math.min(...result.outline.map(p => p.y))
+        const outlineBottom = Math.max(...result.outline.map(p => p.y))
+        verify(outlineBottom - outlineTop > fixtureSize.height / 10,
+               "outline " + (outlineBottom - outlineTop) + " high")
+        verify(outlineTop <= box.y && outlineBottom >= box.y + box.height - 1, "outline does not hold the read line")
+
         // The one code in view is the one entry of the list.
         compare(setup.scanner.results.length, 1)
         const listed = setup.scanner.results[0]
