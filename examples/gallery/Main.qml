@@ -4,8 +4,9 @@ import QtQuick.Layouts
 import velmar.zebrant
 
 // One Barcode per symbology, all showing the text of the field, in the
-// chosen colours, each large enough to scan from the screen, with its
-// content, its size and, under linear symbols, the human-readable text.
+// chosen colours, each large enough to scan from the screen, with its size
+// and, under linear symbols, the human-readable text. Cards keep their
+// places while the text changes.
 // A click selects a card; the footer saves the selected symbol.
 ApplicationWindow {
     id: window
@@ -44,20 +45,24 @@ ApplicationWindow {
         return failure
     }
 
+    // Each card keeps its size whatever the content, so that no card moves
+    // while the text is typed: `view` is the width shown of its symbol (the
+    // symbol of the initial text fits), a wider one scrolls sideways within
+    // its card.
     readonly property var symbologies: [
-        { name: "QR Code", type: Barcode.QRCode },
-        { name: "Data Matrix", type: Barcode.DataMatrix },
-        { name: "Aztec", type: Barcode.Aztec },
-        { name: "PDF417", type: Barcode.PDF417 },
-        { name: "Code 39", type: Barcode.Code39 },
-        { name: "Code 93", type: Barcode.Code93 },
-        { name: "Code 128", type: Barcode.Code128 },
-        { name: "EAN-13", type: Barcode.EAN13 },
-        { name: "EAN-8", type: Barcode.EAN8 },
-        { name: "UPC-A", type: Barcode.UPCA },
-        { name: "UPC-E", type: Barcode.UPCE },
-        { name: "ITF", type: Barcode.ITF },
-        { name: "Codabar", type: Barcode.Codabar },
+        { name: "QR Code", type: Barcode.QRCode, view: 200 },
+        { name: "Data Matrix", type: Barcode.DataMatrix, view: 200 },
+        { name: "Aztec", type: Barcode.Aztec, view: 200 },
+        { name: "PDF417", type: Barcode.PDF417, view: 330 },
+        { name: "Code 39", type: Barcode.Code39, view: 610 },
+        { name: "Code 93", type: Barcode.Code93, view: 500 },
+        { name: "Code 128", type: Barcode.Code128, view: 370 },
+        { name: "EAN-13", type: Barcode.EAN13, view: 320 },
+        { name: "EAN-8", type: Barcode.EAN8, view: 230 },
+        { name: "UPC-E", type: Barcode.UPCE, view: 190 },
+        { name: "UPC-A", type: Barcode.UPCA, view: 315 },
+        { name: "ITF", type: Barcode.ITF, view: 385 },
+        { name: "Codabar", type: Barcode.Codabar, view: 455 },
     ]
 
     readonly property var colourChoices: [
@@ -138,19 +143,6 @@ ApplicationWindow {
         }
     }
 
-    // The widest card, so that one wider than the window scrolls sideways
-    // instead of being cut off.
-    property real widestCard: 0
-    function measureCards() {
-        var widest = 0
-        for (var i = 0; i < cards.count; ++i) {
-            var card = cards.itemAt(i)
-            if (card)
-                widest = Math.max(widest, card.width)
-        }
-        widestCard = widest
-    }
-
     ScrollView {
         id: scroller
         objectName: "cardScroller"
@@ -160,7 +152,7 @@ ApplicationWindow {
 
         Flow {
             id: cardFlow
-            width: Math.max(window.width, window.widestCard + 2 * padding)
+            width: window.width
             padding: 12
             spacing: 12
 
@@ -172,7 +164,10 @@ ApplicationWindow {
                     id: cell
                     required property var modelData
                     readonly property bool selected: window.selectedType === modelData.type
-                    readonly property bool linear: barcode.dimensions === Barcode.OneDimension
+                    // By type, not by what the element drew: a card keeps its
+                    // layout while the content cannot be encoded.
+                    readonly property bool linear: [Barcode.QRCode, Barcode.DataMatrix, Barcode.Aztec,
+                                                    Barcode.PDF417].indexOf(modelData.type) < 0
                     // Whole pixels per module: 3 for bars (0.8 mm on a 96 dpi
                     // screen), and for matrix symbols as many as make them
                     // about 200 pixels across, 3 at the least.
@@ -182,10 +177,10 @@ ApplicationWindow {
                         return Math.max(3, Math.floor(200 / Math.max(barcode.minimumWidth, barcode.minimumHeight)))
                     }
                     readonly property real symbolWidth: barcode.minimumWidth * modulePixels
+                    // Matrix symbols within 200 pixels; bars 80 high with their text below.
+                    readonly property real viewHeight: linear ? 80 + humanReadable.implicitHeight + 2 : 200
                     objectName: "card" + modelData.type
-                    width: Math.max(symbolWidth, 200) + 24
-                    onWidthChanged: Qt.callLater(window.measureCards)
-                    Component.onCompleted: Qt.callLater(window.measureCards)
+                    width: modelData.view + 24
                     height: column.implicitHeight + 24
                     // Off-white, so that a symbol's own quiet zone stands out.
                     color: "#fbfbfb"
@@ -209,37 +204,65 @@ ApplicationWindow {
                             font.bold: true
                             color: "#202020"
                         }
-                        Barcode {
-                            id: barcode
-                            objectName: "barcode" + cell.modelData.type
-                            // A card that cannot encode shows its reason only.
-                            visible: errorString.length === 0
-                            Layout.preferredWidth: Math.max(cell.symbolWidth, 1)
-                            Layout.preferredHeight: cell.linear ? 80 : Math.max(barcode.minimumHeight * cell.modulePixels, 1)
-                            barcodeType: cell.modelData.type
-                            content: contentField.text
-                            foregroundColor: window.barColour
-                            backgroundColor: window.spaceColour
-                        }
-                        // Not pure black: the screenshot test finds symbols
-                        // as areas of pure black and white.
-                        Label {
-                            objectName: "humanReadable" + cell.modelData.type
-                            visible: cell.linear && text.length > 0
-                            Layout.preferredWidth: cell.symbolWidth
-                            horizontalAlignment: Text.AlignHCenter
-                            text: barcode.humanReadableText
-                            font.family: "monospace"
-                            font.pixelSize: 15
-                            color: "#202020"
-                        }
-                        Label {
-                            objectName: "content" + cell.modelData.type
-                            visible: barcode.errorString.length === 0
-                            Layout.maximumWidth: Math.max(cell.symbolWidth, 200)
-                            elide: Text.ElideRight
-                            text: qsTr("Content: %1").arg(contentField.text)
-                            color: "#505050"
+                        // The symbol, and under bars their text, in a view of
+                        // fixed size: one too wide for it scrolls sideways.
+                        Flickable {
+                            id: symbolView
+                            objectName: "symbolView" + cell.modelData.type
+                            Layout.preferredWidth: cell.modelData.view
+                            // Room for the scroll bar, shown or not.
+                            Layout.preferredHeight: cell.viewHeight + 10
+                            readonly property bool wide: cell.symbolWidth > width
+                            clip: true
+                            // Clicks on a symbol that fits select the card.
+                            interactive: wide
+                            contentWidth: Math.max(width, cell.symbolWidth)
+                            contentHeight: symbol.height
+                            flickableDirection: Flickable.HorizontalFlick
+                            boundsBehavior: Flickable.StopAtBounds
+                            ScrollBar.horizontal: ScrollBar {
+                                policy: symbolView.wide ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+                            }
+
+                            Column {
+                                id: symbol
+                                x: Math.max(0, (symbolView.width - cell.symbolWidth) / 2)
+                                spacing: 2
+                                Barcode {
+                                    id: barcode
+                                    objectName: "barcode" + cell.modelData.type
+                                    // A card that cannot encode shows its reason only.
+                                    visible: errorString.length === 0
+                                    width: Math.max(cell.symbolWidth, 1)
+                                    height: cell.linear ? 80 : Math.max(barcode.minimumHeight * cell.modulePixels, 1)
+                                    barcodeType: cell.modelData.type
+                                    content: contentField.text
+                                    foregroundColor: window.barColour
+                                    backgroundColor: window.spaceColour
+                                }
+                                // Not pure black: the screenshot test finds symbols
+                                // as areas of pure black and white.
+                                Label {
+                                    id: humanReadable
+                                    objectName: "humanReadable" + cell.modelData.type
+                                    visible: cell.linear && text.length > 0 && barcode.visible
+                                    width: Math.max(cell.symbolWidth, 1)
+                                    horizontalAlignment: Text.AlignHCenter
+                                    text: barcode.humanReadableText
+                                    font.family: "monospace"
+                                    font.pixelSize: 15
+                                    color: "#202020"
+                                }
+                                // Where the symbol would be: why there is none.
+                                Label {
+                                    objectName: "reason" + cell.modelData.type
+                                    visible: !barcode.visible
+                                    width: symbolView.width
+                                    wrapMode: Text.Wrap
+                                    text: contentField.text.length === 0 ? qsTr("no content") : barcode.errorString
+                                    color: "#a01010"
+                                }
+                            }
                         }
                         Label {
                             text: {
@@ -255,8 +278,11 @@ ApplicationWindow {
                                     .arg(barcode.minimumWidth).arg(barcode.minimumHeight)
                             }
                             objectName: "status" + cell.modelData.type
-                            Layout.maximumWidth: Math.max(cell.symbolWidth, 200)
-                            wrapMode: Text.Wrap
+                            Layout.preferredWidth: cell.modelData.view
+                            // One line, whatever the text, so that the card keeps
+                            // its height; the reason for no symbol is shown in its place.
+                            opacity: barcode.visible ? 1 : 0
+                            elide: Text.ElideRight
                             color: barcode.errorString.length > 0 ? "#a01010" : "#505050"
                         }
                     }

@@ -101,18 +101,53 @@ TestCase {
         compare(child("card" + Barcode.QRCode).border.width, 1)
     }
 
-    // A card wider than the window is reached by scrolling sideways.
-    function test_wideCardScrollsSideways() {
-        setContent("ZEBRANT GALLERY WIDE CODE 39 TEXT 1234")
+    function cardPlaces() {
+        var places = []
+        for (var i = 0; i < gallery.symbologies.length; ++i) {
+            var card = child("card" + gallery.symbologies[i].type)
+            places.push([card.x, card.y, card.width, card.height].join(","))
+        }
+        return places
+    }
+
+    // Typing moves no card, so that a click lands on the card it aims at.
+    function test_cardsKeepTheirPlaces_data() {
+        return [
+            { tag: "a long text", content: "ZEBRANT GALLERY WIDE CODE 39 TEXT 1234" },
+            { tag: "digits some symbologies refuse", content: "12345" },
+            { tag: "EAN-8 digits", content: "4006381" },
+            { tag: "nothing", content: "" },
+        ]
+    }
+
+    function test_cardsKeepTheirPlaces(data) {
+        waitForRendering(gallery.contentItem)
+        var before = cardPlaces()
+        setContent(data.content)
+        waitForRendering(gallery.contentItem)
+        compare(cardPlaces(), before)
+        setContent("400638133393")
+        waitForRendering(gallery.contentItem)
+        compare(cardPlaces(), before)
+    }
+
+    // A symbol wider than its card scrolls sideways within it.
+    function test_wideSymbolScrollsWithinItsCard() {
+        var view = child("symbolView" + Barcode.Code39)
         var card = child("card" + Barcode.Code39)
-        var scroller = child("cardScroller")
-        tryVerify(function() { return card.width > gallery.width })
-        var view = scroller.contentItem
-        tryVerify(function() { return view.contentWidth >= card.x + card.width }, view.contentWidth)
+        verify(!view.interactive)
+        var cardWidth = card.width
+        setContent("ZEBRANT GALLERY WIDE CODE 39 TEXT 1234")
+        var barcode = child("barcode" + Barcode.Code39)
+        tryVerify(function() { return barcode.width > view.width })
+        verify(view.interactive)
+        compare(view.contentWidth, barcode.width)
         view.contentX = view.contentWidth - view.width
         verify(view.contentX > 0)
+        compare(card.width, cardWidth)
+        verify(card.x + card.width <= gallery.width)
         setContent("400638133393")
-        tryVerify(function() { return view.contentWidth <= scroller.width })
+        tryVerify(function() { return !view.interactive })
     }
 
     function test_unknownSuffixIsRefused() {
@@ -124,7 +159,11 @@ TestCase {
     function test_cardThatCannotEncodeShowsTheReason() {
         setContent("12345")
         compare(child("status" + Barcode.EAN13).text, "EAN-13 takes 12 or 13 digits, got 5")
-        verify(!child("content" + Barcode.EAN13).visible)
+        verify(!child("barcode" + Barcode.EAN13).visible)
+        var reason = child("reason" + Barcode.EAN13)
+        verify(reason.visible)
+        compare(reason.text, "EAN-13 takes 12 or 13 digits, got 5")
+        verify(!child("reason" + Barcode.QRCode).visible)
         compare(child("status" + Barcode.QRCode).text.indexOf("29 × 29 modules") > 0, true)
         gallery.selectedType = Barcode.EAN13
         compare(gallery.saveSelected(GalleryTest.scratchPath("short.png")), "EAN-13 takes 12 or 13 digits, got 5")
