@@ -47,6 +47,7 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -148,12 +149,15 @@ bool readRaw(const QImage &plane)
 }
 
 // Frames the scanner reads in the time given, offered every interval
-// milliseconds (0: on every turn of the event loop).
+// milliseconds (0: on every turn of the event loop). Like the raw reader's
+// count, it holds every read that started in that time: the scanner goes at
+// the end, which drops a frame still waiting, and the read that runs then is
+// counted when it ends.
 int scannerReads(const Scene &scene, qint64 nanoseconds, int interval)
 {
     QVideoSink sink;
-    Zebrant::VideoScanner scanner;
-    scanner.setVideoSink(&sink);
+    auto scanner = std::make_unique<Zebrant::VideoScanner>();
+    scanner->setVideoSink(&sink);
     QEventLoop loop;
     QTimer offer;
     offer.setTimerType(Qt::PreciseTimer);
@@ -170,13 +174,13 @@ int scannerReads(const Scene &scene, qint64 nanoseconds, int interval)
     clock.start();
     offer.start(interval);
     loop.exec();
-    const int read = framesRead - before;
-    // The read that runs ends before the next round starts.
+    offer.stop();
+    scanner.reset();
     QElapsedTimer settle;
     settle.start();
-    while (settle.elapsed() < 100)
+    while (settle.elapsed() < 200)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return read;
+    return framesRead - before;
 }
 
 // Frames the raw reader reads in the time given, back to back.
@@ -291,7 +295,7 @@ void throughput(benchmark::State &state, QSize size, bool withCode, Load load)
     for (auto _ : state) {
         const std::function<void()> endLoad = load();
         for (int round = 0; round < rounds; ++round) {
-            scanner += scannerReads(frames, roundNanoseconds, 0);
+            scanner += scannerReads(frames, roundNanoseconds, 1);
             raw += rawReads(frames, roundNanoseconds);
         }
         endLoad();

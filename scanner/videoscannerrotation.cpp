@@ -111,7 +111,10 @@ ReaderResults VideoScannerRotation::read(const ZXing::ImageView &view, const Rea
     logRead("read", m_everyFrame->name(), found.size());
     // Earned by every first read, banked up to what a few dearer reads cost,
     // so that a long spell of plain frames does not pay for a burst of them.
-    m_credit = std::min(m_credit + m_share * m_lastFirstRead, creditLimit * m_lastFirstRead);
+    // While codes are in view, at half the rate: a code beside them is looked
+    // for less often than the first one is.
+    const double share = m_symbolsLastFound > 0 ? m_share / 2 : m_share;
+    m_credit = std::min(m_credit + share * m_lastFirstRead, creditLimit * m_lastFirstRead);
 
     if (found.empty() && !m_secondChances.empty()
         && (m_secondChanceFinds || budgetAllows(std::max(m_secondChanceCosts[m_next], m_lastFirstRead))))
