@@ -10,9 +10,13 @@ namespace Zebrant {
 
 namespace {
 
-// Samples taken along a line across the bars: enough for the narrowest
-// bars of a long symbol to show, few enough to follow the bars quickly.
-constexpr int maximumSamples = 512;
+// Samples taken along a line across the bars. Every line is sampled at the
+// same points across the bars, so that even fewer samples than modules
+// compare alike; few enough for a frame of video.
+constexpr int maximumSamples = 160;
+// Lines looked at while the bars go on, in pixels: bars do not stop and
+// start again within a few pixels.
+constexpr int stride = 8;
 // A line shows the same bars when this share of its samples agree.
 constexpr double agreementNeeded = 0.8;
 // A line with less contrast than this share of the read line's shows none.
@@ -88,18 +92,21 @@ bool showsSameBars(const Bars &read, const Bars &line)
     return agreeing >= agreementNeeded * double(read.dark.size());
 }
 
-// How far from the line from a to b, in steps of one pixel along the
-// direction, the picture shows the bars the line crosses.
+// How far from the line from a to b, in pixels along the direction, the
+// picture shows the bars the line crosses: in strides while it does, then
+// pixel by pixel past the last line that did.
 int barsReach(const ZXing::ImageView &view, PointF a, PointF b, PointF direction, const Bars &read, int limit)
 {
     std::vector<int> samples(read.dark.size());
+    const auto showsBars = [&](int distance) {
+        const PointF offset = double(distance) * direction;
+        return sampleLine(view, a + offset, b + offset, samples) && showsSameBars(read, barsOf(samples));
+    };
     int reach = 0;
-    for (int step = 1; step <= limit; ++step) {
-        const PointF offset = double(step) * direction;
-        if (!sampleLine(view, a + offset, b + offset, samples) || !showsSameBars(read, barsOf(samples)))
-            break;
-        reach = step;
-    }
+    while (reach + stride <= limit && showsBars(reach + stride))
+        reach += stride;
+    while (reach + 1 <= limit && showsBars(reach + 1))
+        ++reach;
     return reach;
 }
 
