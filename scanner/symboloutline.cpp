@@ -82,14 +82,45 @@ Bars barsOf(const std::vector<int> &samples)
     return bars;
 }
 
-bool showsSameBars(const Bars &read, const Bars &line)
+// A tilted or bent symbol's bars drift sideways from line to line: the
+// line is compared, shifted by a few samples either way, with the last line
+// that showed them.
+constexpr int largestDrift = 3;
+constexpr double agreementWithReadLine = 0.7;
+
+double agreement(const Bars &before, const Bars &line, int shift)
+{
+    const int count = int(before.dark.size());
+    int compared = 0;
+    int agreeing = 0;
+    for (int i = qMax(0, -shift); i < count && i + shift < count; ++i) {
+        ++compared;
+        agreeing += before.dark[size_t(i)] == line.dark[size_t(i + shift)];
+    }
+    return compared > 0 ? double(agreeing) / compared : 0;
+}
+
+// The smallest shifts first: bars seldom drift.
+bool agreesWithin(const Bars &before, const Bars &line, int drift, double needed)
+{
+    if (agreement(before, line, 0) >= needed)
+        return true;
+    for (int shift = 1; shift <= drift; ++shift) {
+        if (agreement(before, line, shift) >= needed || agreement(before, line, -shift) >= needed)
+            return true;
+    }
+    return false;
+}
+
+// Close to the line before it, and still like the line the reader read, as
+// far as the drift over that distance allows: text under the bars, whose
+// lines are alike among themselves, is not.
+bool showsSameBars(const Bars &read, const Bars &before, const Bars &line, int distance)
 {
     if (line.contrast < contrastNeeded * read.contrast)
         return false;
-    size_t agreeing = 0;
-    for (size_t i = 0; i < read.dark.size(); ++i)
-        agreeing += read.dark[i] == line.dark[i];
-    return agreeing >= agreementNeeded * double(read.dark.size());
+    return agreesWithin(before, line, largestDrift, agreementNeeded)
+        && agreesWithin(read, line, largestDrift + distance / 16, agreementWithReadLine);
 }
 
 // How far from the line from a to b, in pixels along the direction, the
@@ -98,9 +129,16 @@ bool showsSameBars(const Bars &read, const Bars &line)
 int barsReach(const ZXing::ImageView &view, PointF a, PointF b, PointF direction, const Bars &read, int limit)
 {
     std::vector<int> samples(read.dark.size());
+    Bars last = read;
     const auto showsBars = [&](int distance) {
         const PointF offset = double(distance) * direction;
-        return sampleLine(view, a + offset, b + offset, samples) && showsSameBars(read, barsOf(samples));
+        if (!sampleLine(view, a + offset, b + offset, samples))
+            return false;
+        Bars line = barsOf(samples);
+        if (!showsSameBars(read, last, line, distance))
+            return false;
+        last = std::move(line);
+        return true;
     };
     int reach = 0;
     while (reach + stride <= limit && showsBars(reach + stride))

@@ -29,6 +29,22 @@ SymbolPicture turned(const SymbolPicture &picture, int quarters)
     return {picture.image.transformed(turn), onPicture.mapRect(picture.symbolRect)};
 }
 
+// The picture tilted by a few degrees, smoothly: the symbol's bars lean.
+SymbolPicture tilted(const SymbolPicture &picture, double degrees)
+{
+    QTransform turn;
+    turn.rotate(degrees);
+    const QTransform onPicture = QImage::trueMatrix(turn, picture.image.width(), picture.image.height());
+    QImage turned = picture.image.transformed(turn, Qt::SmoothTransformation);
+    // The corners the turn uncovers are as light as the ground.
+    QImage ground(turned.size(), QImage::Format_RGB32);
+    ground.fill(Qt::white);
+    QPainter painter(&ground);
+    painter.drawImage(0, 0, turned);
+    painter.end();
+    return {ground, onPicture.mapRect(picture.symbolRect)};
+}
+
 // A band of text under the bars, as printed under a retail symbol: the
 // outline ends where the bars end.
 SymbolPicture withTextUnderBars(SymbolPicture picture)
@@ -65,6 +81,7 @@ class tst_SymbolOutline : public QObject
 private slots:
     void outlinesTheWholeSymbol_data();
     void outlinesTheWholeSymbol();
+    void tiltedSymbolIsOutlinedAlongItsBars();
     void everySymbolOfAPictureIsOutlined();
     void nothingFoundHasNoOutline();
 };
@@ -99,6 +116,22 @@ void tst_SymbolOutline::outlinesTheWholeSymbol()
              qPrintable(describe(outlined) + QStringLiteral(" against ") + describe(picture.symbolRect)));
     // The reader's own position lies within it.
     QVERIFY(outlined.adjusted(-1, -1, 1, 1).contains(result.boundingRect()));
+}
+
+// The reader reads a slightly tilted symbol along a row of the picture, so
+// its outline is upright too: within the tilted symbol's bounds, and most of
+// its bars' height.
+void tst_SymbolOutline::tiltedSymbolIsOutlinedAlongItsBars()
+{
+    constexpr int barHeight = 90;
+    const SymbolPicture picture =
+        tilted(linearPicture(ZXing::BarcodeFormat::Code128, QStringLiteral("ZEBRANT-128"), barHeight), 4);
+    const ScanResult result = ImageScanner::scan(picture.image);
+    QVERIFY(result.hasContent());
+    const QRect outlined = result.outline().boundingRect();
+    QVERIFY2(picture.symbolRect.adjusted(-4, -4, 4, 4).contains(outlined),
+             qPrintable(describe(outlined) + QStringLiteral(" against ") + describe(picture.symbolRect)));
+    QVERIFY2(outlined.height() >= barHeight * 6 / 10, qPrintable(describe(outlined)));
 }
 
 void tst_SymbolOutline::everySymbolOfAPictureIsOutlined()
