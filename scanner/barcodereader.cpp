@@ -18,20 +18,11 @@ namespace {
 // the luminance of every pixel, inverted, in a tightly packed copy.
 std::vector<uint8_t> invertedLuminance(const ZXing::ImageView &view)
 {
-    const ZXing::ImageFormat format = view.format();
-    const bool isLuminance = format == ZXing::ImageFormat::Lum;
     std::vector<uint8_t> inverted(size_t(view.width()) * size_t(view.height()));
-    auto out = inverted.begin();
-    for (int y = 0; y < view.height(); ++y) {
-        for (int x = 0; x < view.width(); ++x) {
-            const uint8_t *pixel = view.data(x, y);
-            const uint8_t luminance = isLuminance
-                ? pixel[0]
-                : ZXing::RGBToLum(pixel[ZXing::RedIndex(format)], pixel[ZXing::GreenIndex(format)],
-                                  pixel[ZXing::BlueIndex(format)]);
-            *out++ = uint8_t(255 - luminance);
-        }
-    }
+    for (int y = 0; y < view.height(); ++y)
+        luminanceRow(view, y, inverted.data() + size_t(y) * size_t(view.width()));
+    for (uint8_t &pixel : inverted)
+        pixel = uint8_t(255 - pixel);
     return inverted;
 }
 

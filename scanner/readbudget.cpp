@@ -32,28 +32,6 @@ namespace Zebrant {
 
 namespace {
 
-// The luminance of row y of the view, one byte a pixel.
-void rowLuminance(const ZXing::ImageView &view, int y, std::vector<uint8_t> &out)
-{
-    const uint8_t *pixel = view.data(0, y);
-    const int stride = view.pixStride();
-    const ZXing::ImageFormat format = view.format();
-    if (format == ZXing::ImageFormat::Lum) {
-        for (uint8_t &lum : out) {
-            lum = *pixel;
-            pixel += stride;
-        }
-        return;
-    }
-    const int red = ZXing::RedIndex(format);
-    const int green = ZXing::GreenIndex(format);
-    const int blue = ZXing::BlueIndex(format);
-    for (uint8_t &lum : out) {
-        lum = ZXing::RGBToLum(pixel[red], pixel[green], pixel[blue]);
-        pixel += stride;
-    }
-}
-
 // The view's luminance scaled by scale (below 1): each pixel of the copy is
 // the mean of the block of pixels it covers.
 LuminanceCopy scaledLuminance(const ZXing::ImageView &view, double scale)
@@ -76,7 +54,7 @@ LuminanceCopy scaledLuminance(const ZXing::ImageView &view, double scale)
         const int end = int(qint64(outRow + 1) * view.height() / copy.height);
         const uint64_t rows = uint64_t(end - y);
         for (; y < end; ++y) {
-            rowLuminance(view, y, row);
+            luminanceRow(view, y, row.data());
             for (size_t x = 0; x < row.size(); ++x)
                 sums[size_t(columnOf[x])] += row[x];
         }

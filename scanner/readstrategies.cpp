@@ -87,28 +87,6 @@ struct ScaledCopy
     int factor = 1;
 };
 
-// One row of the view as luminance.
-void luminanceRow(const ZXing::ImageView &view, int y, uint8_t *out)
-{
-    const uint8_t *pixel = view.data(0, y);
-    const int step = view.pixStride();
-    const ZXing::ImageFormat format = view.format();
-    if (format == ZXing::ImageFormat::Lum) {
-        if (step == 1) {
-            std::memcpy(out, pixel, size_t(view.width()));
-            return;
-        }
-        for (int x = 0; x < view.width(); ++x, pixel += step)
-            out[x] = pixel[0];
-        return;
-    }
-    const int red = ZXing::RedIndex(format);
-    const int green = ZXing::GreenIndex(format);
-    const int blue = ZXing::BlueIndex(format);
-    for (int x = 0; x < view.width(); ++x, pixel += step)
-        out[x] = ZXing::RGBToLum(pixel[red], pixel[green], pixel[blue]);
-}
-
 ScaledCopy luminanceScaledBy(const ZXing::ImageView &view, int factor)
 {
     ScaledCopy copy;

@@ -1,5 +1,7 @@
 #include "symboloutline.h"
 
+#include <ZXing/Point.h>
+
 #include <QtCore/QtGlobal>
 
 #include <algorithm>
@@ -22,31 +24,11 @@ constexpr double agreementNeeded = 0.8;
 // A line with less contrast than this share of the read line's shows none.
 constexpr double contrastNeeded = 0.4;
 
-struct PointF
-{
-    double x = 0;
-    double y = 0;
-};
-
-PointF operator+(PointF a, PointF b) { return {a.x + b.x, a.y + b.y}; }
-PointF operator-(PointF a, PointF b) { return {a.x - b.x, a.y - b.y}; }
-PointF operator*(double f, PointF a) { return {f * a.x, f * a.y}; }
-
-PointF pointOf(const ZXing::PointI &p) { return {double(p.x), double(p.y)}; }
+using ZXing::PointF;
 
 bool isLinear(ZXing::BarcodeFormat format)
 {
     return (ZXing::BarcodeFormats(ZXing::BarcodeFormat::LinearCodes) & format) == format;
-}
-
-int luminanceAt(const ZXing::ImageView &view, int x, int y)
-{
-    const uint8_t *pixel = view.data(x, y);
-    const ZXing::ImageFormat format = view.format();
-    if (format == ZXing::ImageFormat::Lum)
-        return pixel[0];
-    return ZXing::RGBToLum(pixel[ZXing::RedIndex(format)], pixel[ZXing::GreenIndex(format)],
-                           pixel[ZXing::BlueIndex(format)]);
 }
 
 // The luminance along the line from a to b, or nothing where it leaves the view.
@@ -156,16 +138,16 @@ ZXing::Position symbolOutline(const ZXing::ImageView &view, const ReaderResult &
     if (!isLinear(result.format()) || view.width() <= 0 || view.height() <= 0)
         return position;
     // The reader's top line runs from corner 0 to 1, its bottom line from 3 to 2.
-    const PointF topLeft = pointOf(position[0]);
-    const PointF topRight = pointOf(position[1]);
-    const PointF bottomRight = pointOf(position[2]);
-    const PointF bottomLeft = pointOf(position[3]);
+    const PointF topLeft(position[0]);
+    const PointF topRight(position[1]);
+    const PointF bottomRight(position[2]);
+    const PointF bottomLeft(position[3]);
     const PointF along = 0.5 * ((topRight - topLeft) + (bottomRight - bottomLeft));
-    const double length = std::hypot(along.x, along.y);
+    const double length = ZXing::length(along);
     if (length < 2)
         return position;
     // Perpendicular to the bars' line, towards the top line.
-    const PointF up{along.y / length, -along.x / length};
+    const PointF up(along.y / length, -along.x / length);
 
     std::vector<int> samples(size_t(qBound(2, int(length) + 1, maximumSamples)));
     const PointF middleLeft = 0.5 * (topLeft + bottomLeft);
@@ -178,7 +160,7 @@ ZXing::Position symbolOutline(const ZXing::ImageView &view, const ReaderResult &
     // Bars are seldom taller than the symbol is long.
     const int limit = int(length);
     const int above = barsReach(view, topLeft, topRight, up, read, limit);
-    const int below = barsReach(view, bottomLeft, bottomRight, -1.0 * up, read, limit);
+    const int below = barsReach(view, bottomLeft, bottomRight, -up, read, limit);
     const auto corner = [](PointF p) { return ZXing::PointI(int(std::lround(p.x)), int(std::lround(p.y))); };
     return ZXing::Position(corner(topLeft + double(above) * up), corner(topRight + double(above) * up),
                            corner(bottomRight - double(below) * up), corner(bottomLeft - double(below) * up));

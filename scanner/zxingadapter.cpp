@@ -1,5 +1,7 @@
 #include "zxingadapter.h"
 
+#include <cstring>
+
 #include <ZXing/Content.h>
 
 #include <array>
@@ -168,6 +170,27 @@ void incrementLineCount(ReaderResult &result)
 #else
     result.incrementLineCount();
 #endif
+}
+
+void luminanceRow(const ZXing::ImageView &view, int y, uint8_t *out)
+{
+    const uint8_t *pixel = view.data(0, y);
+    const int step = view.pixStride();
+    const ZXing::ImageFormat format = view.format();
+    if (format == ZXing::ImageFormat::Lum) {
+        if (step == 1) {
+            std::memcpy(out, pixel, size_t(view.width()));
+            return;
+        }
+        for (int x = 0; x < view.width(); ++x, pixel += step)
+            out[x] = pixel[0];
+        return;
+    }
+    const int red = ZXing::RedIndex(format);
+    const int green = ZXing::GreenIndex(format);
+    const int blue = ZXing::BlueIndex(format);
+    for (int x = 0; x < view.width(); ++x, pixel += step)
+        out[x] = ZXing::RGBToLum(pixel[red], pixel[green], pixel[blue]);
 }
 
 } // namespace Zebrant

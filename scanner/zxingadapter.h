@@ -72,6 +72,20 @@ inline ZXing::ImageView makeImageView(const uint8_t *data, int width, int height
     return ZXing::ImageView(data, width, height, format, rowStride, pixStride);
 }
 
+// The luminance of a pixel of the view, as the reader computes it.
+inline uint8_t luminanceAt(const ZXing::ImageView &view, int x, int y)
+{
+    const uint8_t *pixel = view.data(x, y);
+    const ZXing::ImageFormat format = view.format();
+    if (format == ZXing::ImageFormat::Lum)
+        return pixel[0];
+    return ZXing::RGBToLum(pixel[ZXing::RedIndex(format)], pixel[ZXing::GreenIndex(format)],
+                           pixel[ZXing::BlueIndex(format)]);
+}
+
+// The luminance of row y of the view into out, view.width() bytes.
+ZEBRANTSCANNER_AUTOTEST_EXPORT void luminanceRow(const ZXing::ImageView &view, int y, uint8_t *out);
+
 // Every setting the reader has, to the value it is read with, so that a read
 // gives the same content on every release: tries harder, rotated, inverted
 // (where the reader can) and downscaled; not pure; Code 39 not extended,
