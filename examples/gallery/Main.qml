@@ -226,7 +226,7 @@ ApplicationWindow {
 
                             Column {
                                 id: symbol
-                                x: Math.max(0, (symbolView.width - cell.symbolWidth) / 2)
+                                x: barcode.visible ? Math.max(0, (symbolView.width - cell.symbolWidth) / 2) : 0
                                 spacing: 2
                                 Barcode {
                                     id: barcode

@@ -163,6 +163,8 @@ TestCase {
         var reason = child("reason" + Barcode.EAN13)
         verify(reason.visible)
         compare(reason.text, "EAN-13 takes 12 or 13 digits, got 5")
+        // The reason starts at the card's left, not where a centred symbol would.
+        compare(reason.mapToItem(child("symbolView" + Barcode.EAN13), 0, 0).x, 0)
         verify(!child("reason" + Barcode.QRCode).visible)
         compare(child("status" + Barcode.QRCode).text.indexOf("29 × 29 modules") > 0, true)
         gallery.selectedType = Barcode.EAN13
