@@ -1,13 +1,16 @@
 // VideoScanner throughput and latency, each beside the raw reader
 // (ZXing::ReadBarcode with its default hints on the luminance plane) on the
 // same frames, in one run. Scanner and raw reader take turns in short rounds,
-// so that a busy spell of the machine falls on both alike.
+// so that a busy spell of the machine falls on both alike, and read on the
+// same core (ReadingCore).
 //
 // - rate: NV12 frames pushed into a QVideoSink as fast as the scanner takes
-//   them (one offered on every turn of the event loop), with a QR Code in
-//   every frame and with none; at 1280x720 also while the application keeps
-//   Qt's global thread pool busy: with long tasks, with tasks that resubmit
-//   themselves, and with QtConcurrent::map.
+//   them (one offered every millisecond, so that one always waits), with a
+//   QR Code in every frame and with none, one scanner for all rounds; the
+//   ratio of all frames read and the median of the rounds' ratios. At
+//   1280x720 also while the application keeps Qt's global thread pool busy:
+//   with long tasks, with tasks that resubmit themselves, and with
+//   QtConcurrent::map.
 // - paced: frames offered at a camera's 30 frames a second; the raw reader
 //   reads the newest frame whenever it is free.
 // - latency: one frame at a time, from its arrival in the sink to the
@@ -50,13 +53,19 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <dirent.h>
+#include <pthread.h>
+#include <sched.h>
+#include <unistd.h>
 
 namespace {
 
 // Distinct frames, cycled: a sink shows a frame once only.
 constexpr int distinctFrames = 12;
-constexpr int rounds = 4;
+constexpr int rounds = 8;
 constexpr qint64 roundNanoseconds = 1'000'000'000;
 constexpr int cameraFramesPerSecond = 30;
 constexpr qint64 pacedNanoseconds = 3'000'000'000;
@@ -140,6 +149,87 @@ Scene scene(QSize size, bool withCode)
     return made;
 }
 
+// Both readers run on one core, the scanner's worker and the thread that
+// runs the raw reader, and nothing else of the benchmark does: the cores of a
+// shared machine differ in speed by a quarter and more from one minute to the
+// next, which would otherwise fall on one side of a comparison.
+class ReadingCore
+{
+public:
+    // The last core the process may use; the main thread keeps to the others.
+    static void reserve()
+    {
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        if (sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) < 2)
+            return;
+        for (int cpu = CPU_SETSIZE - 1; cpu >= 0; --cpu) {
+            if (CPU_ISSET(cpu, &allowed)) {
+                core() = cpu;
+                break;
+            }
+        }
+        CPU_CLR(core(), &allowed);
+        sched_setaffinity(0, sizeof allowed, &allowed);
+    }
+
+    // The scanner's worker threads, found by name.
+    static void pinScannerThreads()
+    {
+        if (core() < 0)
+            return;
+        DIR *tasks = opendir("/proc/self/task");
+        if (!tasks)
+            return;
+        while (const dirent *task = readdir(tasks)) {
+            if (task->d_name[0] == '.')
+                continue;
+            char name[32] = {};
+            const std::string path = std::string("/proc/self/task/") + task->d_name + "/comm";
+            if (FILE *comm = std::fopen(path.c_str(), "r")) {
+                if (!std::fgets(name, sizeof name, comm))
+                    name[0] = 0;
+                std::fclose(comm);
+            }
+            if (std::strncmp(name, "Zebrant Barcode", 15) == 0) {
+                const cpu_set_t one = only();
+                sched_setaffinity(pid_t(std::atoi(task->d_name)), sizeof one, &one);
+            }
+        }
+        closedir(tasks);
+    }
+
+    // Runs work in a thread of its own on the reading core and returns what it returns.
+    template <typename Work>
+    static auto run(Work work)
+    {
+        decltype(work()) value{};
+        std::thread reader([&] {
+            if (core() >= 0) {
+                const cpu_set_t one = only();
+                pthread_setaffinity_np(pthread_self(), sizeof one, &one);
+            }
+            value = work();
+        });
+        reader.join();
+        return value;
+    }
+
+private:
+    static int &core()
+    {
+        static int reserved = -1;
+        return reserved;
+    }
+    static cpu_set_t only()
+    {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(core(), &one);
+        return one;
+    }
+};
+
 bool readRaw(const QImage &plane)
 {
     const Zebrant::ReaderResult result = ZXing::ReadBarcode(ZXing::ImageView(plane.constBits(), plane.width(), plane.height(),
@@ -148,39 +238,53 @@ bool readRaw(const QImage &plane)
     return result.isValid();
 }
 
-// Frames the scanner reads in the time given, offered every interval
-// milliseconds (0: on every turn of the event loop). Like the raw reader's
-// count, it holds every read that started in that time: the scanner goes at
-// the end, which drops a frame still waiting, and the read that runs then is
-// counted when it ends.
-int scannerReads(const Scene &scene, qint64 nanoseconds, int interval)
+// A scanner and the sink it reads, kept for all rounds of a case: a new
+// scanner would look for every symbol once the code first comes into view,
+// a cost of the first few frames only.
+struct ScannerUnderTest
 {
     QVideoSink sink;
-    auto scanner = std::make_unique<Zebrant::VideoScanner>();
-    scanner->setVideoSink(&sink);
+    Zebrant::VideoScanner scanner;
+    ScannerUnderTest() { scanner.setVideoSink(&sink); }
+};
+
+// Frames the scanner reads in the time given, offered every interval
+// milliseconds. Like the raw reader's count, it holds every read that started
+// in that time: those that ended in it and the one running at its end, if
+// any. Then the scanner is left to read the frame still waiting, outside the
+// round.
+int scannerReads(ScannerUnderTest &tested, const Scene &scene, qint64 nanoseconds, int interval)
+{
     QEventLoop loop;
     QTimer offer;
     offer.setTimerType(Qt::PreciseTimer);
     int offered = 0;
     QElapsedTimer clock;
+    const int before = framesRead;
+    bool pinned = false;
     QObject::connect(&offer, &QTimer::timeout, &loop, [&] {
         if (clock.nsecsElapsed() >= nanoseconds) {
             loop.quit();
             return;
         }
-        sink.setVideoFrame(scene.frames[size_t(offered++ % distinctFrames)]);
+        tested.sink.setVideoFrame(scene.frames[size_t(offered++ % distinctFrames)]);
+        // A worker thread started by the scanner's first frame.
+        if (!pinned && framesRead > before) {
+            ReadingCore::pinScannerThreads();
+            pinned = true;
+        }
     });
-    const int before = framesRead;
+    ReadingCore::pinScannerThreads();
     clock.start();
     offer.start(interval);
     loop.exec();
     offer.stop();
-    scanner.reset();
+    const int ended = framesRead - before;
     QElapsedTimer settle;
     settle.start();
     while (settle.elapsed() < 200)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return framesRead - before;
+    return ended + (framesRead - before > ended ? 1 : 0);
 }
 
 // Frames the raw reader reads in the time given, back to back.
@@ -292,11 +396,17 @@ void throughput(benchmark::State &state, QSize size, bool withCode, Load load)
     }
     double scanner = 0;
     double raw = 0;
+    std::vector<double> ratios;
     for (auto _ : state) {
         const std::function<void()> endLoad = load();
+        ScannerUnderTest tested;
         for (int round = 0; round < rounds; ++round) {
-            scanner += scannerReads(frames, roundNanoseconds, 1);
-            raw += rawReads(frames, roundNanoseconds);
+            const int scannerRound = scannerReads(tested, frames, roundNanoseconds, 1);
+            const int rawRound = ReadingCore::run([&frames] { return rawReads(frames, roundNanoseconds); });
+            scanner += scannerRound;
+            raw += rawRound;
+            if (rawRound > 0)
+                ratios.push_back(double(scannerRound) / rawRound);
         }
         endLoad();
         state.SetIterationTime(2.0 * rounds * double(roundNanoseconds) / 1e9);
@@ -305,6 +415,14 @@ void throughput(benchmark::State &state, QSize size, bool withCode, Load load)
     state.counters["rate"] = scanner / seconds;
     state.counters["raw_rate"] = raw / seconds;
     state.counters["ratio"] = raw > 0 ? scanner / raw : 0;
+    // A round whose pair fell on a busy spell of the machine moves the
+    // median less than the total.
+    std::sort(ratios.begin(), ratios.end());
+    if (!ratios.empty()) {
+        state.counters["round_median"] = ratios[ratios.size() / 2];
+        state.counters["round_min"] = ratios.front();
+        state.counters["round_max"] = ratios.back();
+    }
 }
 
 void paced(benchmark::State &state, QSize size)
@@ -313,8 +431,9 @@ void paced(benchmark::State &state, QSize size)
     double scanner = 0;
     double raw = 0;
     for (auto _ : state) {
-        scanner += scannerReads(frames, pacedNanoseconds, 1000 / cameraFramesPerSecond);
-        raw += pacedRawReads(frames, pacedNanoseconds);
+        ScannerUnderTest tested;
+        scanner += scannerReads(tested, frames, pacedNanoseconds, 1000 / cameraFramesPerSecond);
+        raw += ReadingCore::run([&frames] { return pacedRawReads(frames, pacedNanoseconds); });
         state.SetIterationTime(2.0 * double(pacedNanoseconds) / 1e9);
     }
     const double seconds = double(state.iterations()) * double(pacedNanoseconds) / 1e9;
@@ -348,9 +467,12 @@ void latency(benchmark::State &state, QSize size)
                 QCoreApplication::processEvents(QEventLoop::AllEvents);
             if (i % 2 == 0 && answered && framesRead > before)
                 answers.push_back(double(clock.nsecsElapsed()) / 1e6);
-            clock.start();
-            benchmark::DoNotOptimize(readRaw(frames.planes[size_t(i / 2 % distinctFrames)]));
-            reads.push_back(double(clock.nsecsElapsed()) / 1e6);
+            reads.push_back(ReadingCore::run([&frames, i] {
+                QElapsedTimer reading;
+                reading.start();
+                benchmark::DoNotOptimize(readRaw(frames.planes[size_t(i / 2 % distinctFrames)]));
+                return double(reading.nsecsElapsed()) / 1e6;
+            }));
         }
         state.SetIterationTime(1.0);
     }
@@ -425,6 +547,7 @@ void registerThroughput(const std::string &name, QSize size, bool withCode, Load
 
 int main(int argc, char **argv)
 {
+    ReadingCore::reserve();
     QGuiApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("tov.zebrant.scanner.debug=true"));
     previousHandler = qInstallMessageHandler(countFramesRead);

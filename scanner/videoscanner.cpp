@@ -60,15 +60,22 @@ void VideoScannerPrivate::newFrame(const QVideoFrame &frame, bool verticallyFlip
         record.unmap();
     }
     VideoScannerWorker::offer(worker, handOver, std::move(record), ++framesOffered);
+    // Last: a slot may destroy the scanner.
+    takeAnswer();
 }
 
 void VideoScannerPrivate::takeAnswer()
 {
-    std::optional<VideoScannerAnswer> answer = handOver->take();
-    if (!answer)
-        return;
-    lastFrameAnswered = answer->frameNumber;
-    applyAnswer(*answer);
+    // Each answer in turn while the scanner is there: a slot connected to
+    // the last one's signals may have destroyed it.
+    const QPointer<VideoScanner> scanner(q_ptr);
+    const std::vector<VideoScannerAnswer> answers = handOver->take();
+    for (const VideoScannerAnswer &answer : answers) {
+        if (!scanner)
+            return;
+        lastFrameAnswered = answer.frameNumber;
+        applyAnswer(answer);
+    }
 }
 
 // The list first, so that a slot following `result` finds the list that

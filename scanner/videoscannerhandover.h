@@ -10,6 +10,7 @@
 #include <QtCore/QObject>
 
 #include <optional>
+#include <vector>
 
 // ThreadSanitizer sees our code only: the queues inside Qt, which is not
 // built with it, order nothing in its eyes (QMutex is seen: its inline code
@@ -76,15 +77,28 @@ public:
     void close();
     bool isOpen() const;
 
-    // Keeps the answer and tells the mailbox; drops it once it is closed.
-    void publish(VideoScannerAnswer answer);
-    // The answer published last, once.
-    std::optional<VideoScannerAnswer> take();
+    // Whether the mailbox is woken for an answer: not while frames come
+    // faster than they are read, as the scanner's thread, which offers the
+    // next frame before this read's successor ends, takes it then.
+    enum class Wake { Mailbox, OnNextFrame };
+
+    // Keeps the answer with the one before it, if that is not taken yet
+    // (older ones are dropped); drops it once the mailbox is closed. The
+    // mailbox is told unless it waits to be told of an answer already or is
+    // to take it on the next frame.
+    void publish(VideoScannerAnswer answer, Wake wake);
+    // The answers kept, oldest first, once.
+    std::vector<VideoScannerAnswer> take();
 
 private:
-    mutable QMutex m_mutex;
+    // Held while an answer is posted, so that close() waits for the post.
+    mutable QMutex m_mailboxMutex;
     VideoScannerMailbox *m_mailbox; // null once closed
-    std::optional<VideoScannerAnswer> m_answer;
+    // The answer's own: the scanner's thread, woken by the post, takes it
+    // while the worker may still be returning from the post.
+    QMutex m_answerMutex;
+    std::vector<VideoScannerAnswer> m_answers;
+    bool m_told = false; // an event is on its way that nothing has taken for
 };
 
 } // namespace Zebrant

@@ -111,9 +111,10 @@ ReaderResults VideoScannerRotation::read(const ZXing::ImageView &view, const Rea
     logRead("read", m_everyFrame->name(), found.size());
     // Earned by every first read, banked up to what a few dearer reads cost,
     // so that a long spell of plain frames does not pay for a burst of them.
-    // While codes are in view, at half the rate: a code beside them is looked
-    // for less often than the first one is.
-    const double share = m_symbolsLastFound > 0 ? m_share / 2 : m_share;
+    // While codes are in view, at a quarter of the rate: a read for every
+    // symbol, which is what a code beside them takes, costs about four first
+    // reads of such a frame, and most frames with a code need none.
+    const double share = m_symbolsLastFound > 0 ? m_share / 4 : m_share;
     m_credit = std::min(m_credit + share * m_lastFirstRead, creditLimit * m_lastFirstRead);
 
     if (found.empty() && !m_secondChances.empty()

@@ -15,6 +15,10 @@ namespace Zebrant {
 
 namespace {
 
+// Frames that come at least this often are a stream faster than any reader:
+// an answer can wait for the next one rather than wake the scanner's thread.
+constexpr qint64 soonNanoseconds = 2'000'000;
+
 void waitForVideoScannerReads()
 {
     videoScannerThreadPool()->waitForDone();
@@ -60,7 +64,7 @@ public:
             // go with this read.
             if (!m_handOver->isOpen()) {
                 next.reset();
-                next = m_worker->takeWaitingFrame();
+                next = m_worker->takeWaitingFrame().frame;
                 continue;
             }
             VideoScannerAnswer answer;
@@ -72,8 +76,11 @@ public:
                 answer = m_worker->read(frame.frame);
                 answer.frameNumber = frame.number;
             }
-            next = m_worker->takeWaitingFrame();
-            m_handOver->publish(std::move(answer));
+            VideoScannerWorker::NextFrame waiting = m_worker->takeWaitingFrame();
+            next = std::move(waiting.frame);
+            m_handOver->publish(std::move(answer), next && waiting.comesSoon
+                                                       ? VideoScannerHandOver::Wake::OnNextFrame
+                                                       : VideoScannerHandOver::Wake::Mailbox);
         }
     }
 
@@ -89,6 +96,7 @@ void VideoScannerWorker::offer(const std::shared_ptr<VideoScannerWorker> &worker
 {
     {
         const QMutexLocker locker(&worker->m_mutex);
+        worker->noteOffer();
         if (worker->m_reading) {
             // The frame that waited before is dropped with the old value.
             worker->m_waiting = NumberedFrame{std::move(frame), frameNumber};
@@ -101,12 +109,27 @@ void VideoScannerWorker::offer(const std::shared_ptr<VideoScannerWorker> &worker
     videoScannerThreadPool()->start(job);
 }
 
-std::optional<VideoScannerWorker::NumberedFrame> VideoScannerWorker::takeWaitingFrame()
+VideoScannerWorker::VideoScannerWorker()
+{
+    m_clock.start();
+}
+
+void VideoScannerWorker::noteOffer()
+{
+    const qint64 now = m_clock.nsecsElapsed();
+    m_offerInterval = m_lastOffer < 0 ? -1 : now - m_lastOffer;
+    m_lastOffer = now;
+}
+
+VideoScannerWorker::NextFrame VideoScannerWorker::takeWaitingFrame()
 {
     const QMutexLocker locker(&m_mutex);
-    std::optional<NumberedFrame> next = std::exchange(m_waiting, std::nullopt);
-    if (!next)
+    NextFrame next;
+    next.frame = std::exchange(m_waiting, std::nullopt);
+    if (!next.frame)
         m_reading = false;
+    next.comesSoon = m_offerInterval >= 0 && m_offerInterval <= soonNanoseconds
+        && m_clock.nsecsElapsed() - m_lastOffer <= soonNanoseconds;
     return next;
 }
 

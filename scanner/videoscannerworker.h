@@ -6,6 +6,7 @@
 #include "videoscannerrotation.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QMutex>
 
 #include <memory>
@@ -30,7 +31,7 @@ ZEBRANTSCANNER_AUTOTEST_EXPORT QThreadPool *videoScannerThreadPool();
 class ZEBRANTSCANNER_AUTOTEST_EXPORT VideoScannerWorker
 {
 public:
-    VideoScannerWorker() = default;
+    VideoScannerWorker();
 
     // Reads the frame numbered frameNumber (by its scanner) at once when no
     // read runs; else the frame waits, in place of the one that waited, and
@@ -56,9 +57,16 @@ private:
     };
     class ReadJob;
 
+    struct NextFrame
+    {
+        std::optional<NumberedFrame> frame; // the one that waited
+        bool comesSoon = false; // another is due within a couple of milliseconds
+    };
+
     // The waiting frame, which the read that ends takes up; none ends the
     // reading.
-    std::optional<NumberedFrame> takeWaitingFrame();
+    NextFrame takeWaitingFrame();
+    void noteOffer();
 
     VideoScannerRotation m_rotation;
     QByteArray m_luminanceBuffer; // ten-bit frames are narrowed here
@@ -66,6 +74,9 @@ private:
     QMutex m_mutex; // guards what follows, shared by the scanner's thread and the read's
     std::optional<NumberedFrame> m_waiting;
     bool m_reading = false;
+    QElapsedTimer m_clock;
+    qint64 m_lastOffer = -1; // nanoseconds on m_clock
+    qint64 m_offerInterval = -1; // between the last two offers
 };
 
 } // namespace Zebrant

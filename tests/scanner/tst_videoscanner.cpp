@@ -3,6 +3,7 @@
 #include "videoscanner_p.h"
 #include "zxingadapter.h"
 
+#include <Zebrant/imagescanner.h>
 #include <Zebrant/videoscanner.h>
 
 #include <QtCore/QSemaphore>
@@ -109,6 +110,7 @@ private slots:
     void freshScanner();
     void signalSequence();
     void framesArrivingWhileBusyLeaveTheNewest();
+    void answersLeftForTheNextFrameArrive();
     void readsRunInTheScannersOwnThreads();
     void scanningGoesOnWhileTheGlobalPoolIsFull();
     void eachCodeIsAnnounced();
@@ -246,6 +248,44 @@ void tst_VideoScanner::framesArrivingWhileBusyLeaveTheNewest()
         QVERIFY(!resultArgument(resultSpy, i).text().startsWith(QLatin1String("dropped")));
     QCOMPARE(resultArgument(resultSpy, resultSpy.size() - 2).text(), secondText);
     QCOMPARE(resultArgument(resultSpy, resultSpy.size() - 1).hasContent(), false);
+}
+
+// An answer the worker leaves for the next frame, as it does while frames
+// come faster than it reads them, is taken when that frame comes; when none
+// comes, it arrives with the answer after it, in order, and is not lost.
+void tst_VideoScanner::answersLeftForTheNextFrameArrive()
+{
+    VideoScanner scanner;
+    QVideoSink sink;
+    scanner.setVideoSink(&sink);
+    readPlainOnly(scanner);
+    VideoScannerPrivate *d = VideoScannerPrivate::get(&scanner);
+    QSignalSpy foundSpy(&scanner, &VideoScanner::codeFound);
+    QSignalSpy resultsSpy(&scanner, &VideoScanner::resultsChanged);
+    const QImage codePicture =
+        ZebrantTest::zebrantPicture(BarcodeType::QRCode, firstText, groundSize, QPoint(40, 30)).image;
+    // Numbered as no frame of the scanner's, which counts from 1.
+    const VideoScannerAnswer withCode{ImageScanner::scanAll(codePicture), 0};
+    QCOMPARE(withCode.results.size(), 1);
+
+    d->handOver->publish(withCode, VideoScannerHandOver::Wake::OnNextFrame);
+    QCoreApplication::processEvents();
+    QCOMPARE(foundSpy.size(), 0);
+    sink.setVideoFrame(blankFrame());
+    QCOMPARE(foundSpy.size(), 1);
+    QCOMPARE(resultArgument(foundSpy, 0).text(), firstText);
+    QVERIFY(waitUntilIdle(scanner));
+    QVERIFY(scanner.results().isEmpty());
+
+    foundSpy.clear();
+    resultsSpy.clear();
+    d->handOver->publish(withCode, VideoScannerHandOver::Wake::OnNextFrame);
+    d->handOver->publish(VideoScannerAnswer{{}, d->framesOffered}, VideoScannerHandOver::Wake::Mailbox);
+    QVERIFY(foundSpy.wait(120000));
+    QCOMPARE(resultArgument(foundSpy, 0).text(), firstText);
+    QCoreApplication::processEvents();
+    QCOMPARE(resultsSpy.size(), 2);
+    QVERIFY(scanner.results().isEmpty());
 }
 
 // Reads run in the threads of the scanner library's own pool.
