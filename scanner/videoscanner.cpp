@@ -156,7 +156,9 @@ void VideoScannerPrivate::sinkDestroyed()
     an event loop); call its functions and receive its signals there. Its reads
     run one at a time in a thread pool of the library's own, whose threads are
     named "Zebrant Barcode Scanner Worker", so a busy
-    QThreadPool::globalInstance() does not slow them down. The destructor does
+    QThreadPool::globalInstance() does not slow them down. A read's answer
+    reaches the scanner's thread through its event loop, or, while frames
+    come every 2 ms or faster, when the next frame arrives. The destructor does
     not wait for a read that runs, whose answer is then dropped. The process
     waits for it when its QCoreApplication is destroyed. It does not own the
     sink.
