@@ -48,7 +48,11 @@ VideoScannerPrivate::VideoScannerPrivate(VideoScanner *scanner)
 // the newest.
 void VideoScannerPrivate::newFrame(const QVideoFrame &frame, bool verticallyFlipped)
 {
-    if (!frame.isValid())
+    // First the answers left for this frame, which are those of earlier
+    // frames; a slot connected to their signals may destroy the scanner.
+    const QPointer<VideoScanner> scanner(q_ptr);
+    takeAnswer();
+    if (!scanner || !frame.isValid())
         return;
     VideoScannerFrame record(frame, verticallyFlipped, formats);
     if (record.needsCopy()) {
@@ -60,8 +64,6 @@ void VideoScannerPrivate::newFrame(const QVideoFrame &frame, bool verticallyFlip
         record.unmap();
     }
     VideoScannerWorker::offer(worker, handOver, std::move(record), ++framesOffered);
-    // Last: a slot may destroy the scanner.
-    takeAnswer();
 }
 
 void VideoScannerPrivate::takeAnswer()
