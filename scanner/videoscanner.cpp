@@ -49,10 +49,8 @@ VideoScannerPrivate::VideoScannerPrivate(VideoScanner *scanner)
 void VideoScannerPrivate::newFrame(const QVideoFrame &frame, bool verticallyFlipped)
 {
     // First the answers left for this frame, which are those of earlier
-    // frames; a slot connected to their signals may destroy the scanner.
-    const QPointer<VideoScanner> scanner(q_ptr);
-    takeAnswer();
-    if (!scanner || !frame.isValid())
+    // frames.
+    if (!takeAnswer() || !frame.isValid())
         return;
     VideoScannerFrame record(frame, verticallyFlipped, formats);
     if (record.needsCopy()) {
@@ -66,7 +64,7 @@ void VideoScannerPrivate::newFrame(const QVideoFrame &frame, bool verticallyFlip
     VideoScannerWorker::offer(worker, handOver, std::move(record), ++framesOffered);
 }
 
-void VideoScannerPrivate::takeAnswer()
+bool VideoScannerPrivate::takeAnswer()
 {
     // Each answer in turn while the scanner is there: a slot connected to
     // the last one's signals may have destroyed it.
@@ -74,10 +72,11 @@ void VideoScannerPrivate::takeAnswer()
     const std::vector<VideoScannerAnswer> answers = handOver->take();
     for (const VideoScannerAnswer &answer : answers) {
         if (!scanner)
-            return;
+            return false;
         lastFrameAnswered = answer.frameNumber;
         applyAnswer(answer);
     }
+    return !scanner.isNull();
 }
 
 // The list first, so that a slot following `result` finds the list that

@@ -25,7 +25,8 @@ public:
     static VideoScannerPrivate *get(VideoScanner *scanner) { return scanner->d_func(); }
 
     void newFrame(const QVideoFrame &frame, bool verticallyFlipped);
-    void takeAnswer();
+    // Applies the answers waiting; false when a slot destroyed the scanner.
+    bool takeAnswer();
     void sinkDestroyed();
 
     VideoScanner *q_ptr;

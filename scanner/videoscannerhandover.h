@@ -9,7 +9,6 @@
 #include <QtCore/QMutex>
 #include <QtCore/QObject>
 
-#include <optional>
 #include <vector>
 
 // ThreadSanitizer sees our code only: the queues inside Qt, which is not
@@ -98,7 +97,7 @@ private:
     // while the worker may still be returning from the post.
     QMutex m_answerMutex;
     std::vector<VideoScannerAnswer> m_answers;
-    bool m_told = false; // an event is on its way that nothing has taken for
+    bool m_told = false; // an event is posted, and nothing was taken since
 };
 
 } // namespace Zebrant
