@@ -138,13 +138,35 @@ ReaderResults readWithin(const ZXing::ImageView &view, const ReaderOptions &hint
     return results;
 }
 
+ReaderResults plausibleOnly(ReaderResults &&results)
+{
+    results.erase(std::remove_if(results.begin(), results.end(),
+                                 [](const ReaderResult &result) { return !isPlausible(result); }),
+                  results.end());
+    return std::move(results);
+}
+
+// The first symbol the reader finds, unless it is a doubtful one: then the
+// first plausible one of all it finds, so that a real code beside a doubtful
+// one is still what the read gives.
 ReaderResults readOne(const ZXing::ImageView &view, const ReaderOptions &hints)
 {
     ReaderResults results;
     ReaderResult result = readBarcodeGuarded(view, hints);
-    if (result.isValid())
+    if (isPlausible(result)) {
         results.push_back(std::move(result));
+        return results;
+    }
+    if (!result.isValid())
+        return results;
+    results = plausibleOnly(readBarcodesGuarded(view, ReaderOptions(hints).setMaxNumberOfSymbols(0xff)));
+    results.resize(std::min<size_t>(results.size(), 1));
     return results;
+}
+
+ReaderResults readAll(const ZXing::ImageView &view, const ReaderOptions &hints)
+{
+    return plausibleOnly(readBarcodesGuarded(view, hints));
 }
 
 } // namespace
@@ -179,9 +201,7 @@ ReaderResult readBarcodeWithinBudget(const ZXing::ImageView &view, const ReaderO
 
 ReaderResults readBarcodesWithinBudget(const ZXing::ImageView &view, const ReaderOptions &hints)
 {
-    return readWithin(view, hints, hints.maxNumberOfSymbols(), [](const ZXing::ImageView &v, const ReaderOptions &h) {
-        return readBarcodesGuarded(v, h);
-    });
+    return readWithin(view, hints, hints.maxNumberOfSymbols(), readAll);
 }
 
 } // namespace Zebrant

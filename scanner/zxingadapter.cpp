@@ -1,10 +1,13 @@
 #include "zxingadapter.h"
 
+#include "gs1structure.h"
+
 #include <cstring>
 
 #include <ZXing/Content.h>
 
 #include <array>
+#include <cmath>
 
 namespace Zebrant {
 
@@ -28,23 +31,6 @@ std::string withoutCodabarStartStop(std::string content)
 
 #else
 
-// The application identifiers whose data has a fixed length, by their first
-// two digits, so that no group separator follows them: every other element
-// string but the last ends with one.
-constexpr std::array<std::string_view, 22> fixedLengthIdentifierPrefixes = {
-    "00", "01", "02", "03", "04", "11", "12", "13", "14", "15", "16",
-    "17", "18", "19", "20", "31", "32", "33", "34", "35", "36", "41",
-};
-
-bool hasFixedLength(std::string_view identifier)
-{
-    for (std::string_view prefix : fixedLengthIdentifierPrefixes) {
-        if (identifier.substr(0, 2) == prefix)
-            return true;
-    }
-    return false;
-}
-
 // zxing-cpp 1.4 gives DataBar Expanded as "(01)…(10)…", as people read it;
 // the element strings it stands for, with the group separator (0x1d) after
 // each one of variable length that is not the last.
@@ -60,7 +46,7 @@ std::string elementStringsOf(std::string_view readable)
         const size_t next = readable.find('(', close);
         const std::string_view data = readable.substr(close + 1, next == std::string_view::npos ? next : next - close - 1);
         elements.append(identifier).append(data);
-        if (next != std::string_view::npos && !hasFixedLength(identifier))
+        if (next != std::string_view::npos && !hasPredefinedLength(identifier))
             elements.push_back('\x1d');
         at = next == std::string_view::npos ? readable.size() : next;
     }
@@ -161,6 +147,83 @@ std::string contentBytes(const ReaderResult &result)
         return elementStringsOf(result.text());
 #endif
     return bytesOf(result);
+}
+
+namespace {
+
+// zxing-cpp 2's DataBar reader joins any left and right half whose check
+// values agree, from wherever in the picture it read them: in plain sensor
+// noise such a pair turns up every few hundred rows, each half seen on a
+// single row and the two far apart. A real symbol is crossed by many rows,
+// so that one of its halves is seen again, or, where it is small or tilted
+// enough to be read once, its halves lie as a symbol's do. zxing-cpp 1.4
+// reports no such pairs, and where the comparison of its results is unsafe
+// it stops at the first row that completes a symbol.
+constexpr int dataBarLineCountOfOneRead = ZXING_VERSION_MAJOR >= 2 ? 2 : 0;
+
+// A vector of the position, in pixels.
+struct Vector
+{
+    double x = 0;
+    double y = 0;
+};
+
+Vector between(const ZXing::PointI &from, const ZXing::PointI &to)
+{
+    return {double(to.x - from.x), double(to.y - from.y)};
+}
+
+double lengthOf(const Vector &v)
+{
+    return std::hypot(v.x, v.y);
+}
+
+// A DataBar symbol read once on each half reports the row segment of each,
+// the left half's as its first two corners and the right half's as its last
+// two, right to left. Of a symbol of one row they lie end to end along the
+// rows (its halves are equally wide); of a stacked symbol the right half
+// lies just below the left one, as wide and not shifted along the row.
+bool halvesLieAsInOneSymbol(const ZXing::Position &position)
+{
+    const Vector left = between(position[0], position[1]);
+    const Vector right = between(position[3], position[2]);
+    const double width = lengthOf(left);
+    if (width < 1 || lengthOf(right) < 1)
+        return false;
+    const double widthRatio = lengthOf(right) / width;
+    const double cosine = (left.x * right.x + left.y * right.y) / (width * lengthOf(right));
+    if (widthRatio < 0.96 || widthRatio > 1.04 || cosine < 0.99)
+        return false;
+    // From the middle of the left half's segment to that of the right one,
+    // in half widths along the row and across it (positive is down the symbol).
+    const Vector shift = {(position[2].x + position[3].x - position[0].x - position[1].x) / 2.0,
+                          (position[2].y + position[3].y - position[0].y - position[1].y) / 2.0};
+    const double along = (shift.x * left.x + shift.y * left.y) / (width * width);
+    const double across = (shift.y * left.x - shift.x * left.y) / (width * width);
+    const bool endToEnd = std::abs(along - 1.0) <= 0.04 && std::abs(across) <= 0.25;
+    const bool stacked = std::abs(along) <= 0.04 && across > 0.0 && across <= 0.9;
+    return endToEnd || stacked;
+}
+
+bool isPlausibleDataBar(const ReaderResult &result)
+{
+    return result.lineCount() > dataBarLineCountOfOneRead || halvesLieAsInOneSymbol(result.position());
+}
+
+} // namespace
+
+bool isPlausible(const ReaderResult &result)
+{
+    if (!result.isValid())
+        return false;
+    switch (result.format()) {
+    case ZXing::BarcodeFormat::DataBar:
+        return isPlausibleDataBar(result) && isWellFormedElementString(contentBytes(result));
+    case ZXing::BarcodeFormat::DataBarExpanded:
+        return isWellFormedElementString(contentBytes(result));
+    default:
+        return true;
+    }
 }
 
 void incrementLineCount(ReaderResult &result)

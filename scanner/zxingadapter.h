@@ -112,6 +112,12 @@ ZEBRANTSCANNER_AUTOTEST_EXPORT bool isTextContent(const ReaderResult &result);
 ZEBRANTSCANNER_AUTOTEST_EXPORT std::string contentText(const ReaderResult &result);
 ZEBRANTSCANNER_AUTOTEST_EXPORT std::string contentBytes(const ReaderResult &result);
 
+// Whether a valid result is one a real symbol gives, not one the reader put
+// together from unrelated parts of the picture: DataBar halves seen on more
+// than one row or lying as one symbol's halves do, and GS1 element strings
+// of the right shape. Every read of the library drops results that fail it.
+ZEBRANTSCANNER_AUTOTEST_EXPORT bool isPlausible(const ReaderResult &result);
+
 // The rows a linear symbol was read on, one more.
 ZEBRANTSCANNER_AUTOTEST_EXPORT void incrementLineCount(ReaderResult &result);
 
