@@ -15,12 +15,6 @@ bool isSameCode(const ScanResult &a, const ScanResult &b)
     return a.format() == b.format() && a.content() == b.content();
 }
 
-bool holdsCode(const QList<ScanResult> &results, const ScanResult &code)
-{
-    return std::any_of(results.cbegin(), results.cend(),
-                       [&code](const ScanResult &held) { return isSameCode(held, code); });
-}
-
 // The code of the last result, if it is still among the results, so that
 // `result` does not jump between codes that are in view together.
 ScanResult chooseResult(const QList<ScanResult> &results, const ScanResult &previous)
@@ -34,13 +28,25 @@ ScanResult chooseResult(const QList<ScanResult> &results, const ScanResult &prev
     return results.constFirst();
 }
 
+// The symbologies whose reads are checked less strictly than a real symbol
+// could be: a code of these is listed and announced once a second frame
+// within the hold time shows it too, one frame later than the others.
+bool needsSecondFrame(Format::BarcodeFormat format)
+{
+    return format == Format::DataBar || format == Format::DataBarExpanded;
+}
+
 } // namespace
 
 VideoScannerPrivate::VideoScannerPrivate(VideoScanner *scanner)
     : q_ptr(scanner)
     , mailbox(new VideoScannerMailbox(this, scanner))
     , handOver(std::make_shared<VideoScannerHandOver>(mailbox))
+    , expiryTimer(new QTimer(scanner))
 {
+    clock.start();
+    expiryTimer->setSingleShot(true);
+    QObject::connect(expiryTimer, &QTimer::timeout, scanner, [this] { expireCodes(); });
 }
 
 // At most one frame is read and one waits: a frame that arrives during a read
@@ -50,7 +56,7 @@ void VideoScannerPrivate::newFrame(const QVideoFrame &frame, bool verticallyFlip
 {
     // First the answers left for this frame, which are those of earlier
     // frames.
-    if (!takeAnswer() || !frame.isValid())
+    if (!takeAnswer() || !frame.isValid() || !active)
         return;
     VideoScannerFrame record(frame, verticallyFlipped, formats);
     if (record.needsCopy()) {
@@ -68,43 +74,143 @@ bool VideoScannerPrivate::takeAnswer()
 {
     // Each answer in turn while the scanner is there: a slot connected to
     // the last one's signals may have destroyed it.
-    const QPointer<VideoScanner> scanner(q_ptr);
     const std::vector<VideoScannerAnswer> answers = handOver->take();
     for (const VideoScannerAnswer &answer : answers) {
-        if (!scanner)
-            return false;
         lastFrameAnswered = answer.frameNumber;
-        applyAnswer(answer);
+        // Answers to frames read before a pause are dropped.
+        if (active && !applyAnswer(answer))
+            return false;
     }
-    return !scanner.isNull();
+    return true;
+}
+
+// A code seen again keeps its place in the list and takes the new sighting;
+// a new one is held from now on.
+void VideoScannerPrivate::noteCodes(const QList<ScanResult> &found, qint64 now, QList<ScanResult> &comeIntoView)
+{
+    // Each held code takes at most one sighting of a frame, so that two
+    // labels of the same code are two codes.
+    QList<bool> sighted(codesInView.size(), false);
+    for (const ScanResult &code : found) {
+        qsizetype index = 0;
+        while (index < codesInView.size() && (sighted[index] || !isSameCode(codesInView[index].latest, code)))
+            ++index;
+        if (index == codesInView.size()) {
+            codesInView.append(CodeInView{code, now, 0, 0, false});
+            sighted.append(false);
+        }
+        sighted[index] = true;
+        CodeInView *held = &codesInView[index];
+        held->latest = code;
+        held->lastSeen = now;
+        held->lastAnswer = answersApplied;
+        ++held->framesSeen;
+        if (!held->announced && (held->framesSeen >= 2 || !needsSecondFrame(code.format()))) {
+            held->announced = true;
+            comeIntoView.append(code);
+        }
+    }
+}
+
+// With no hold time, only what the latest answer showed stays, however
+// close together answers come.
+void VideoScannerPrivate::dropCodesUnseenSince(qint64 time)
+{
+    const bool latestOnly = holdTime == 0;
+    const quint64 latest = answersApplied;
+    codesInView.removeIf([=](const CodeInView &code) {
+        return latestOnly ? code.lastAnswer != latest : code.lastSeen < time;
+    });
+}
+
+void VideoScannerPrivate::scheduleExpiry(qint64 now)
+{
+    if (codesInView.isEmpty() || holdTime == 0) {
+        expiryTimer->stop();
+        return;
+    }
+    qint64 firstUnseen = codesInView.constFirst().lastSeen;
+    for (const CodeInView &code : std::as_const(codesInView))
+        firstUnseen = std::min(firstUnseen, code.lastSeen);
+    expiryTimer->start(int(std::clamp<qint64>(firstUnseen + holdTime - now + 1, 0, holdTime + 1)));
+}
+
+bool VideoScannerPrivate::applyAnswer(const VideoScannerAnswer &answer)
+{
+    const qint64 now = clock.elapsed();
+    ++answersApplied;
+    QList<ScanResult> comeIntoView;
+    noteCodes(answer.results, now, comeIntoView);
+    dropCodesUnseenSince(now - holdTime);
+    scheduleExpiry(now);
+    return publish(comeIntoView);
+}
+
+void VideoScannerPrivate::expireCodes()
+{
+    const qint64 now = clock.elapsed();
+    dropCodesUnseenSince(now - holdTime);
+    scheduleExpiry(now);
+    publish({});
 }
 
 // The list first, so that a slot following `result` finds the list that
-// holds it; each new code last, once `result` is up to date.
-void VideoScannerPrivate::applyAnswer(const VideoScannerAnswer &answer)
+// holds it; each code that came into view last, once `result` is up to date.
+// After every signal the scanner may be gone.
+bool VideoScannerPrivate::publish(const QList<ScanResult> &comeIntoView)
 {
     Q_Q(VideoScanner);
-    const QList<ScanResult> codesBefore = std::exchange(results, answer.results);
-    if (results != codesBefore)
-        emit q->resultsChanged();
-    announceResult(chooseResult(results, result));
-    for (const ScanResult &code : std::as_const(results)) {
-        if (!holdsCode(codesBefore, code))
-            emit q->codeFound(code);
+    const QPointer<VideoScanner> scanner(q);
+    QList<ScanResult> listed;
+    for (const CodeInView &code : std::as_const(codesInView)) {
+        if (code.announced)
+            listed.append(code.latest);
     }
+    if (listed != results) {
+        results = std::move(listed);
+        emit q->resultsChanged();
+        if (!scanner)
+            return false;
+    }
+    if (!announceResult(chooseResult(results, result)))
+        return false;
+    for (const ScanResult &code : comeIntoView) {
+        emit q->codeFound(code);
+        if (!scanner)
+            return false;
+    }
+    return true;
 }
 
-void VideoScannerPrivate::announceResult(const ScanResult &scanResult)
+bool VideoScannerPrivate::announceResult(const ScanResult &scanResult)
 {
     Q_Q(VideoScanner);
     if (scanResult == result)
-        return;
+        return true;
+    const QPointer<VideoScanner> scanner(q);
     result = scanResult;
     emit q->resultChanged(scanResult);
+    if (!scanner)
+        return false;
     if (previousContent == scanResult.content())
-        return;
+        return true;
     previousContent = scanResult.content();
     emit q->resultContentChanged(scanResult);
+    return !scanner.isNull();
+}
+
+void VideoScannerPrivate::setActive(bool isActive)
+{
+    Q_Q(VideoScanner);
+    const QPointer<VideoScanner> scanner(q);
+    active = isActive;
+    if (!active) {
+        codesInView.clear();
+        expiryTimer->stop();
+    }
+    emit q->activeChanged();
+    if (scanner && !active)
+        publish({});
 }
 
 // The guarded pointer is already null; a sink set meanwhile is kept.
@@ -331,6 +437,88 @@ QVideoSink *VideoScanner::videoSink() const
 /*!
     \fn void Zebrant::VideoScanner::videoSinkChanged()
     Emitted when videoSink changes, also when the sink is destroyed.
+*/
+
+/*!
+    \property Zebrant::VideoScanner::holdTime
+    \brief How long, in milliseconds, a code stays in view after the last
+    frame that showed it; 500 (defaultHoldTime) by default.
+
+    A code counts as in view from the first frame that shows it until it has
+    gone unseen for this long: frames dropped, a hand passing, a read that
+    misses it while it turns do not make it leave, so codeFound() announces it
+    once per appearance, and results keeps listing it, where the last frame
+    that showed it had it. A code that comes back after the hold time is
+    announced again. The hold time passes also when no frames come at all, so
+    a stopped camera leaves nothing listed. 0 lists only what the latest frame
+    showed. Read with holdTime(), set with setHoldTime(), announced by
+    holdTimeChanged().
+*/
+
+/*!
+    Returns the hold time in milliseconds.
+*/
+int VideoScanner::holdTime() const
+{
+    Q_D(const VideoScanner);
+    return d->holdTime;
+}
+
+/*!
+    Sets the hold time to \a milliseconds (negative values count as 0) and
+    emits holdTimeChanged() when it changed. It applies from the next frame.
+*/
+void VideoScanner::setHoldTime(int milliseconds)
+{
+    Q_D(VideoScanner);
+    milliseconds = std::max(0, milliseconds);
+    if (d->holdTime == milliseconds)
+        return;
+    d->holdTime = milliseconds;
+    emit holdTimeChanged();
+}
+
+/*!
+    \property Zebrant::VideoScanner::active
+    \brief Whether the scanner reads the frames it is shown; true by default.
+
+    While false, the scanner reads nothing, lists nothing and announces
+    nothing: setting it false empties results and result (with their
+    signals), and the answer to a frame that was being read is dropped.
+    Setting it true again reads from the next frame on, and every code then
+    in view is announced anew. Read with active(), set with setActive(),
+    announced by activeChanged().
+*/
+
+/*!
+    Returns whether the scanner reads frames.
+*/
+bool VideoScanner::active() const
+{
+    Q_D(const VideoScanner);
+    return d->active;
+}
+
+/*!
+    Pauses the scanner (\a active false) or lets it read again (true), and
+    emits activeChanged() when that changed; a pause also empties results.
+*/
+void VideoScanner::setActive(bool active)
+{
+    Q_D(VideoScanner);
+    if (d->active == active)
+        return;
+    d->setActive(active);
+}
+
+/*!
+    \fn void Zebrant::VideoScanner::holdTimeChanged()
+    Emitted when holdTime changes.
+*/
+
+/*!
+    \fn void Zebrant::VideoScanner::activeChanged()
+    Emitted when active changes, before results empties for a pause.
 */
 
 /*!

@@ -22,8 +22,13 @@ class ZEBRANTSCANNER_EXPORT VideoScanner : public QObject
     Q_PROPERTY(QList<Zebrant::ScanResult> results READ results NOTIFY resultsChanged)
     Q_PROPERTY(Zebrant::Format::BarcodeFormats formats READ formats WRITE setFormats NOTIFY formatsChanged)
     Q_PROPERTY(QVideoSink *videoSink READ videoSink WRITE setVideoSink NOTIFY videoSinkChanged)
+    Q_PROPERTY(int holdTime READ holdTime WRITE setHoldTime NOTIFY holdTimeChanged)
+    Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
 
 public:
+    // Milliseconds: a few dropped frames at 30 frames a second.
+    static constexpr int defaultHoldTime = 500;
+
     explicit VideoScanner(QObject *parent = nullptr);
     ~VideoScanner() override;
 
@@ -36,6 +41,12 @@ public:
     QVideoSink *videoSink() const;
     void setVideoSink(QVideoSink *sink);
 
+    int holdTime() const;
+    void setHoldTime(int milliseconds);
+
+    bool active() const;
+    void setActive(bool active);
+
 Q_SIGNALS:
     void resultChanged(const Zebrant::ScanResult &scanResult);
     void resultContentChanged(const Zebrant::ScanResult &scanResult);
@@ -43,6 +54,8 @@ Q_SIGNALS:
     void codeFound(const Zebrant::ScanResult &scanResult);
     void formatsChanged();
     void videoSinkChanged();
+    void holdTimeChanged();
+    void activeChanged();
 
 private:
     Q_DECLARE_PRIVATE(VideoScanner)

@@ -6,12 +6,25 @@
 #include "videoscannerworker.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtCore/QVariant>
 
 #include <memory>
 
 namespace Zebrant {
+
+// A code the scanner holds in view: from the frame that first showed it
+// until it has gone unseen for the hold time.
+struct CodeInView
+{
+    ScanResult latest;  // as the last frame that showed it showed it
+    qint64 lastSeen = 0; // milliseconds on the scanner's clock
+    quint64 lastAnswer = 0; // the number of the answer that last showed it
+    int framesSeen = 0;
+    bool announced = false; // listed in results and announced by codeFound
+};
 
 // Everything here is touched only in the scanner's thread; the worker and the
 // hand-over are shared with the read that runs, which may outlive the scanner.
@@ -28,6 +41,9 @@ public:
     // Applies the answers waiting; false when a slot destroyed the scanner.
     bool takeAnswer();
     void sinkDestroyed();
+    void setActive(bool active);
+    // Drops the codes whose hold time has passed and publishes what is left.
+    void expireCodes();
 
     VideoScanner *q_ptr;
     QPointer<QVideoSink> sink; // not owned; null as soon as the sink is destroyed
@@ -41,6 +57,11 @@ public:
     QList<ScanResult> results;
     QVariant previousContent;
     Format::BarcodeFormats formats;
+    QList<CodeInView> codesInView; // in the order they came into view
+    QElapsedTimer clock;
+    QTimer *expiryTimer; // a child of the scanner; fires when the next code's hold time passes
+    int holdTime = VideoScanner::defaultHoldTime;
+    bool active = true;
     // Frames are numbered as they are offered to the worker; it is busy
     // until the answer to the last one offered is in. Frames dropped while
     // another waited never answer, but a later one does.
@@ -50,8 +71,14 @@ public:
     bool isWorkerBusy() const { return lastFrameAnswered < framesOffered; }
 
 private:
-    void applyAnswer(const VideoScannerAnswer &answer);
-    void announceResult(const ScanResult &scanResult);
+    // The apply and announce steps return false when a slot destroyed the scanner.
+    bool applyAnswer(const VideoScannerAnswer &answer);
+    void noteCodes(const QList<ScanResult> &found, qint64 now, QList<ScanResult> &comeIntoView);
+    void dropCodesUnseenSince(qint64 time);
+    quint64 answersApplied = 0;
+    void scheduleExpiry(qint64 now);
+    bool publish(const QList<ScanResult> &comeIntoView);
+    bool announceResult(const ScanResult &scanResult);
 };
 
 } // namespace Zebrant

@@ -85,12 +85,13 @@ ReaderResults VideoScannerRotation::readSecondChance(const ZXing::ImageView &vie
 ReaderResults VideoScannerRotation::read(const ZXing::ImageView &view, const ReaderOptions &hints)
 {
     const size_t limit = hints.maxNumberOfSymbols();
-    // Codes in view: now and then every symbol is asked for; one more read
-    // is not needed when the frame before changed, which asks for them anyway.
+    // Codes in view: now and then every symbol is asked for, and after a
+    // frame that held another number of codes than the one before, whose
+    // codes may be coming or going.
     const double fullReadExtra = m_extraOfFullRead >= 0 ? m_extraOfFullRead : 3 * m_lastFirstRead;
-    if (m_symbolsLastFound > 0 && (m_sceneChanged || budgetAllows(fullReadExtra))) {
-        ReaderResults found = m_sceneChanged ? m_everyFrame->read(view, hints) : readForEverySymbol(view, hints);
-        if (m_sceneChanged) {
+    if (m_symbolsLastFound > 0 && (m_countChanged || budgetAllows(fullReadExtra))) {
+        ReaderResults found = m_countChanged ? m_everyFrame->read(view, hints) : readForEverySymbol(view, hints);
+        if (m_countChanged) {
             dropInvalid(found);
             logRead("read for every symbol", m_everyFrame->name(), found.size());
         }
@@ -122,19 +123,31 @@ ReaderResults VideoScannerRotation::read(const ZXing::ImageView &view, const Rea
         found = readSecondChance(view, frameHints);
     else if (!found.empty())
         m_secondChanceFinds = false;
+    // Codes that come into view together are reported together, from the
+    // frame they come in: the same frame is read for every symbol, outside
+    // the budget, as it happens once per scene.
+    if (!found.empty() && found.size() < limit && found.size() >= frameHints.maxNumberOfSymbols()
+        && codesComeIntoView(found.size())) {
+        ReaderResults every = m_everyFrame->read(view, hints);
+        dropInvalid(every);
+        logRead("read for every symbol", m_everyFrame->name(), every.size());
+        if (every.size() > found.size())
+            found = std::move(every);
+    }
     noteCodesFound(found.size());
     logFrame(view, found.size());
     return found;
 }
 
-// A code that comes back after a frame or two without it was missed there,
-// not new: only codes in view after a long spell without any, or a number of
-// codes that changes while some are in view, make the next frame look for
-// every symbol.
+bool VideoScannerRotation::codesComeIntoView(size_t found) const
+{
+    const bool afterNone = m_symbolsLastFound == 0 && m_framesWithoutCode >= framesUntilCodesAreNew;
+    return afterNone || (m_symbolsLastFound > 0 && found != m_symbolsLastFound);
+}
+
 void VideoScannerRotation::noteCodesFound(size_t found)
 {
-    const bool newInView = m_symbolsLastFound == 0 && found > 0 && m_framesWithoutCode >= framesUntilCodesAreNew;
-    m_sceneChanged = newInView || (m_symbolsLastFound > 0 && found > 0 && found != m_symbolsLastFound);
+    m_countChanged = m_symbolsLastFound > 0 && found > 0 && found != m_symbolsLastFound;
     m_framesWithoutCode = found > 0 ? 0 : std::min(m_framesWithoutCode + 1, framesUntilCodesAreNew);
     m_symbolsLastFound = found;
 }

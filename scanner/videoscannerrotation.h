@@ -19,8 +19,10 @@ namespace Zebrant {
 // beside them is listed too; a frame without a code gets a second chance, the
 // next in turn while nothing is found. A second chance that finds something
 // reads the following frames too, for as long as it goes on finding. Outside
-// the budget, the frame after one whose codes came into view, or that held
-// another number of codes than the one before, is read for every symbol.
+// the budget, a frame whose codes come into view (after a spell without any,
+// or another number of them than the frame before held) is read again for
+// every symbol, so that codes that come together are reported together, and
+// so is the frame after one that held another number of codes.
 class ZEBRANTSCANNER_AUTOTEST_EXPORT VideoScannerRotation
 {
 public:
@@ -48,6 +50,10 @@ private:
     ReaderResults readForEverySymbol(const ZXing::ImageView &view, const ReaderOptions &hints);
     ReaderResults readSecondChance(const ZXing::ImageView &view, const ReaderOptions &hints);
     void noteCodesFound(size_t found);
+    // A code that comes back after a frame or two without it was missed
+    // there, not new: only codes in view after a long spell without any, or a
+    // number of codes unlike the frame before's, are new in view.
+    bool codesComeIntoView(size_t found) const;
 
     static constexpr int framesUntilCodesAreNew = 15;
 
@@ -64,7 +70,7 @@ private:
     double m_extraOfFullRead = -1;
     std::vector<double> m_secondChanceCosts; // the last cost of each, 0 before it ran
     size_t m_symbolsLastFound = 0;
-    bool m_sceneChanged = false; // the next frame looks for every symbol
+    bool m_countChanged = false; // the next frame looks for every symbol
     int m_framesWithoutCode = framesUntilCodesAreNew;
 };
 

@@ -173,6 +173,8 @@ void tst_VideoScanner::signalSequence()
     };
 
     VideoScanner scanner;
+    // What each frame shows, as it comes.
+    scanner.setHoldTime(0);
     readPlainOnly(scanner);
     QVideoSink sink;
     scanner.setVideoSink(&sink);
@@ -214,6 +216,8 @@ void tst_VideoScanner::signalSequence()
 void tst_VideoScanner::framesArrivingWhileBusyLeaveTheNewest()
 {
     VideoScanner scanner;
+    // What each frame shows, as it comes.
+    scanner.setHoldTime(0);
     QVideoSink sink;
     scanner.setVideoSink(&sink);
     const auto probe = std::make_shared<StrategyProbe>();
@@ -229,18 +233,20 @@ void tst_VideoScanner::framesArrivingWhileBusyLeaveTheNewest()
         sink.setVideoFrame(codeFrame(QStringLiteral("dropped %1").arg(i), QPoint(100, 40)));
     sink.setVideoFrame(codeFrame(secondText, QPoint(100, 40)));
     QVERIFY(isBusy(scanner));
-    probe->letGo.release(2);
+    // The first frame is read for one symbol and, as its code comes into
+    // view, for every symbol; then the newest frame that waited.
+    probe->letGo.release(3);
     QVERIFY(waitUntilIdle(scanner));
     QCoreApplication::processEvents();
     QCOMPARE(scanner.result().text(), secondText);
-    QCOMPARE(probe->reads.load(), 2);
+    QCOMPARE(probe->reads.load(), 3);
 
     probe->letGo.release();
     sink.setVideoFrame(blankFrame());
     QVERIFY(isBusy(scanner));
     QVERIFY(waitUntilIdle(scanner));
     QCoreApplication::processEvents();
-    QCOMPARE(probe->reads.load(), 3);
+    QCOMPARE(probe->reads.load(), 4);
     // The first frame's answer may be taken before the newest frame's comes,
     // or be replaced by it; no dropped frame is ever announced.
     QVERIFY(resultSpy.size() >= 2);
@@ -256,6 +262,8 @@ void tst_VideoScanner::framesArrivingWhileBusyLeaveTheNewest()
 void tst_VideoScanner::answersLeftForTheNextFrameArrive()
 {
     VideoScanner scanner;
+    // What each frame shows, as it comes.
+    scanner.setHoldTime(0);
     QVideoSink sink;
     scanner.setVideoSink(&sink);
     readPlainOnly(scanner);
@@ -320,6 +328,8 @@ void tst_VideoScanner::scanningGoesOnWhileTheGlobalPoolIsFull()
     QVERIFY(QTest::qWaitFor([global] { return global->activeThreadCount() == global->maxThreadCount(); }, 10000));
 
     VideoScanner scanner;
+    // What each frame shows, as it comes.
+    scanner.setHoldTime(0);
     readPlainOnly(scanner);
     QVideoSink sink;
     scanner.setVideoSink(&sink);
@@ -336,6 +346,8 @@ void tst_VideoScanner::scanningGoesOnWhileTheGlobalPoolIsFull()
 void tst_VideoScanner::eachCodeIsAnnounced()
 {
     VideoScanner scanner;
+    // What each frame shows, as it comes.
+    scanner.setHoldTime(0);
     readPlainOnly(scanner);
     QVideoSink sink;
     scanner.setVideoSink(&sink);
@@ -512,6 +524,8 @@ void tst_VideoScanner::bottomToTopFrameReportsTheFlippedRectangle()
 void tst_VideoScanner::resultsListEveryCodeInView()
 {
     VideoScanner scanner;
+    // What each frame shows, as it comes.
+    scanner.setHoldTime(0);
     readPlainOnly(scanner);
     QVideoSink sink;
     scanner.setVideoSink(&sink);
@@ -650,6 +664,8 @@ void tst_VideoScanner::turnedLinearCodesInEveryFrame()
     ground.fill(Qt::white);
 
     VideoScanner scanner;
+    // What each frame shows, as it comes.
+    scanner.setHoldTime(0);
     QVideoSink sink;
     scanner.setVideoSink(&sink);
     const bool frames[] = {true, true, false, true, false, false, true, true, true, false, true,
@@ -692,10 +708,11 @@ void tst_VideoScanner::destructorDoesNotWaitForTheRead()
     QCOMPARE(probe->finishedReads.load(), 0);
     QVERIFY(!worker.expired());
 
-    probe->letGo.release();
+    // The frame's code comes into view: it is read for every symbol too.
+    probe->letGo.release(2);
     QVERIFY(QTest::qWaitFor([&] { return worker.expired() && handOver.expired(); }, 120000));
     QVERIFY(probe->destroyed);
-    QCOMPARE(probe->finishedReads.load(), 1);
+    QCOMPARE(probe->finishedReads.load(), 2);
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     QCOMPARE(delivered, 0);
