@@ -10,7 +10,8 @@ namespace {
 // The identifiers by their first two digits, as the GS1 General
 // Specifications assign them: how many digits the identifier has, how long
 // its data is when that is predefined (0: up to a group separator), and
-// whether the data is digits only.
+// whether the data is digits only (checked only where real symbols keep to
+// it: prices and counts are seen with letters and spaces in them).
 struct IdentifierPrefix
 {
     std::string_view prefix;
@@ -36,15 +37,15 @@ constexpr std::array<IdentifierPrefix, 47> identifierPrefixes = {{
     {"23", 3, 0, false}, // third-party controlled serial extension
     {"24", 3, 0, false}, // additional product identification, customer part number...
     {"25", 3, 0, false}, // secondary serial, origin, component and coupon references
-    {"30", 2, 0, true},  // variable count
+    {"30", 2, 0, false}, // variable count
     {"31", 4, 6, true},  // trade measures, metric
     {"32", 4, 6, true},  // trade measures, other units
     {"33", 4, 6, true},  // logistic measures, metric
     {"34", 4, 6, true},  // logistic measures, other units
     {"35", 4, 6, true},  // areas and net volumes
     {"36", 4, 6, true},  // volumes and dimensions
-    {"37", 2, 0, true},  // count of trade items
-    {"39", 4, 0, true},  // amounts payable, prices
+    {"37", 2, 0, false}, // count of trade items
+    {"39", 4, 0, false}, // amounts payable, prices
     {"40", 3, 0, false}, // order numbers, consignment references
     {"41", 3, 13, true}, // global location numbers
     {"42", 3, 0, false}, // ship-to postal codes, countries of origin and processing
@@ -94,10 +95,11 @@ bool allDigits(std::string_view text)
     return std::all_of(text.begin(), text.end(), isDigit);
 }
 
-// Printable ASCII without the space: what GS1 data may hold.
+// Printable ASCII: GS1's own set leaves out the space and a few others, but
+// symbols in use carry them.
 bool allGs1Characters(std::string_view text)
 {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c > ' ' && c < 0x7f; });
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= ' ' && c < 0x7f; });
 }
 
 // The GS1 check digit: the last digit makes the weighted sum (3, 1, 3...

@@ -8,6 +8,7 @@
 // does hold a code, for the reads that must still find it.
 
 #include <QtCore/QList>
+#include <QtCore/QMetaType>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QStringList>
 #include <QtGui/QFont>
@@ -210,5 +211,7 @@ inline QList<CodeFreeSpec> codeFreeSpecs(quint32 firstSeed = 1)
 }
 
 } // namespace ZebrantTest
+
+Q_DECLARE_METATYPE(ZebrantTest::CodeFreeSpec)
 
 #endif // ZEBRANT_TESTS_CODEFREEPICTURES_H

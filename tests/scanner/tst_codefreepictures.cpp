@@ -14,7 +14,6 @@
 using namespace Zebrant;
 using ZebrantTest::CodeFreeSpec;
 
-Q_DECLARE_METATYPE(ZebrantTest::CodeFreeSpec)
 
 namespace {
 

@@ -1,0 +1,333 @@
+// What a video scanner announces over a stream of frames: each code once per
+// appearance, through dropped frames and turns; nothing in frames without a
+// code; codes that come together, together; nothing while paused; and a
+// slot that destroys the scanner on any of its signals is safe.
+
+#include "codefreepictures.h"
+#include "videoframes.h"
+#include "videoscanner_p.h"
+
+#include <Zebrant/videoscanner.h>
+
+#include <QtCore/QPointer>
+#include <QtTest/QtTest>
+
+using namespace Zebrant;
+
+namespace {
+
+const QSize frameSize(640, 360);
+const QString qrText = QStringLiteral("held in view");
+const QString code128Text = QStringLiteral("TURN 128");
+
+bool waitUntilIdle(VideoScanner &scanner)
+{
+    VideoScannerPrivate *d = VideoScannerPrivate::get(&scanner);
+    return QTest::qWaitFor([d] { return !d->isWorkerBusy(); }, 120000);
+}
+
+// Shows the frame and waits for its answer; a paused scanner takes none.
+bool show(VideoScanner &scanner, QVideoSink &sink, const QImage &picture)
+{
+    sink.setVideoFrame(ZebrantTest::frameFromPicture(picture, QVideoFrameFormat::Format_NV12));
+    return waitUntilIdle(scanner);
+}
+
+QImage qrPicture(const QPoint &offset = QPoint(200, 60))
+{
+    return ZebrantTest::zebrantPicture(BarcodeType::QRCode, qrText, frameSize, offset, 4).image;
+}
+
+QImage blankPicture()
+{
+    QImage blank(frameSize, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    return blank;
+}
+
+// A Code 128 turned about the middle of the frame.
+QImage turnedCode128(qreal degrees)
+{
+    const QImage symbol =
+        ZebrantTest::zebrantPicture(BarcodeType::Code128, code128Text, QSize(360, 160), QPoint(30, 30), 2, 100).image;
+    QImage picture = blankPicture();
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.translate(frameSize.width() / 2.0, frameSize.height() / 2.0);
+    painter.rotate(degrees);
+    painter.drawImage(QPointF(-symbol.width() / 2.0, -symbol.height() / 2.0), symbol);
+    return picture;
+}
+
+// A QR Code on the left and a Code 128 on the right of one frame.
+QImage qrAndCode128()
+{
+    QImage picture(QSize(900, 300), QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.drawImage(QPoint(0, 0),
+                      ZebrantTest::zebrantPicture(BarcodeType::QRCode, qrText, QSize(300, 300), QPoint(40, 40), 4).image);
+    painter.drawImage(QPoint(340, 0), ZebrantTest::zebrantPicture(BarcodeType::Code128, code128Text, QSize(540, 300),
+                                                                  QPoint(30, 80), 2, 100)
+                                          .image);
+    return picture;
+}
+
+QStringList textsOf(const QList<ScanResult> &results)
+{
+    QStringList texts;
+    for (const ScanResult &result : results)
+        texts << result.text();
+    texts.sort();
+    return texts;
+}
+
+QStringList announced(const QSignalSpy &spy)
+{
+    QStringList texts;
+    for (const QList<QVariant> &arguments : spy)
+        texts << arguments.at(0).value<ScanResult>().text();
+    texts.sort();
+    return texts;
+}
+
+} // namespace
+
+class tst_VideoAnnouncements : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void defaults();
+    void aCodeHiddenForAFrameOrTwoIsAnnouncedOnce();
+    void aTurningCodeIsAnnouncedOnce();
+    void aCodeBackAfterTheHoldTimeIsAnnouncedAgain();
+    void resultsEmptyWhenFramesStop();
+    void codesThatComeTogetherAreAnnouncedTogether();
+    void aPausedScannerReadsAndListsNothing();
+    void framesWithoutACodeAnnounceNothing_data();
+    void framesWithoutACodeAnnounceNothing();
+    void aSlotMayDestroyTheScanner_data();
+    void aSlotMayDestroyTheScanner();
+};
+
+void tst_VideoAnnouncements::defaults()
+{
+    VideoScanner scanner;
+    QCOMPARE(scanner.holdTime(), 500);
+    QVERIFY(scanner.active());
+    QCOMPARE(scanner.property("holdTime").toInt(), 500);
+    QCOMPARE(scanner.property("active").toBool(), true);
+
+    QSignalSpy holdSpy(&scanner, &VideoScanner::holdTimeChanged);
+    scanner.setHoldTime(500);
+    QCOMPARE(holdSpy.size(), 0);
+    scanner.setHoldTime(-3);
+    QCOMPARE(scanner.holdTime(), 0);
+    QCOMPARE(holdSpy.size(), 1);
+
+    QSignalSpy activeSpy(&scanner, &VideoScanner::activeChanged);
+    scanner.setActive(true);
+    QCOMPARE(activeSpy.size(), 0);
+    scanner.setActive(false);
+    QCOMPARE(activeSpy.size(), 1);
+}
+
+// A hand passing: the code is hidden for a frame, later for two.
+void tst_VideoAnnouncements::aCodeHiddenForAFrameOrTwoIsAnnouncedOnce()
+{
+    VideoScanner scanner;
+    scanner.setHoldTime(10000);
+    QVideoSink sink;
+    scanner.setVideoSink(&sink);
+    QSignalSpy foundSpy(&scanner, &VideoScanner::codeFound);
+    QSignalSpy contentSpy(&scanner, &VideoScanner::resultContentChanged);
+
+    for (const bool codeShown : {true, true, false, true, true, false, false, true, true}) {
+        QVERIFY(show(scanner, sink, codeShown ? qrPicture() : blankPicture()));
+        QCOMPARE(textsOf(scanner.results()), QStringList{qrText});
+    }
+    QCOMPARE(announced(foundSpy), QStringList{qrText});
+    QCOMPARE(contentSpy.size(), 1);
+}
+
+// Reads of a code that turns in view come and go; it is one appearance.
+void tst_VideoAnnouncements::aTurningCodeIsAnnouncedOnce()
+{
+    VideoScanner scanner;
+    scanner.setHoldTime(10000);
+    QVideoSink sink;
+    scanner.setVideoSink(&sink);
+    QSignalSpy foundSpy(&scanner, &VideoScanner::codeFound);
+
+    for (int degrees = 0; degrees <= 40; degrees += 4)
+        QVERIFY(show(scanner, sink, turnedCode128(degrees)));
+    for (int degrees = 40; degrees >= -40; degrees -= 4)
+        QVERIFY(show(scanner, sink, turnedCode128(degrees)));
+    QCOMPARE(announced(foundSpy), QStringList{code128Text});
+}
+
+void tst_VideoAnnouncements::aCodeBackAfterTheHoldTimeIsAnnouncedAgain()
+{
+    VideoScanner scanner;
+    scanner.setHoldTime(50);
+    QVideoSink sink;
+    scanner.setVideoSink(&sink);
+    QSignalSpy foundSpy(&scanner, &VideoScanner::codeFound);
+
+    QVERIFY(show(scanner, sink, qrPicture()));
+    QCOMPARE(foundSpy.size(), 1);
+    QVERIFY(QTest::qWaitFor([&scanner] { return scanner.results().isEmpty(); }, 10000));
+    QVERIFY(show(scanner, sink, blankPicture()));
+    QVERIFY(show(scanner, sink, qrPicture(QPoint(100, 40))));
+    QCOMPARE(foundSpy.size(), 2);
+}
+
+// A camera that stops leaves nothing listed once the hold time has passed.
+void tst_VideoAnnouncements::resultsEmptyWhenFramesStop()
+{
+    VideoScanner scanner;
+    scanner.setHoldTime(100);
+    QVideoSink sink;
+    scanner.setVideoSink(&sink);
+    QSignalSpy resultsSpy(&scanner, &VideoScanner::resultsChanged);
+    QSignalSpy contentSpy(&scanner, &VideoScanner::resultContentChanged);
+
+    QVERIFY(show(scanner, sink, qrPicture()));
+    QCOMPARE(textsOf(scanner.results()), QStringList{qrText});
+    QCOMPARE(scanner.result().text(), qrText);
+    QVERIFY(QTest::qWaitFor([&scanner] { return scanner.results().isEmpty(); }, 10000));
+    QVERIFY(!scanner.result().hasContent());
+    QCOMPARE(resultsSpy.size(), 2);
+    QCOMPARE(contentSpy.size(), 2);
+    QVERIFY(!contentSpy.last().at(0).value<ScanResult>().hasContent());
+}
+
+// One frame, the only one, holding a QR Code and a Code 128: both are listed
+// and announced from it.
+void tst_VideoAnnouncements::codesThatComeTogetherAreAnnouncedTogether()
+{
+    VideoScanner scanner;
+    QVideoSink sink;
+    scanner.setVideoSink(&sink);
+    QSignalSpy foundSpy(&scanner, &VideoScanner::codeFound);
+
+    QVERIFY(show(scanner, sink, qrAndCode128()));
+    QCOMPARE(textsOf(scanner.results()), (QStringList{code128Text, qrText}));
+    QCOMPARE(announced(foundSpy), (QStringList{code128Text, qrText}));
+}
+
+void tst_VideoAnnouncements::aPausedScannerReadsAndListsNothing()
+{
+    VideoScanner scanner;
+    QVideoSink sink;
+    scanner.setVideoSink(&sink);
+    QSignalSpy foundSpy(&scanner, &VideoScanner::codeFound);
+    QSignalSpy resultsSpy(&scanner, &VideoScanner::resultsChanged);
+
+    QVERIFY(show(scanner, sink, qrPicture()));
+    QCOMPARE(foundSpy.size(), 1);
+
+    scanner.setActive(false);
+    QVERIFY(scanner.results().isEmpty());
+    QVERIFY(!scanner.result().hasContent());
+    QCOMPARE(resultsSpy.size(), 2);
+    sink.setVideoFrame(ZebrantTest::frameFromPicture(qrPicture(), QVideoFrameFormat::Format_NV12));
+    QVERIFY(!VideoScannerPrivate::get(&scanner)->isWorkerBusy());
+    QTest::qWait(50);
+    QVERIFY(scanner.results().isEmpty());
+    QCOMPARE(foundSpy.size(), 1);
+
+    // Back on, the code in view is announced anew.
+    scanner.setActive(true);
+    QVERIFY(show(scanner, sink, qrPicture()));
+    QCOMPARE(textsOf(scanner.results()), QStringList{qrText});
+    QCOMPARE(foundSpy.size(), 2);
+}
+
+void tst_VideoAnnouncements::framesWithoutACodeAnnounceNothing_data()
+{
+    QTest::addColumn<ZebrantTest::CodeFreeSpec>("spec");
+    using ZebrantTest::CodeFreeKind;
+    QTest::newRow("wall, sigma 15") << ZebrantTest::CodeFreeSpec{CodeFreeKind::PlainNoise, 128, 15, 7001};
+    QTest::newRow("wall, sigma 30") << ZebrantTest::CodeFreeSpec{CodeFreeKind::PlainNoise, 128, 30, 7101};
+    QTest::newRow("dark wall, sigma 20") << ZebrantTest::CodeFreeSpec{CodeFreeKind::PlainNoise, 48, 20, 7201};
+    QTest::newRow("lit wall") << ZebrantTest::CodeFreeSpec{CodeFreeKind::Gradient, 170, 15, 7301};
+    QTest::newRow("page of text") << ZebrantTest::CodeFreeSpec{CodeFreeKind::TextPage, 220, 10, 7401};
+}
+
+// A camera held at a surface: every frame has new sensor noise, with every
+// second chance of the rotation taken.
+void tst_VideoAnnouncements::framesWithoutACodeAnnounceNothing()
+{
+    QFETCH(ZebrantTest::CodeFreeSpec, spec);
+
+    VideoScanner scanner;
+    VideoScannerPrivate::get(&scanner)->worker->rotation().setExtraReadShare(1.0);
+    QVideoSink sink;
+    scanner.setVideoSink(&sink);
+    QSignalSpy foundSpy(&scanner, &VideoScanner::codeFound);
+    QSignalSpy resultsSpy(&scanner, &VideoScanner::resultsChanged);
+
+    for (int frame = 0; frame < 24; ++frame) {
+        ++spec.seed;
+        QVERIFY(show(scanner, sink, ZebrantTest::codeFreePicture(spec, QSize(1280, 720))));
+    }
+    QVERIFY2(foundSpy.isEmpty(), qPrintable(announced(foundSpy).join(QLatin1Char(' '))));
+    QCOMPARE(resultsSpy.size(), 0);
+}
+
+void tst_VideoAnnouncements::aSlotMayDestroyTheScanner_data()
+{
+    QTest::addColumn<QByteArray>("signal");
+    QTest::addColumn<bool>("byPause");
+    QTest::newRow("resultsChanged") << QByteArray(SIGNAL(resultsChanged())) << false;
+    QTest::newRow("resultChanged") << QByteArray(SIGNAL(resultChanged(Zebrant::ScanResult))) << false;
+    QTest::newRow("resultContentChanged") << QByteArray(SIGNAL(resultContentChanged(Zebrant::ScanResult))) << false;
+    QTest::newRow("codeFound") << QByteArray(SIGNAL(codeFound(Zebrant::ScanResult))) << false;
+    QTest::newRow("resultsChanged, pausing") << QByteArray(SIGNAL(resultsChanged())) << true;
+    QTest::newRow("activeChanged") << QByteArray(SIGNAL(activeChanged())) << true;
+}
+
+class Destroyer : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Destroyer(VideoScanner *scanner)
+        : m_scanner(scanner)
+    {
+    }
+public slots:
+    void destroyScanner() { delete m_scanner.data(); }
+
+private:
+    QPointer<VideoScanner> m_scanner;
+};
+
+void tst_VideoAnnouncements::aSlotMayDestroyTheScanner()
+{
+    QFETCH(QByteArray, signal);
+    QFETCH(bool, byPause);
+
+    QVideoSink sink;
+    QPointer<VideoScanner> scanner = new VideoScanner;
+    scanner->setVideoSink(&sink);
+    if (byPause)
+        QVERIFY(show(*scanner, sink, qrPicture()));
+    Destroyer destroyer(scanner);
+    QVERIFY(connect(scanner, signal.constData(), &destroyer, SLOT(destroyScanner())));
+
+    if (byPause) {
+        scanner->setActive(false);
+    } else {
+        sink.setVideoFrame(ZebrantTest::frameFromPicture(qrPicture(), QVideoFrameFormat::Format_NV12));
+        QVERIFY(QTest::qWaitFor([&scanner] { return scanner.isNull(); }, 120000));
+    }
+    QVERIFY(scanner.isNull());
+    // The frames after it reach no scanner.
+    sink.setVideoFrame(ZebrantTest::frameFromPicture(qrPicture(), QVideoFrameFormat::Format_NV12));
+    QTest::qWait(20);
+}
+
+QTEST_MAIN(tst_VideoAnnouncements)
+#include "tst_videoannouncements.moc"
