@@ -1,0 +1,134 @@
+// How many codes the scanner reports where there are none, beside the raw
+// linked reader on the same pixels.
+//
+//   phantom_report [PICTURES [FRAMES]]
+//
+// PICTURES code-free pictures (default 300: sensor noise on dark, middle and
+// light grounds, blotches, streaks, lit walls, pages of words, at 1280 x 720
+// and 640 x 480) are read by the raw reader with the scanner's options
+// (ZXing::ReadBarcodes), by ImageScanner::scanAll and by ImageScanner::scan;
+// then a VideoScanner with its defaults is shown FRAMES (default 300) camera
+// frames of 1280 x 720 in NV12 of a wall with sensor noise, new noise in each
+// frame, and its codeFound signals are counted. Every code counted is a code
+// that is not there. The table is printed as Markdown.
+
+#include "codefreepictures.h"
+#include "videoframes.h"
+#include "videoscanner_p.h"
+#include "zxingadapter.h"
+
+#include <Zebrant/imagescanner.h>
+#include <Zebrant/videoscanner.h>
+
+#include <ZXing/ReadBarcode.h>
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QMap>
+#include <QtCore/QTextStream>
+#include <QtGui/QGuiApplication>
+#include <QtMultimedia/QVideoSink>
+
+#include <cstdio>
+
+using namespace Zebrant;
+
+namespace {
+
+struct Counts
+{
+    int raw = 0;
+    int scanAll = 0;
+    int scan = 0;
+    int pictures = 0;
+};
+
+size_t rawCodes(const QImage &grey)
+{
+    ReaderOptions options = makeReaderOptions({});
+    try {
+        return ZXing::ReadBarcodes(ZXing::ImageView(grey.constBits(), grey.width(), grey.height(),
+                                                    ZXing::ImageFormat::Lum, int(grey.bytesPerLine())),
+                                   options)
+            .size();
+    } catch (...) {
+        return 0;
+    }
+}
+
+QList<ZebrantTest::CodeFreeSpec> pictureSpecs(int wanted)
+{
+    QList<ZebrantTest::CodeFreeSpec> specs;
+    quint32 firstSeed = 100000;
+    while (specs.size() < wanted) {
+        const QList<ZebrantTest::CodeFreeSpec> round = ZebrantTest::codeFreeSpecs(firstSeed);
+        firstSeed += quint32(round.size());
+        for (const ZebrantTest::CodeFreeSpec &spec : round) {
+            if (specs.size() < wanted)
+                specs.append(spec);
+        }
+    }
+    return specs;
+}
+
+int videoPhantoms(int frames, double sigma)
+{
+    VideoScanner scanner;
+    QVideoSink sink;
+    scanner.setVideoSink(&sink);
+    int found = 0;
+    QObject::connect(&scanner, &VideoScanner::codeFound, [&found] { ++found; });
+    VideoScannerPrivate *d = VideoScannerPrivate::get(&scanner);
+    ZebrantTest::CodeFreeSpec spec{ZebrantTest::CodeFreeKind::PlainNoise, 128, sigma, 900000};
+    for (int frame = 0; frame < frames; ++frame) {
+        ++spec.seed;
+        sink.setVideoFrame(ZebrantTest::frameFromPicture(ZebrantTest::codeFreePicture(spec, QSize(1280, 720)),
+                                                         QVideoFrameFormat::Format_NV12));
+        // One camera frame every 33 ms, each read before the next comes.
+        QElapsedTimer waited;
+        waited.start();
+        while (d->isWorkerBusy() || waited.elapsed() < 33)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return found;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication application(argc, argv);
+    const QStringList arguments = application.arguments();
+    const int pictureCount = arguments.size() > 1 ? arguments.at(1).toInt() : 300;
+    const int frameCount = arguments.size() > 2 ? arguments.at(2).toInt() : 300;
+
+    QMap<QString, Counts> byKind;
+    for (const ZebrantTest::CodeFreeSpec &spec : pictureSpecs(pictureCount)) {
+        const QSize size = spec.seed % 2 ? QSize(1280, 720) : QSize(640, 480);
+        const QImage picture = ZebrantTest::codeFreePicture(spec, size);
+        Counts &counts = byKind[QString::fromLatin1(ZebrantTest::kindName(spec.kind))];
+        ++counts.pictures;
+        counts.raw += int(rawCodes(picture));
+        counts.scanAll += int(ImageScanner::scanAll(picture).size());
+        counts.scan += ImageScanner::scan(picture).hasContent() ? 1 : 0;
+    }
+
+    QTextStream out(stdout);
+    out << "| code-free pictures | pictures | raw reader codes | scanAll codes | scan codes |\n"
+           "|---|---:|---:|---:|---:|\n";
+    Counts total;
+    for (auto it = byKind.cbegin(); it != byKind.cend(); ++it) {
+        out << "| " << it.key() << " | " << it->pictures << " | " << it->raw << " | " << it->scanAll << " | "
+            << it->scan << " |\n";
+        total.pictures += it->pictures;
+        total.raw += it->raw;
+        total.scanAll += it->scanAll;
+        total.scan += it->scan;
+    }
+    out << "| **total** | " << total.pictures << " | " << total.raw << " | " << total.scanAll << " | " << total.scan
+        << " |\n\n";
+    out << "| video, 1280x720 NV12 wall | frames | codeFound |\n|---|---:|---:|\n";
+    for (const double sigma : {15.0, 30.0})
+        out << "| sensor noise sigma " << sigma << " | " << frameCount << " | " << videoPhantoms(frameCount, sigma)
+            << " |\n";
+    return 0;
+}
