@@ -96,11 +96,11 @@ void VideoScannerPrivate::noteCodes(const QList<ScanResult> &found, qint64 now, 
         while (index < codesInView.size() && (sighted[index] || !isSameCode(codesInView[index].latest, code)))
             ++index;
         if (index == codesInView.size()) {
-            codesInView.append(CodeInView{code, now, 0, 0, false});
+            codesInView.append(CodeInViewPrivate{code, now, 0, 0, false});
             sighted.append(false);
         }
         sighted[index] = true;
-        CodeInView *held = &codesInView[index];
+        CodeInViewPrivate *held = &codesInView[index];
         held->latest = code;
         held->lastSeen = now;
         held->lastAnswer = answersApplied;
@@ -118,7 +118,7 @@ void VideoScannerPrivate::dropCodesUnseenSince(qint64 time)
 {
     const bool latestOnly = holdTime == 0;
     const quint64 latest = answersApplied;
-    codesInView.removeIf([=](const CodeInView &code) {
+    codesInView.removeIf([=](const CodeInViewPrivate &code) {
         return latestOnly ? code.lastAnswer != latest : code.lastSeen < time;
     });
 }
@@ -130,7 +130,7 @@ void VideoScannerPrivate::scheduleExpiry(qint64 now)
         return;
     }
     qint64 firstUnseen = codesInView.constFirst().lastSeen;
-    for (const CodeInView &code : std::as_const(codesInView))
+    for (const CodeInViewPrivate &code : std::as_const(codesInView))
         firstUnseen = std::min(firstUnseen, code.lastSeen);
     expiryTimer->start(int(std::clamp<qint64>(firstUnseen + holdTime - now + 1, 0, holdTime + 1)));
 }
@@ -162,7 +162,7 @@ bool VideoScannerPrivate::publish(const QList<ScanResult> &comeIntoView)
     Q_Q(VideoScanner);
     const QPointer<VideoScanner> scanner(q);
     QList<ScanResult> listed;
-    for (const CodeInView &code : std::as_const(codesInView)) {
+    for (const CodeInViewPrivate &code : std::as_const(codesInView)) {
         if (code.announced)
             listed.append(code.latest);
     }
@@ -253,11 +253,21 @@ void VideoScannerPrivate::sinkDestroyed()
     copied first. A frame whose rows run bottom to top gets its bounding
     rectangle turned so that y = 0 is its top row.
 
-    Each frame is read one way (the frame as it is, inverted, halved, parts of
-    it, ...), the next way in turn while nothing is found, so that a frame
-    costs about one read of the raw reader. A way that finds a code reads the
-    following frames too, for as long as it goes on finding, so that a code in
-    view does not flicker in and out of result.
+    Every frame is read as the reader's own default read reads it, so that a
+    code that read finds is reported from that very frame. Second chances (the
+    frame downscaled, inverted, region by region, ...) come on top, one per
+    frame in turn on frames where nothing was found, within a small share of
+    the reading time; the one that finds a code goes on reading the following
+    frames while it finds it. A frame whose codes come into view is read again
+    for every symbol, so that codes that come together are reported together.
+
+    A code stays in view until it has gone unseen for holdTime: it is
+    announced once per appearance by codeFound(), and results lists it
+    meanwhile. A DataBar or DataBar Expanded code is listed and announced once
+    a second frame within the hold time shows it too, one frame after the
+    first: their reader's checks are weaker than a picture of noise can defeat
+    within one frame. Every other symbology is announced from its first frame.
+    Setting active to false pauses the scanner.
 
     Threads: the VideoScanner lives in the thread that created it (which needs
     an event loop); call its functions and receive its signals there. Its reads
@@ -278,8 +288,10 @@ void VideoScannerPrivate::sinkDestroyed()
 
 /*!
     \property Zebrant::VideoScanner::result
-    \brief The result of the latest scan: what the latest scanned frame showed,
-    an empty ScanResult when it showed nothing.
+    \brief One of the codes in view (results), an empty ScanResult when none is.
+
+    It stays on the code it showed while that code is in view, however the
+    others come and go.
 
     Read with result(); resultChanged() announces every new value. Read-only.
 */
@@ -326,8 +338,7 @@ VideoScanner::~VideoScanner()
 }
 
 /*!
-    Returns the result of the latest scan; an empty ScanResult before the first
-    and after a frame that showed nothing.
+    Returns one of the codes in view; an empty ScanResult when none is.
 */
 ScanResult VideoScanner::result() const
 {
@@ -337,15 +348,14 @@ ScanResult VideoScanner::result() const
 
 /*!
     \property Zebrant::VideoScanner::results
-    \brief Every code the latest scanned frame showed.
+    \brief Every code in view: seen by a frame within the last holdTime.
 
-    Each entry is a ScanResult with its bounding rectangle in the frame's
-    pixel coordinates, in the order the reader found them; the list is empty
-    when the frame held none. result() is one of them: the code it held
-    before, while that is still in view, or else the first. A frame is read
-    with one way of reading at a time (the frame as it is, inverted, parts of
-    it, ...), so a code that only one of them finds shows within a few
-    frames, and then stays while that way goes on finding it.
+    Each entry is a ScanResult as the last frame that showed the code showed
+    it, with its bounding rectangle in the frame's pixel coordinates, in the
+    order the codes came into view; the list is empty when none is. Two labels
+    of the same code in one frame are two entries. result() is one of them:
+    the code it held before, while that is still in view, or else the first.
+    A code that only a second chance finds shows within a few frames.
 
     In QML the property is a list of objects with the properties of a
     ScanResult (\c text, \c format, \c boundingRect, ...). Read with
@@ -353,8 +363,9 @@ ScanResult VideoScanner::result() const
 */
 
 /*!
-    Returns every code of the latest scanned frame; an empty list before the
-    first frame and after a frame that showed none.
+    Returns every code in view; an empty list before the first frame, once
+    the hold time has passed after the last frame that showed a code, and
+    while the scanner is paused.
 
     \sa result()
 */
@@ -367,8 +378,9 @@ QList<ScanResult> VideoScanner::results() const
 /*!
     \fn void Zebrant::VideoScanner::resultsChanged()
 
-    Emitted in the scanner's thread when a scanned frame gives a list of
-    codes unlike the one before; before resultChanged() when both change.
+    Emitted in the scanner's thread when the list of codes in view changes (a
+    code comes or goes, or a frame shows one elsewhere); before
+    resultChanged() when both change.
 */
 
 /*!
@@ -405,9 +417,9 @@ QVideoSink *VideoScanner::videoSink() const
 
 /*!
     \fn void Zebrant::VideoScanner::resultChanged(const Zebrant::ScanResult &scanResult)
-    Emitted in the scanner's thread when a scan gives a result different from
-    the published one (another content, format or place, or nothing after
-    something), with the new result \a scanResult.
+    Emitted in the scanner's thread when result changes (another code, the
+    same code at another place, or nothing after something), with the new
+    result \a scanResult.
 */
 
 /*!
@@ -415,18 +427,19 @@ QVideoSink *VideoScanner::videoSink() const
     Emitted after resultChanged() when the content of \a scanResult differs
     from the content last announced, so a code held still before the camera is
     announced once however it moves. No code counts as a content too: the
-    signal comes with an empty result when the code leaves the picture, and
-    the same code shown again is announced again.
+    signal comes with an empty result when the last code leaves the view (its
+    hold time passed), and the same code shown again is announced again.
 */
 
 /*!
     \fn void Zebrant::VideoScanner::codeFound(const Zebrant::ScanResult &scanResult)
-    Emitted in the scanner's thread once for each code that comes into view:
-    \a scanResult is a code of results that the frame read before did not
-    hold (the same format and content anywhere in it). Two codes shown
-    together are both announced; a code that leaves the picture and comes
-    back is announced again. Emitted after resultsChanged(), resultChanged()
-    and resultContentChanged() of the same frame.
+    Emitted in the scanner's thread once for each appearance of a code:
+    \a scanResult is a code that comes into view. It is not announced again
+    while it stays in view, through dropped frames and missed reads, but only
+    after it has gone unseen for holdTime and comes back. Codes that come
+    into view in one frame are all announced from it. Emitted after
+    resultsChanged(), resultChanged() and resultContentChanged() of the same
+    frame. A slot may destroy the scanner, on this signal as on its others.
 */
 
 /*!
@@ -453,6 +466,12 @@ QVideoSink *VideoScanner::videoSink() const
     a stopped camera leaves nothing listed. 0 lists only what the latest frame
     showed. Read with holdTime(), set with setHoldTime(), announced by
     holdTimeChanged().
+*/
+
+/*!
+    \var Zebrant::VideoScanner::defaultHoldTime
+    The hold time a scanner starts with, in milliseconds: a few dropped frames
+    at 30 frames a second.
 */
 
 /*!

@@ -26,7 +26,6 @@ class ZEBRANTSCANNER_EXPORT VideoScanner : public QObject
     Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
 
 public:
-    // Milliseconds: a few dropped frames at 30 frames a second.
     static constexpr int defaultHoldTime = 500;
 
     explicit VideoScanner(QObject *parent = nullptr);

@@ -16,8 +16,9 @@
 namespace Zebrant {
 
 // A code the scanner holds in view: from the frame that first showed it
-// until it has gone unseen for the hold time.
-struct CodeInView
+// until it has gone unseen for the hold time. Part of the scanner's private
+// record, hence the name.
+struct CodeInViewPrivate
 {
     ScanResult latest;  // as the last frame that showed it showed it
     qint64 lastSeen = 0; // milliseconds on the scanner's clock
@@ -57,7 +58,7 @@ public:
     QList<ScanResult> results;
     QVariant previousContent;
     Format::BarcodeFormats formats;
-    QList<CodeInView> codesInView; // in the order they came into view
+    QList<CodeInViewPrivate> codesInView; // in the order they came into view
     QElapsedTimer clock;
     QTimer *expiryTimer; // a child of the scanner; fires when the next code's hold time passes
     int holdTime = VideoScanner::defaultHoldTime;
