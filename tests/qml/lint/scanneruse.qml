@@ -11,6 +11,9 @@ Item {
         onResultChanged: (scanResult) => console.log(scanResult)
         onResultContentChanged: (scanResult) => console.log(scanResult)
         onFormatsChanged: console.log(formats === Format.NoFormat)
+        holdTime: 800
+        active: true
+        onActiveChanged: console.log(active, holdTime)
     }
     property int allFormats: Format.NoFormat
     property int lastFormat: Format.UPCE

@@ -149,4 +149,35 @@ TestCase {
         compare(setup.scanner.result.text, "")
         compare(contentSpy.count, 0)
     }
+
+    // The code in view for the whole video is one appearance, announced once.
+    function test_oneAnnouncementPerAppearance() {
+        const setup = createPlayback(Format.NoFormat)
+        compare(setup.scanner.holdTime, 500)
+        const foundSpy = spyOn(setup.scanner, "codeFound")
+        setup.player.play()
+        tryVerify(() => setup.ended, 120000, "the video did not end")
+        compare(setup.player.errorString, "")
+        compare(foundSpy.count, 1)
+        compare(foundSpy.signalArguments[0][0].text, fixtureContent)
+        // No frames come any more: once the hold time has passed, nothing is listed.
+        tryVerify(() => setup.scanner.results.length === 0, 10000, "the stopped picture stays listed")
+        verify(!setup.scanner.result.hasContent)
+    }
+
+    // Paused, the scanner lists and announces nothing.
+    function test_pause() {
+        const setup = createPlayback(Format.NoFormat)
+        verify(setup.scanner.active)
+        const foundSpy = spyOn(setup.scanner, "codeFound")
+        setup.player.play()
+        tryVerify(() => setup.scanner.result.hasContent || setup.ended, 120000, "no code before the video ended")
+        setup.scanner.active = false
+        compare(setup.scanner.results.length, 0)
+        verify(!setup.scanner.result.hasContent)
+        const announcedBefore = foundSpy.count
+        tryVerify(() => setup.ended, 120000, "the video did not end")
+        compare(setup.scanner.results.length, 0)
+        compare(foundSpy.count, announcedBefore)
+    }
 }
