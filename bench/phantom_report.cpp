@@ -11,6 +11,11 @@
 // frames of 1280 x 720 in NV12 of a wall with sensor noise, new noise in each
 // frame, and its codeFound signals are counted. Every code counted is a code
 // that is not there. The table is printed as Markdown.
+//
+// zxing-cpp 1.4 is built with its assertions on, and some pictures make it
+// abort the process, so the pictures are read by child processes of this
+// program, 25 at a time (--pictures FIRST COUNT); a picture that kills its
+// child is counted as aborted and the others are read on without it.
 
 #include "codefreepictures.h"
 #include "videoframes.h"
@@ -24,6 +29,7 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QMap>
+#include <QtCore/QProcess>
 #include <QtCore/QTextStream>
 #include <QtGui/QGuiApplication>
 #include <QtMultimedia/QVideoSink>
@@ -40,7 +46,19 @@ struct Counts
     int scanAll = 0;
     int scan = 0;
     int pictures = 0;
+    int aborted = 0;
+
+    void add(const Counts &other)
+    {
+        raw += other.raw;
+        scanAll += other.scanAll;
+        scan += other.scan;
+        pictures += other.pictures;
+        aborted += other.aborted;
+    }
 };
+
+constexpr int picturesPerChild = 25;
 
 size_t rawCodes(const QImage &grey)
 {
@@ -92,40 +110,84 @@ int videoPhantoms(int frames, double sigma)
     return found;
 }
 
+QSize sizeOf(const ZebrantTest::CodeFreeSpec &spec)
+{
+    return spec.seed % 2 ? QSize(1280, 720) : QSize(640, 480);
+}
+
+// In the child: one line per picture read, "KIND RAW SCANALL SCAN".
+int readPictures(const QList<ZebrantTest::CodeFreeSpec> &specs, qsizetype first, qsizetype count)
+{
+    QTextStream out(stdout);
+    for (qsizetype i = first; i < std::min(first + count, specs.size()); ++i) {
+        const ZebrantTest::CodeFreeSpec &spec = specs.at(i);
+        const QImage picture = ZebrantTest::codeFreePicture(spec, sizeOf(spec));
+        out << ZebrantTest::kindName(spec.kind) << ' ' << rawCodes(picture) << ' '
+            << ImageScanner::scanAll(picture).size() << ' ' << (ImageScanner::scan(picture).hasContent() ? 1 : 0)
+            << Qt::endl;
+    }
+    return 0;
+}
+
+// Reads the pictures from first on in children; a picture that kills its
+// child is counted as aborted, and the next child starts after it.
+void readInChildren(const QList<ZebrantTest::CodeFreeSpec> &specs, QMap<QString, Counts> &byKind)
+{
+    qsizetype next = 0;
+    while (next < specs.size()) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--pictures"), QString::number(next), QString::number(picturesPerChild),
+                     QString::number(specs.size())});
+        child.waitForFinished(-1);
+        const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
+        for (const QByteArray &line : lines) {
+            const QList<QByteArray> fields = line.split(' ');
+            if (fields.size() != 4)
+                continue;
+            Counts &counts = byKind[QString::fromLatin1(fields[0])];
+            ++counts.pictures;
+            counts.raw += fields[1].toInt();
+            counts.scanAll += fields[2].toInt();
+            counts.scan += fields[3].toInt();
+            ++next;
+        }
+        const bool finished = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+        if (!finished && next < specs.size()) {
+            Counts &counts = byKind[QString::fromLatin1(ZebrantTest::kindName(specs.at(next).kind))];
+            ++counts.pictures;
+            ++counts.aborted;
+            ++next;
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QGuiApplication application(argc, argv);
     const QStringList arguments = application.arguments();
+    if (arguments.size() == 5 && arguments.at(1) == QLatin1String("--pictures"))
+        return readPictures(pictureSpecs(arguments.at(4).toInt()), arguments.at(2).toInt(), arguments.at(3).toInt());
     const int pictureCount = arguments.size() > 1 ? arguments.at(1).toInt() : 300;
     const int frameCount = arguments.size() > 2 ? arguments.at(2).toInt() : 300;
 
     QMap<QString, Counts> byKind;
-    for (const ZebrantTest::CodeFreeSpec &spec : pictureSpecs(pictureCount)) {
-        const QSize size = spec.seed % 2 ? QSize(1280, 720) : QSize(640, 480);
-        const QImage picture = ZebrantTest::codeFreePicture(spec, size);
-        Counts &counts = byKind[QString::fromLatin1(ZebrantTest::kindName(spec.kind))];
-        ++counts.pictures;
-        counts.raw += int(rawCodes(picture));
-        counts.scanAll += int(ImageScanner::scanAll(picture).size());
-        counts.scan += ImageScanner::scan(picture).hasContent() ? 1 : 0;
-    }
+    readInChildren(pictureSpecs(pictureCount), byKind);
 
     QTextStream out(stdout);
-    out << "| code-free pictures | pictures | raw reader codes | scanAll codes | scan codes |\n"
-           "|---|---:|---:|---:|---:|\n";
+    out << "| code-free pictures | pictures | raw reader codes | scanAll codes | scan codes | aborted |\n"
+           "|---|---:|---:|---:|---:|---:|\n";
     Counts total;
     for (auto it = byKind.cbegin(); it != byKind.cend(); ++it) {
         out << "| " << it.key() << " | " << it->pictures << " | " << it->raw << " | " << it->scanAll << " | "
-            << it->scan << " |\n";
-        total.pictures += it->pictures;
-        total.raw += it->raw;
-        total.scanAll += it->scanAll;
-        total.scan += it->scan;
+            << it->scan << " | " << it->aborted << " |\n";
+        total.add(*it);
     }
     out << "| **total** | " << total.pictures << " | " << total.raw << " | " << total.scanAll << " | " << total.scan
-        << " |\n\n";
+        << " | " << total.aborted << " |\n\n";
     out << "| video, 1280x720 NV12 wall | frames | codeFound |\n|---|---:|---:|\n";
     for (const double sigma : {15.0, 30.0})
         out << "| sensor noise sigma " << sigma << " | " << frameCount << " | " << videoPhantoms(frameCount, sigma)
