@@ -320,7 +320,7 @@ void VideoScannerPrivate::sinkDestroyed()
 */
 VideoScanner::VideoScanner(QObject *parent)
     : QObject(parent)
-    , d_ptr(std::make_unique<VideoScannerPrivate>(this))
+    , d(std::make_unique<VideoScannerPrivate>(this))
 {
 }
 

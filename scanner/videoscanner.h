@@ -57,8 +57,9 @@ Q_SIGNALS:
     void activeChanged();
 
 private:
-    Q_DECLARE_PRIVATE(VideoScanner)
-    std::unique_ptr<VideoScannerPrivate> d_ptr;
+    // Not d_ptr, which would hide QObject's own.
+    Q_DECLARE_PRIVATE_D(d, VideoScanner)
+    std::unique_ptr<VideoScannerPrivate> d;
 };
 
 } // namespace Zebrant
