@@ -54,9 +54,10 @@ VideoScannerPrivate::VideoScannerPrivate(VideoScanner *scanner)
 // the newest.
 void VideoScannerPrivate::newFrame(const QVideoFrame &frame, bool verticallyFlipped)
 {
-    // First the answers left for this frame, which are those of earlier
-    // frames.
-    if (!takeAnswer() || !frame.isValid() || !active)
+    // The answers left for this frame, those of earlier frames, are taken
+    // through the event loop, after the sink's signal has returned.
+    handOver->tellOfAnswersLeft();
+    if (!frame.isValid() || !active)
         return;
     VideoScannerFrame record(frame, verticallyFlipped, formats);
     if (record.needsCopy()) {
@@ -274,8 +275,11 @@ void VideoScannerPrivate::sinkDestroyed()
     run one at a time in a thread pool of the library's own, whose threads are
     named "Zebrant Barcode Scanner Worker", so a busy
     QThreadPool::globalInstance() does not slow them down. A read's answer
-    reaches the scanner's thread through its event loop, or, while frames
-    come every 2 ms or faster, when the next frame arrives. The destructor does
+    reaches the scanner's thread through its event loop: while frames come
+    every 2 ms or faster, the read does not wake that thread, and the next
+    frame's arrival has the answer taken there once the sink's signal has
+    returned, so that no signal of the scanner ever runs inside
+    QVideoSink::setVideoFrame(). The destructor does
     not wait for a read that runs, whose answer is then dropped. The process
     waits for it when its QCoreApplication is destroyed. It does not own the
     sink.

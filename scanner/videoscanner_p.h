@@ -39,7 +39,8 @@ public:
     static VideoScannerPrivate *get(VideoScanner *scanner) { return scanner->d_func(); }
 
     void newFrame(const QVideoFrame &frame, bool verticallyFlipped);
-    // Applies the answers waiting; false when a slot destroyed the scanner.
+    // Applies the answers waiting, in the scanner's thread's event loop;
+    // false when a slot destroyed the scanner.
     bool takeAnswer();
     void sinkDestroyed();
     void setActive(bool active);

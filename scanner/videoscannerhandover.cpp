@@ -82,9 +82,22 @@ void VideoScannerHandOver::publish(VideoScannerAnswer answer, Wake wake)
     QCoreApplication::postEvent(m_mailbox, event);
 }
 
-// Taken by the event or before it, by the next frame: an event that finds
-// nothing does no harm, an answer that waits for an event that never comes
-// would.
+void VideoScannerHandOver::tellOfAnswersLeft()
+{
+    const QMutexLocker mailboxLocker(&m_mailboxMutex);
+    if (!m_mailbox)
+        return;
+    {
+        const QMutexLocker answerLocker(&m_answerMutex);
+        if (m_answers.empty() || m_told)
+            return;
+        m_told = true;
+    }
+    QCoreApplication::postEvent(m_mailbox, new QEvent(VideoScannerMailbox::answerEventType()));
+}
+
+// Taken by the event: an event that finds nothing does no harm, an answer
+// that waits for an event that never comes would.
 std::vector<VideoScannerAnswer> VideoScannerHandOver::take()
 {
     const QMutexLocker locker(&m_answerMutex);

@@ -88,6 +88,11 @@ public:
     void publish(VideoScannerAnswer answer, Wake wake);
     // The answers kept, oldest first, once.
     std::vector<VideoScannerAnswer> take();
+    // Tells the mailbox of answers left for the next frame, which has come:
+    // they are taken through its thread's event loop too, so that their
+    // signals never run inside the sink's. Called in the mailbox's thread,
+    // where a post wakes no other thread.
+    void tellOfAnswersLeft();
 
 private:
     // Held while an answer is posted, so that close() waits for the post.

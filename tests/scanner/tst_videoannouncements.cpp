@@ -107,6 +107,7 @@ private slots:
     void aPausedScannerReadsAndListsNothing();
     void framesWithoutACodeAnnounceNothing_data();
     void framesWithoutACodeAnnounceNothing();
+    void noSignalRunsInsideTheSinks();
     void aSlotMayDestroyTheScanner_data();
     void aSlotMayDestroyTheScanner();
 };
@@ -275,6 +276,48 @@ void tst_VideoAnnouncements::framesWithoutACodeAnnounceNothing()
     }
     QVERIFY2(foundSpy.isEmpty(), qPrintable(announced(foundSpy).join(QLatin1Char(' '))));
     QCOMPARE(resultsSpy.size(), 0);
+}
+
+// Frames as fast as a sink can take them, which the reads leave their
+// answers for: every signal of the scanner runs from the event loop, none
+// inside QVideoSink::setVideoFrame().
+void tst_VideoAnnouncements::noSignalRunsInsideTheSinks()
+{
+    VideoScanner scanner;
+    QVideoSink sink;
+    scanner.setVideoSink(&sink);
+    bool insideSink = false;
+    int signalsInside = 0;
+    int signalsSeen = 0;
+    const auto check = [&] {
+        ++signalsSeen;
+        signalsInside += insideSink ? 1 : 0;
+    };
+    connect(&scanner, &VideoScanner::resultsChanged, this, check);
+    connect(&scanner, &VideoScanner::resultChanged, this, check);
+    connect(&scanner, &VideoScanner::resultContentChanged, this, check);
+    connect(&scanner, &VideoScanner::codeFound, this, check);
+
+    // Frames unlike the one before, as a sink passes on only those: codes at
+    // three places, and nothing.
+    QList<QVideoFrame> frames;
+    for (const int x : {100, 200, 300})
+        frames << ZebrantTest::frameFromPicture(qrPicture(QPoint(x, 60)), QVideoFrameFormat::Format_NV12);
+    frames << ZebrantTest::frameFromPicture(blankPicture(), QVideoFrameFormat::Format_NV12);
+    scanner.setHoldTime(0);
+    for (int frame = 0; frame < 200; ++frame) {
+        insideSink = true;
+        sink.setVideoFrame(frames.at(frame % frames.size()));
+        insideSink = false;
+        // Reads end between frames, and the event loop runs only now and then.
+        QThread::msleep(1);
+        if (frame % 10 == 9)
+            QCoreApplication::processEvents();
+    }
+    QVERIFY(waitUntilIdle(scanner));
+    QCoreApplication::processEvents();
+    QVERIFY(signalsSeen > 0);
+    QCOMPARE(signalsInside, 0);
 }
 
 void tst_VideoAnnouncements::aSlotMayDestroyTheScanner_data()

@@ -257,8 +257,9 @@ void tst_VideoScanner::framesArrivingWhileBusyLeaveTheNewest()
 }
 
 // An answer the worker leaves for the next frame, as it does while frames
-// come faster than it reads them, is taken when that frame comes; when none
-// comes, it arrives with the answer after it, in order, and is not lost.
+// come faster than it reads them, is taken when that frame comes, through the
+// event loop; when none comes, it arrives with the answer after it, in order,
+// and is not lost.
 void tst_VideoScanner::answersLeftForTheNextFrameArrive()
 {
     VideoScanner scanner;
@@ -279,7 +280,10 @@ void tst_VideoScanner::answersLeftForTheNextFrameArrive()
     d->handOver->publish(withCode, VideoScannerHandOver::Wake::OnNextFrame);
     QCoreApplication::processEvents();
     QCOMPARE(foundSpy.size(), 0);
+    // Taken once the sink's signal has returned, never inside it.
     sink.setVideoFrame(blankFrame());
+    QCOMPARE(foundSpy.size(), 0);
+    QCoreApplication::processEvents();
     QCOMPARE(foundSpy.size(), 1);
     QCOMPARE(resultArgument(foundSpy, 0).text(), firstText);
     QVERIFY(waitUntilIdle(scanner));
