@@ -75,6 +75,17 @@ QImage renderedPdf(const QByteArray &pdf, const QTemporaryDir &dir, int dpi)
     return QImage(dir.filePath(QStringLiteral("label.png")));
 }
 
+int firstDarkRow(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 128)
+                return y;
+        }
+    }
+    return -1;
+}
+
 // The widths of the runs of one brightness along the row.
 QList<int> runLengths(const QImage &image, int y)
 {
@@ -137,8 +148,7 @@ void tst_LabelDocument::pdfSymbolReadsBack()
     const ZebrantTest::Decoded read = ZebrantTest::readSymbol(picture);
     QVERIFY(read.valid);
     QCOMPARE(read.text, QStringLiteral("LOT-42"));
-    const qreal topMillimetres = read.position.topLeft().y * 25.4 / 300;
-    QCOMPARE_LT(std::abs(topMillimetres - 4), 0.5);
+    QCOMPARE_LT(std::abs(firstDarkRow(picture) * 25.4 / 300 - 4), 0.2);
 }
 
 void tst_LabelDocument::svgPageIsExact()
