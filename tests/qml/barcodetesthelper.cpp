@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "savedfiles.h"
 #include "zxingreader.h"
 
 #include <Zebrant/barcode.h>
@@ -167,4 +168,34 @@ bool BarcodeTestHelper::containsColor(const QImage &picture, const QColor &color
 QSize BarcodeTestHelper::imageSize(const QImage &picture) const
 {
     return picture.deviceIndependentSize().toSize();
+}
+
+QString BarcodeTestHelper::scratchPath(const QString &name) const
+{
+    return m_dir.filePath(name);
+}
+
+bool BarcodeTestHelper::canRead(const QString &suffix) const
+{
+    return suffix != QLatin1String("pdf") || ZebrantTest::canRenderPdf();
+}
+
+QString BarcodeTestHelper::decodeFile(const QString &path, int type) const
+{
+    return ZebrantTest::decodedFile(path, type);
+}
+
+QSizeF BarcodeTestHelper::pageMillimetres(const QString &path) const
+{
+    return ZebrantTest::pageMillimetresOf(path);
+}
+
+QSize BarcodeTestHelper::pictureSize(const QString &path) const
+{
+    return QImage(path).size();
+}
+
+qreal BarcodeTestHelper::pictureDotsPerInch(const QString &path) const
+{
+    return QImage(path).dotsPerMeterX() * 0.0254;
 }
