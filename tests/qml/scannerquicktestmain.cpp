@@ -1,3 +1,4 @@
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
 #include <QtQml/QQmlContext>
 #include <QtQml/QQmlEngine>
@@ -26,7 +27,12 @@ public slots:
         engine->addImportPath(QStringLiteral(ZEBRANT_QML_BUILD_DIR));
         engine->rootContext()->setContextProperty(QStringLiteral("videoFixture"),
             QUrl::fromLocalFile(QStringLiteral(ZEBRANT_TEST_DATA_DIR "/video/code128.mp4")));
+        // Files the tests save and scan again.
+        engine->rootContext()->setContextProperty(QStringLiteral("scratchFolder"), m_scratch.path());
     }
+
+private:
+    QTemporaryDir m_scratch;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(tst_qmlvideoscanner, Setup)
