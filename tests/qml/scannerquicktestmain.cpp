@@ -1,7 +1,10 @@
+#include "overlaytesthelper.h"
+
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
 #include <QtQml/QQmlContext>
 #include <QtQml/QQmlEngine>
+#include <QtQml/qqml.h>
 #include <QtQuick/QQuickWindow>
 #include <QtQuickTest/quicktest.h>
 
@@ -27,6 +30,10 @@ public slots:
         engine->addImportPath(QStringLiteral(ZEBRANT_QML_BUILD_DIR));
         engine->rootContext()->setContextProperty(QStringLiteral("videoFixture"),
             QUrl::fromLocalFile(QStringLiteral(ZEBRANT_TEST_DATA_DIR "/video/code128.mp4")));
+        qmlRegisterSingletonType<OverlayTestHelper>("ZebrantTest", 1, 0, "OverlayTest",
+                                                    [](QQmlEngine *, QJSEngine *) -> QObject * {
+                                                        return new OverlayTestHelper;
+                                                    });
         // Files the tests save and scan again.
         engine->rootContext()->setContextProperty(QStringLiteral("scratchFolder"), m_scratch.path());
     }
