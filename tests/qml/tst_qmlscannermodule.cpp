@@ -163,7 +163,11 @@ void tst_QmlScannerModule::qmldirOnDisk()
 void tst_QmlScannerModule::typeDescriptionNamesEachElementOnce()
 {
     const QString path = QFileInfo(pluginPath).absolutePath() + QLatin1String("/zebrantscannerquickplugin.qmltypes");
-    QCOMPARE(ZebrantTest::exportedQmlNames(path), (QStringList{QStringLiteral("velmar.zebrant.scanner/Format"), QStringLiteral("velmar.zebrant.scanner/VideoScanner")}));
+    QCOMPARE(ZebrantTest::exportedQmlNames(path),
+             (QStringList{QStringLiteral("velmar.zebrant.scanner/Format"),
+                          QStringLiteral("velmar.zebrant.scanner/ImageScanner"),
+                          QStringLiteral("velmar.zebrant.scanner/VideoOverlay"),
+                          QStringLiteral("velmar.zebrant.scanner/VideoScanner")}));
 }
 
 void tst_QmlScannerModule::pluginInstanceIsSingle()
