@@ -184,7 +184,7 @@ QList<ScanResult> ImageScanner::scanAll(const QImage &image, Format::BarcodeForm
 }
 
 /*!
-    \variable Zebrant::ImageScanner::DefaultPixelBudget
+    \var Zebrant::ImageScanner::DefaultPixelBudget
     The pixels readImageFile() and scanFile() read a picture into unless told
     otherwise: 12 megapixels, a 4000 x 3000 photo at its full size, 48 MB as
     32-bit colour. A 48-megapixel phone photo is read at half its width and

@@ -669,11 +669,20 @@ void BarcodeQuickItem::setTextPlacement(TextPlacement placement)
     resolution), and barHeightMillimetres takes effect. The element on the
     screen keeps drawing at whole pixels per module.
 */
+
+/*!
+    Returns the width of a module in millimetres for print; 0 for none.
+*/
 qreal BarcodeQuickItem::moduleMillimetres() const
 {
     return m_moduleMillimetres;
 }
 
+/*!
+    Sets the width of a module for print to \a millimetres (0 for none; a
+    width that is not a positive number counts as 0), emits
+    moduleMillimetresChanged() and redraws, unless it is the value already set.
+*/
 void BarcodeQuickItem::setModuleMillimetres(qreal millimetres)
 {
     const qreal usable = isUsableLength(millimetres) ? millimetres : 0;
@@ -690,11 +699,21 @@ void BarcodeQuickItem::setModuleMillimetres(qreal millimetres)
     moduleMillimetres; 0, the default, for the symbology's usual height
     (Zebrant::Barcode::setBarHeight()). Two-dimensional symbols ignore it.
 */
+
+/*!
+    Returns the height of a linear symbol's bars in millimetres; 0 for the
+    symbology's usual height.
+*/
 qreal BarcodeQuickItem::barHeightMillimetres() const
 {
     return m_barHeightMillimetres;
 }
 
+/*!
+    Sets the height of the bars to \a millimetres (0 for the usual height;
+    a height that is not a positive number counts as 0), emits
+    barHeightMillimetresChanged() and redraws, unless it is the value already set.
+*/
 void BarcodeQuickItem::setBarHeightMillimetres(qreal millimetres)
 {
     const qreal usable = isUsableLength(millimetres) ? millimetres : 0;

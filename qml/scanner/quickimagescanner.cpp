@@ -99,11 +99,19 @@ QuickImageScanner::~QuickImageScanner()
     \brief The formats looked for; \c Format.NoFormat, the default, for
     every format. A change applies to the scans begun after it.
 */
+
+/*!
+    Returns the formats looked for.
+*/
 Format::BarcodeFormats QuickImageScanner::formats() const
 {
     return m_formats;
 }
 
+/*!
+    Sets the formats looked for to \a formats and emits formatsChanged(),
+    unless they are those already set.
+*/
 void QuickImageScanner::setFormats(Format::BarcodeFormats formats)
 {
     if (m_formats == formats)
@@ -115,6 +123,10 @@ void QuickImageScanner::setFormats(Format::BarcodeFormats formats)
 /*!
     \property Zebrant::QuickImageScanner::busy
     \brief Whether a scan is running.
+*/
+
+/*!
+    Returns whether a scan is running.
 */
 bool QuickImageScanner::busy() const
 {

@@ -102,11 +102,19 @@ VideoOverlay::~VideoOverlay() = default;
     \property Zebrant::VideoOverlay::videoOutput
     \brief The \c VideoOutput the results are shown on.
 */
+
+/*!
+    Returns the VideoOutput the results are shown on.
+*/
 QObject *VideoOverlay::videoOutput() const
 {
     return m_output;
 }
 
+/*!
+    Shows the results on \a output, a VideoOutput, emits videoOutputChanged()
+    and follows its frames, unless it is the output already set.
+*/
 void VideoOverlay::setVideoOutput(QObject *output)
 {
     if (output == m_output)
@@ -123,6 +131,10 @@ void VideoOverlay::setVideoOutput(QObject *output)
     \brief The size in pixels of the latest frame the output showed, as
     stored, before any turn.
 */
+
+/*!
+    Returns the size of the latest frame, as stored.
+*/
 QSize VideoOverlay::frameSize() const
 {
     return m_frameSize;
@@ -132,6 +144,10 @@ QSize VideoOverlay::frameSize() const
     \property Zebrant::VideoOverlay::frameRotation
     \brief The clockwise turn in degrees (0, 90, 180 or 270) the latest
     frame asks to be shown at; the output's \c orientation comes on top.
+*/
+
+/*!
+    Returns the clockwise turn the latest frame asks for, in degrees.
 */
 int VideoOverlay::frameRotation() const
 {
@@ -143,6 +159,10 @@ int VideoOverlay::frameRotation() const
     \brief Whether the latest frame is shown mirrored left to right, after
     its turn.
 */
+
+/*!
+    Returns whether the latest frame is shown mirrored.
+*/
 bool VideoOverlay::frameMirrored() const
 {
     return m_frameMirrored;
@@ -153,6 +173,10 @@ bool VideoOverlay::frameMirrored() const
     \brief The mapping from the frame's pixels to the VideoOutput's
     coordinates, as a \c matrix4x4 whose \c map() and \c mapRect() place a
     result's \c outline, \c position or \c boundingRect.
+*/
+
+/*!
+    Returns the mapping from the frame's pixels to the output's coordinates.
 */
 QMatrix4x4 VideoOverlay::transform() const
 {
