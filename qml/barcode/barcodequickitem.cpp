@@ -6,6 +6,7 @@
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QSaveFile>
 #include <QtCore/QScopeGuard>
+#include <QtCore/QUrl>
 #include <QtCore/QBuffer>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImageWriter>
@@ -25,11 +26,14 @@ constexpr qreal millimetresPerInch = 25.4;
 // Pictures of a symbol sized in millimetres, saved without a resolution.
 constexpr qreal defaultPictureDotsPerInch = 300;
 
-QString localPath(const QUrl &file)
+// A path, or a file: URL; empty for a URL of another scheme. A scheme of
+// one letter is a Windows drive.
+QString localPath(const QString &file)
 {
-    if (file.isLocalFile())
-        return file.toLocalFile();
-    return file.scheme().isEmpty() ? file.path() : QString();
+    const QUrl url(file);
+    if (url.isLocalFile())
+        return url.toLocalFile();
+    return url.scheme().size() > 1 ? QString() : file;
 }
 
 bool isUsableLength(qreal millimetres)
@@ -725,7 +729,7 @@ void BarcodeQuickItem::setBarHeightMillimetres(qreal millimetres)
 }
 
 /*!
-    Saves the symbol to \a file, a local file URL or path, in the format its
+    Saves the symbol to \a file, a path or a \c file: URL, in the format its
     suffix names: \c .pdf, \c .svg, or a picture format Qt writes (\c .png,
     \c .jpg, \c .webp and others). Returns false, and leaves any file there
     was as it is, when there is no symbol, the format is unknown or the file
@@ -752,7 +756,7 @@ void BarcodeQuickItem::setBarHeightMillimetres(qreal millimetres)
     Button { onClicked: label.saveToFile(StandardPaths.writableLocation(StandardPaths.DocumentsLocation) + "/lot.pdf", 203) }
     \endcode
 */
-bool BarcodeQuickItem::saveToFile(const QUrl &file, qreal dotsPerInch)
+bool BarcodeQuickItem::saveToFile(const QString &file, qreal dotsPerInch)
 {
     const QString path = localPath(file);
     if (path.isEmpty()) {

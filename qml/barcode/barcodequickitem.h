@@ -4,7 +4,6 @@
 #include <Zebrant/barcode.h>
 
 #include <QtCore/QSize>
-#include <QtCore/QUrl>
 #include <QtCore/QVariant>
 #include <QtGui/QColor>
 #include <QtQml/QJSValue>
@@ -133,7 +132,7 @@ public:
     qreal barHeightMillimetres() const;
     void setBarHeightMillimetres(qreal millimetres);
 
-    Q_INVOKABLE bool saveToFile(const QUrl &file, qreal dotsPerInch = 0);
+    Q_INVOKABLE bool saveToFile(const QString &file, qreal dotsPerInch = 0);
 
     Dimensions dimensions() const;
     qreal minimumHeight() const;
