@@ -23,8 +23,11 @@ public:
 
     A scan given a ScanCancellation looks at it before each of its reads and
     gives up, with an empty result, as soon as it is cancelled; a read that
-    has begun runs to its end, so a scan returns within one read of the
-    reader (a fraction of a second) rather than after all its second chances.
+    has begun runs to its end. A scan so returns within one read of the
+    reader rather than after all its second chances: tens of milliseconds on
+    a photo, about 2 s on the worst picture known (a 4000 x 3000 one-pixel
+    checkerboard, whose whole scan takes 8 s). A scan cancelled before it
+    begins returns at once.
 
     Copies share one flag: cancelling any copy cancels them all, which lets
     one ScanCancellation stop every scan of a folder, in whichever thread each
