@@ -245,7 +245,13 @@ void VideoOverlay::watchOutput()
         if (property.hasNotifySignal())
             m_outputConnections.append(connect(m_output, property.notifySignal(), this, update));
     }
-    m_outputConnections.append(connect(m_output, &QObject::destroyed, this, [this] { setVideoOutput(nullptr); }));
+    // The pointer is already cleared when the output goes; what it showed goes too.
+    m_outputConnections.append(connect(m_output, &QObject::destroyed, this, [this] {
+        watchOutput();
+        watchSink();
+        updateTransform();
+        Q_EMIT videoOutputChanged();
+    }));
 }
 
 void VideoOverlay::watchSink()

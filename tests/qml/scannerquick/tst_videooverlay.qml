@@ -121,6 +121,23 @@ TestCase {
         compare(output.overlay.mapRect(Qt.rect(1, 2, 3, 4)), Qt.rect(1, 2, 3, 4))
     }
 
+    // An output that goes takes its mapping with it.
+    function test_outputThatGoesLeavesNoMapping() {
+        var output = createTemporaryObject(outputComponent, testCase, { fillMode: VideoOutput.Stretch })
+        var overlay = createTemporaryObject(overlayComponent, testCase, { videoOutput: output })
+        OverlayTest.showFrame(output.videoSink, 0, false)
+        tryCompare(overlay, "frameSize", Qt.size(640, 480))
+        verify(overlay.mapPoint(Qt.point(640, 480)).x !== 640)
+        output.destroy()
+        tryCompare(overlay, "videoOutput", null)
+        compare(overlay.mapPoint(Qt.point(640, 480)), Qt.point(640, 480))
+    }
+
+    Component {
+        id: overlayComponent
+        VideoOverlay {}
+    }
+
     Component {
         id: signalSpyComponent
         SignalSpy {}
