@@ -25,9 +25,10 @@ public:
     gives up, with an empty result, as soon as it is cancelled; a read that
     has begun runs to its end. A scan so returns within one read of the
     reader rather than after all its second chances: tens of milliseconds on
-    a photo, about 2 s on the worst picture known (a 4000 x 3000 one-pixel
-    checkerboard, whose whole scan takes 8 s). A scan cancelled before it
-    begins returns at once.
+    a photo; on the worst picture known, a 4000 x 3000 one-pixel
+    checkerboard, about 2 s with zxing-cpp 1.4 (whole scan 8 s) and 7.5 s
+    with 2.3 (whole scan 15 s). A scan cancelled before it begins returns at
+    once.
 
     Copies share one flag: cancelling any copy cancels them all, which lets
     one ScanCancellation stop every scan of a folder, in whichever thread each
