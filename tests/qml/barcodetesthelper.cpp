@@ -21,26 +21,6 @@ constexpr const char *generatorNames[] = {
     "ZXingOneDBarcode<Codabar>",
 };
 
-ZXing::BarcodeFormat readerFormat(int type)
-{
-    switch (type) {
-    case Zebrant::QRCode: return ZXing::BarcodeFormat::QRCode;
-    case Zebrant::DataMatrix: return ZXing::BarcodeFormat::DataMatrix;
-    case Zebrant::Aztec: return ZXing::BarcodeFormat::Aztec;
-    case Zebrant::Code39: return ZXing::BarcodeFormat::Code39;
-    case Zebrant::Code93: return ZXing::BarcodeFormat::Code93;
-    case Zebrant::Code128: return ZXing::BarcodeFormat::Code128;
-    case Zebrant::PDF417: return ZXing::BarcodeFormat::PDF417;
-    case Zebrant::EAN13: return ZXing::BarcodeFormat::EAN13;
-    case Zebrant::UPCA: return ZXing::BarcodeFormat::UPCA;
-    case Zebrant::UPCE: return ZXing::BarcodeFormat::UPCE;
-    case Zebrant::EAN8: return ZXing::BarcodeFormat::EAN8;
-    case Zebrant::ITF: return ZXing::BarcodeFormat::ITF;
-    case Zebrant::Codabar: return ZXing::BarcodeFormat::Codabar;
-    }
-    return ZXing::BarcodeFormat::None;
-}
-
 std::optional<Zebrant::Barcode> barcodeFor(int type, const QVariant &content)
 {
     std::optional<Zebrant::Barcode> barcode = Zebrant::Barcode::create(Zebrant::BarcodeType(type));
@@ -87,7 +67,7 @@ QSizeF BarcodeTestHelper::moduleSize(int type, const QVariant &content) const
 
 QString BarcodeTestHelper::decode(const QImage &picture, int type) const
 {
-    const ZebrantTest::Decoded decoded = ZebrantTest::readSymbol(ZebrantTest::onWhiteMargin(picture), readerFormat(type));
+    const ZebrantTest::Decoded decoded = ZebrantTest::readSymbol(ZebrantTest::onWhiteMargin(picture), ZebrantTest::readerFormatOf(type));
     return decoded.valid ? decoded.text : QString();
 }
 
