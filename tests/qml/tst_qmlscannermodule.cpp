@@ -35,6 +35,7 @@ const QByteArray expectedQmldir =
     "optional plugin qml_velmar_zebrant_scanner_zebrantscannerquickplugin\n"
     "classname velmar_zebrant_scannerPlugin\n"
     "typeinfo zebrantscannerquickplugin.qmltypes\n"
+    "depends QtQuick\n"
     "prefer :/qt/qml/velmar/zebrant/scanner/\n"
     "\n";
 
