@@ -25,6 +25,8 @@ namespace {
 constexpr qreal millimetresPerInch = 25.4;
 // Pictures of a symbol sized in millimetres, saved without a resolution.
 constexpr qreal defaultPictureDotsPerInch = 300;
+// The largest picture saved: 16384 x 16384, 1 GB in 32-bit colour.
+constexpr qint64 largestPicturePixels = qint64(16384) * 16384;
 
 // A path, or a file: URL; empty for a URL of another scheme. A scheme of
 // one letter is a Windows drive.
@@ -990,7 +992,12 @@ QImage BarcodeQuickItem::printImage(qreal module, qreal dpi) const
     const DotGrid grid(dpi);
     const Barcode::TextPlacement text = drawsText() ? Barcode::TextBelow : Barcode::NoText;
     const QSizeF page = m_barcode->sizeForModuleWidth(module, text);
-    QImage image(qMax(1, grid.dots(page.width())), qMax(1, grid.dots(page.height())), QImage::Format_ARGB32);
+    const QSize pixels(qMax(1, grid.dots(page.width())), qMax(1, grid.dots(page.height())));
+    if (qint64(pixels.width()) * pixels.height() > largestPicturePixels) {
+        qCWarning(lcZebrantQuick) << "a picture of" << pixels << "pixels is larger than can be saved";
+        return QImage();
+    }
+    QImage image(pixels, QImage::Format_ARGB32);
     image.fill(m_backgroundColor);
     image.setDotsPerMeterX(qRound(dpi / millimetresPerInch * 1000));
     image.setDotsPerMeterY(image.dotsPerMeterX());

@@ -108,6 +108,13 @@ TestCase {
         verify(!item.saveToFile(file))
     }
 
+    function test_refusesAPictureTooLarge() {
+        var item = barcodeOf({ barcodeType: Barcode.QRCode, content: "x", moduleMillimetres: 1000 })
+        ignoreWarning(new RegExp("larger than can be saved"))
+        ignoreWarning(new RegExp("cannot save to"))
+        verify(!item.saveToFile(ZebrantTest.scratchPath("huge.png"), 300))
+    }
+
     function test_millimetresRefuseNonsense() {
         var item = barcodeOf({ barcodeType: Barcode.Code128, content: "x" })
         item.moduleMillimetres = -1
