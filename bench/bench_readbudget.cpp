@@ -3,6 +3,8 @@
 // and large, beside an ordinary photo. Nothing is found in the patterns, so
 // scan tries every second chance as well; the time is that of a whole call.
 // There is no reference: the direct reader takes minutes on some of these.
+// Beside them: how soon a scan with a deadline returns after it, and what
+// reading a 48-megapixel phone photo within the default budget costs.
 
 #include <Zebrant/imagescanner.h>
 
@@ -11,8 +13,11 @@
 #include <ZXing/BitMatrix.h>
 #include <ZXing/MultiFormatWriter.h>
 
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
+#include <QtGui/QImageWriter>
 
 #include <cstring>
 #include <functional>
@@ -90,6 +95,56 @@ void scanAllOnce(benchmark::State &state, const BudgetCase *c)
     }
 }
 
+// A scan of a picture without a code, stopped by a deadline: the time past
+// the deadline is how soon a stopped scan returns.
+void scanUntilDeadline(benchmark::State &state, const BudgetCase *c)
+{
+    const QImage image = c->make();
+    const int deadlineMs = int(state.range(0));
+    for (auto _ : state) {
+        const Zebrant::ScanCancellation stop{QDeadlineTimer(deadlineMs)};
+        Zebrant::ScanResult result = Zebrant::ImageScanner::scan(image, {}, Zebrant::ImageScanner::Thorough, stop);
+        benchmark::DoNotOptimize(result);
+    }
+}
+
+// 8000 x 6000, a phone's 48 megapixels, in colour with a QR Code.
+QString phonePhoto(const QTemporaryDir &dir)
+{
+    QImage photo(8000, 6000, QImage::Format_Indexed8);
+    photo.setColorTable({qRgb(255, 255, 255), qRgb(20, 20, 60), qRgb(200, 230, 255)});
+    photo.fill(2);
+    const ZXing::BitMatrix modules =
+            ZXing::MultiFormatWriter(ZXing::BarcodeFormat::QRCode).setMargin(4).encode(L"48 MEGAPIXELS", 0, 0);
+    constexpr int module = 30;
+    for (int y = 0; y < modules.height() * module; ++y) {
+        for (int x = 0; x < modules.width() * module; ++x)
+            photo.setPixel(3000 + x, 2000 + y, modules.get(x / module, y / module) ? 1 : 0);
+    }
+    const QString path = dir.filePath(QStringLiteral("photo48.jpg"));
+    QImageWriter writer(path, "jpeg");
+    writer.setQuality(90);
+    return writer.write(photo) ? path : QString();
+}
+
+void readPhoto(benchmark::State &state, const QString *path)
+{
+    for (auto _ : state) {
+        QImage image = Zebrant::ImageScanner::readImageFile(*path);
+        benchmark::DoNotOptimize(image);
+    }
+}
+
+void scanPhotoFile(benchmark::State &state, const QString *path)
+{
+    for (auto _ : state) {
+        QList<Zebrant::ScanResult> results = Zebrant::ImageScanner::scanFile(*path);
+        if (results.isEmpty())
+            state.SkipWithError("the photo's code was not found");
+        benchmark::DoNotOptimize(results);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -105,6 +160,19 @@ int main(int argc, char **argv)
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
     }
+    // Chequered 4000 x 3000 takes 8 s without a deadline.
+    benchmark::RegisterBenchmark("readbudget/chequered-4000x3000/scan-deadline/zebrant", scanUntilDeadline,
+                                 &cases[4])
+            ->Arg(1)
+            ->Arg(500)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    const QTemporaryDir dir;
+    const QString photo = phonePhoto(dir);
+    benchmark::RegisterBenchmark("readbudget/photo-8000x6000-jpeg/readImageFile/zebrant", readPhoto, &photo)
+            ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("readbudget/photo-8000x6000-jpeg/scanFile/zebrant", scanPhotoFile, &photo)
+            ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

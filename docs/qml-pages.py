@@ -32,6 +32,10 @@ QML_TYPES = [
      'value_types': [('scanResult', 'Zebrant::ScanResult')]},
     {'name': 'Format', 'module': 'velmar.zebrant.scanner', 'compound': 'Zebrant::Format',
      'namespace': True, 'enum_scope': 'Format'},
+    {'name': 'ImageScanner', 'module': 'velmar.zebrant.scanner', 'compound': 'Zebrant::QuickImageScanner',
+     'inherits': 'QtObject', 'enum_scope': 'ImageScanner', 'cpp_hidden': True},
+    {'name': 'VideoOverlay', 'module': 'velmar.zebrant.scanner', 'compound': 'Zebrant::VideoOverlay',
+     'inherits': 'QtObject', 'enum_scope': 'VideoOverlay', 'cpp_hidden': True},
 ]
 
 # C++ types as QML names them. Enumerations and flags of the documented
@@ -51,6 +55,8 @@ QML_TYPE_NAMES = {
     'QList< QPoint >': 'list<point>',
     'QByteArray': 'ArrayBuffer',
     'QVideoSink *': 'QVideoSink',
+    'QObject *': 'QtObject',
+    'QMatrix4x4': 'matrix4x4',
     'Zebrant::ScanResult': 'scanResult',
     'QList< Zebrant::ScanResult >': 'list<scanResult>',
 }

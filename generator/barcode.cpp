@@ -908,12 +908,20 @@ QSizeF Barcode::sizeForModuleWidth(qreal moduleWidth, TextPlacement text) const
     barcode->paint(&painter, painter.viewport());  // the printable area, in printer pixels
     \endcode
 
+    QPageSize, and so QPdfWriter and QPrinter, rounds a page to whole points:
+    a 40 x 30 mm page comes out 39.87 x 29.99 mm. LabelDocument::pdf() writes
+    a page of exactly the size asked for, with the painter in millimetres.
+    A printer draws whole dots: DotGrid::nearestModuleWidth() gives the module
+    nearest a wish that is a whole number of them, and DotGrid::snapped() a
+    place on a dot's edge to start the rectangle at, so that every bar is
+    drawn as many dots wide as the next.
+
     Returns false, and draws nothing, when no symbol can be made (errorString()
     says why), when \a painter is null or not active, when \a rect is empty
     or not finite, or when the text would leave no room for the bars. The
     painter's state is as it was when the call returns.
 
-    \sa sizeForModuleWidth(), setBarHeight()
+    \sa sizeForModuleWidth(), setBarHeight(), LabelDocument, DotGrid
 */
 bool Barcode::paint(QPainter *painter, const QRectF &rect, TextPlacement text) const
 {

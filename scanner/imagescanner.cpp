@@ -1,6 +1,7 @@
 #include "imagescanner.h"
 
 #include "barcodereader.h"
+#include "imagefileread.h"
 #include "scanresult_p.h"
 #include "stillimageread.h"
 
@@ -11,6 +12,38 @@ namespace {
 StillImageEffort stillImageEffort(ImageScanner::ScanEffort effort)
 {
     return effort == ImageScanner::ScanEffort::Plain ? StillImageEffort::Plain : StillImageEffort::Thorough;
+}
+
+ScanResult scanFirst(const QImage &image, Format::BarcodeFormats formats, ImageScanner::ScanEffort effort,
+                     const ScanCancellation *cancellation)
+{
+    ReaderOptions hints = makeDecodeHints(formats);
+    hints.setMaxNumberOfSymbols(1);
+    const QList<ScanResult> found = withReaderView(image, [&hints, effort, cancellation](const ZXing::ImageView &view) {
+        ReaderResults results =
+                readStillImage(view, hints, StillImageGoal::FirstSymbol, stillImageEffort(effort), cancellation);
+        results.resize(qMin<size_t>(results.size(), 1));
+        return ScanResultPrivate::fromZXingResults(results, view, QTransform());
+    });
+    return found.isEmpty() ? ScanResult() : found.constFirst();
+}
+
+// Positions are mapped by transform, from the image's pixels to the caller's.
+QList<ScanResult> scanEvery(const QImage &image, Format::BarcodeFormats formats, ImageScanner::ScanEffort effort,
+                            const ScanCancellation *cancellation, const QTransform &transform = QTransform())
+{
+    return withReaderView(image, [hints = makeDecodeHints(formats), effort, cancellation,
+                                  &transform](const ZXing::ImageView &view) {
+        const ReaderResults found =
+                readStillImage(view, hints, StillImageGoal::EverySymbol, stillImageEffort(effort), cancellation);
+        return ScanResultPrivate::fromZXingResults(found, view, transform);
+    });
+}
+
+void setErrorString(QString *errorString, const QString &reason)
+{
+    if (errorString)
+        *errorString = reason;
 }
 
 } // namespace
@@ -85,14 +118,7 @@ StillImageEffort stillImageEffort(ImageScanner::ScanEffort effort)
 */
 ScanResult ImageScanner::scan(const QImage &image, Format::BarcodeFormats formats, ScanEffort effort)
 {
-    ReaderOptions hints = makeDecodeHints(formats);
-    hints.setMaxNumberOfSymbols(1);
-    const QList<ScanResult> found = withReaderView(image, [&hints, effort](const ZXing::ImageView &view) {
-        ReaderResults results = readStillImage(view, hints, StillImageGoal::FirstSymbol, stillImageEffort(effort));
-        results.resize(qMin<size_t>(results.size(), 1));
-        return ScanResultPrivate::fromZXingResults(results, view, QTransform());
-    });
-    return found.isEmpty() ? ScanResult() : found.constFirst();
+    return scanFirst(image, formats, effort, nullptr);
 }
 
 /*!
@@ -126,10 +152,93 @@ ScanResult ImageScanner::scan(const QImage &image, Format::BarcodeFormats format
 */
 QList<ScanResult> ImageScanner::scanAll(const QImage &image, Format::BarcodeFormats formats, ScanEffort effort)
 {
-    return withReaderView(image, [hints = makeDecodeHints(formats), effort](const ZXing::ImageView &view) {
-        const ReaderResults found = readStillImage(view, hints, StillImageGoal::EverySymbol, stillImageEffort(effort));
-        return ScanResultPrivate::fromZXingResults(found, view, QTransform());
-    });
+    return scanEvery(image, formats, effort, nullptr);
+}
+
+/*!
+    \overload
+
+    The same as scan(), but stopped by \a cancellation: once it is cancelled
+    (or its deadline passes), no further read is begun and the result is
+    empty, even when a read before it found a symbol the scan did not yet
+    return.
+
+    \sa ScanCancellation
+*/
+ScanResult ImageScanner::scan(const QImage &image, Format::BarcodeFormats formats, ScanEffort effort,
+                              const ScanCancellation &cancellation)
+{
+    return scanFirst(image, formats, effort, &cancellation);
+}
+
+/*!
+    \overload
+
+    The same as scanAll(), but stopped by \a cancellation like scan(); a
+    cancelled scan gives an empty list.
+*/
+QList<ScanResult> ImageScanner::scanAll(const QImage &image, Format::BarcodeFormats formats, ScanEffort effort,
+                                        const ScanCancellation &cancellation)
+{
+    return scanEvery(image, formats, effort, &cancellation);
+}
+
+/*!
+    \var Zebrant::ImageScanner::DefaultPixelBudget
+    The pixels readImageFile() and scanFile() read a picture into unless told
+    otherwise: 12 megapixels, a 4000 x 3000 photo at its full size, 48 MB as
+    32-bit colour. A 48-megapixel phone photo is read at half its width and
+    height, where its codes are still several pixels a module.
+*/
+
+/*!
+    Reads the picture file at \a path for scanning: turned upright by its
+    EXIF orientation, and, when larger than \a pixelBudget pixels, scaled
+    down to fit it while it is decoded (JPEG decodes at a half, a quarter or
+    an eighth of its size directly, so a 48-megapixel photo never takes
+    192 MB). Qt's own limit on image memory (QImageReader::allocationLimit())
+    is set for the budget, so that large photos are not refused by it.
+
+    Formats that cannot decode scaled (PNG among them) are decoded whole and
+    then scaled, up to 8192 x 8192 pixels; larger pictures of those are refused.
+
+    Returns a null image when the file cannot be read, and then sets
+    *\a errorString, when given, to the reason: the image reader's own
+    ("File not found", "Unsupported image format") or the size refused.
+*/
+QImage ImageScanner::readImageFile(const QString &path, qint64 pixelBudget, QString *errorString)
+{
+    const ImageFileRead read = Zebrant::readImageFile(path, pixelBudget);
+    setErrorString(errorString, read.errorString);
+    return read.image;
+}
+
+/*!
+    Returns every barcode in the picture file at \a path, read as
+    readImageFile() reads it within DefaultPixelBudget and scanned as
+    scanAll() scans, restricted to \a formats, with \a effort, and stopped
+    by \a cancellation. Positions are in the upright picture's own pixels,
+    at its full size, even when it was read scaled down.
+
+    When the file cannot be read or the scan was cancelled the list is
+    empty, and *\a errorString, when given, says why; otherwise it is set
+    empty, whether or not anything was found.
+*/
+QList<ScanResult> ImageScanner::scanFile(const QString &path, Format::BarcodeFormats formats, ScanEffort effort,
+                                         const ScanCancellation &cancellation, QString *errorString)
+{
+    const ImageFileRead read = Zebrant::readImageFile(path, DefaultPixelBudget);
+    if (read.image.isNull()) {
+        setErrorString(errorString, read.errorString);
+        return {};
+    }
+    const QTransform toUpright = QTransform::fromScale(qreal(read.uprightSize.width()) / read.image.width(),
+                                                       qreal(read.uprightSize.height()) / read.image.height());
+    QList<ScanResult> found = scanEvery(read.image, formats, effort, &cancellation, toUpright);
+    setErrorString(errorString, cancellation.isCancelled() ? QStringLiteral("the scan was cancelled") : QString());
+    if (cancellation.isCancelled())
+        found.clear();
+    return found;
 }
 
 } // namespace Zebrant

@@ -2,10 +2,12 @@
 #define ZEBRANT_IMAGESCANNER_H
 
 #include <Zebrant/format.h>
+#include <Zebrant/scancancellation.h>
 #include <Zebrant/scanresult.h>
 #include <Zebrant/zebrantscanner_export.h>
 
 #include <QtCore/QList>
+#include <QtCore/QString>
 #include <QtGui/QImage>
 
 namespace Zebrant {
@@ -24,6 +26,19 @@ public:
                            ScanEffort effort = ScanEffort::Thorough);
     static QList<ScanResult> scanAll(const QImage &image, Format::BarcodeFormats formats = Format::NoFormat,
                                      ScanEffort effort = ScanEffort::Thorough);
+
+    static ScanResult scan(const QImage &image, Format::BarcodeFormats formats, ScanEffort effort,
+                           const ScanCancellation &cancellation);
+    static QList<ScanResult> scanAll(const QImage &image, Format::BarcodeFormats formats, ScanEffort effort,
+                                     const ScanCancellation &cancellation);
+
+    static constexpr qint64 DefaultPixelBudget = qint64(4000) * 3000;
+    static QImage readImageFile(const QString &path, qint64 pixelBudget = DefaultPixelBudget,
+                                QString *errorString = nullptr);
+    static QList<ScanResult> scanFile(const QString &path, Format::BarcodeFormats formats = Format::NoFormat,
+                                      ScanEffort effort = ScanEffort::Thorough,
+                                      const ScanCancellation &cancellation = ScanCancellation(),
+                                      QString *errorString = nullptr);
 };
 
 } // namespace Zebrant

@@ -2,6 +2,7 @@
 
 #include "barcodereader.h"
 #include "readstrategies.h"
+#include "scancancellation.h"
 
 namespace Zebrant {
 
@@ -77,11 +78,13 @@ bool takesPass(const StillImagePass &pass, StillImageGoal goal, StillImageEffort
 }
 
 ReaderResults readStillImage(const ZXing::ImageView &view, const ReaderOptions &hints, StillImageGoal goal,
-                             StillImageEffort effort)
+                             StillImageEffort effort, const ScanCancellation *cancellation)
 {
     for (const StillImagePass &pass : stillImagePasses()) {
         if (!takesPass(pass, goal, effort, view))
             continue;
+        if (cancellation && cancellation->isCancelled())
+            return {};
         ReaderResults found = runPass(pass, view, hints);
         if (!found.empty())
             return found;

@@ -17,6 +17,7 @@
 
 namespace Zebrant {
 
+class ScanCancellation;
 struct ReadStrategy;
 
 // What a still-image read looks for.
@@ -60,10 +61,12 @@ ZEBRANTSCANNER_AUTOTEST_EXPORT bool takesPass(const StillImagePass &pass, StillI
 
 // What the first pass taken that finds anything finds, with positions in the
 // view's coordinates; hints.maxNumberOfSymbols() should be 1 for FirstSymbol.
-// Never throws.
+// Nothing once cancellation (when given) is cancelled: it is looked at before
+// each pass. Never throws.
 ZEBRANTSCANNER_AUTOTEST_EXPORT ReaderResults readStillImage(const ZXing::ImageView &view,
                                                              const ReaderOptions &hints, StillImageGoal goal,
-                                                             StillImageEffort effort);
+                                                             StillImageEffort effort,
+                                                             const ScanCancellation *cancellation = nullptr);
 
 } // namespace Zebrant
 

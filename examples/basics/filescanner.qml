@@ -32,6 +32,13 @@ ApplicationWindow {
     VideoOutput {
         id: output
         anchors.fill: parent
+        fillMode: VideoOutput.PreserveAspectCrop
+    }
+    // How the output shows the frame: scaled and cut by its fill mode,
+    // turned, mirrored. It maps the frame's pixels onto the output.
+    VideoOverlay {
+        id: overlay
+        videoOutput: output
     }
     VideoScanner {
         id: scanner
@@ -41,17 +48,15 @@ ApplicationWindow {
                 console.log(scanResult.format, scanResult.text)
         }
     }
-    // The result is in the frame's pixels; the output shows the frame in
-    // its contentRect, scaled.
+    // The result is in the frame's pixels; reading the overlay's transform
+    // makes the binding follow the output's changes.
     Rectangle {
-        readonly property rect box: scanner.result.boundingRect
-        readonly property size frame: output.videoSink ? output.videoSink.videoSize : Qt.size(0, 0)
-        readonly property real scale: frame.width > 0 ? output.contentRect.width / frame.width : 0
-        visible: scanner.result.hasContent && scale > 0
-        x: output.contentRect.x + box.x * scale
-        y: output.contentRect.y + box.y * scale
-        width: box.width * scale
-        height: box.height * scale
+        readonly property rect box: overlay.transform, overlay.mapRect(scanner.result.boundingRect)
+        visible: scanner.result.hasContent && overlay.frameSize.width > 0
+        x: output.x + box.x
+        y: output.y + box.y
+        width: box.width
+        height: box.height
         color: "transparent"
         border.color: "lime"
         border.width: 3

@@ -5,7 +5,6 @@
 
 #include <QtCore/QMetaEnum>
 #include <QtCore/QCoreApplication>
-#include <QtGui/QImage>
 
 #include <cstdio>
 
@@ -20,14 +19,16 @@ int main(int argc, char *argv[])
     const QMetaEnum formats = QMetaEnum::fromType<Zebrant::Format::BarcodeFormat>();
     int found = 0;
     for (const QString &file : files) {
-        const QImage picture(file);
-        if (picture.isNull()) {
-            std::fprintf(stderr, "%s: not a picture\n", qPrintable(file));
+        // Any image format, turned upright by its EXIF orientation, a large
+        // photo read scaled; nothing found is an empty list, never an
+        // exception, and a file that cannot be read says why.
+        QString reason;
+        const QList<Zebrant::ScanResult> results = Zebrant::ImageScanner::scanFile(
+                file, Zebrant::Format::NoFormat, Zebrant::ImageScanner::Thorough, Zebrant::ScanCancellation(), &reason);
+        if (!reason.isEmpty()) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(file), qPrintable(reason));
             continue;
         }
-        // Any image format; nothing found is an empty list, never an
-        // exception. ImageScanner::scan() gives the first code alone.
-        const QList<Zebrant::ScanResult> results = Zebrant::ImageScanner::scanAll(picture);
         if (results.isEmpty())
             std::printf("%s: none\n", qPrintable(file));
         for (const Zebrant::ScanResult &result : results) {

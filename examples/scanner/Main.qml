@@ -139,30 +139,29 @@ ApplicationWindow {
                 anchors.fill: parent
                 fillMode: VideoOutput.PreserveAspectFit
 
-                // Results are in the coordinates of the frame (sourceRect);
-                // the picture is that frame scaled into contentRect.
+                // Results are in the frame's own pixels; the overlay knows
+                // how the output shows the frame: its fill mode, the part
+                // of the frame it shows, its turn and mirroring.
+                VideoOverlay {
+                    id: overlay
+                    videoOutput: videoOutput
+                }
+
                 Repeater {
                     model: scanner.results
                     delegate: Rectangle {
                         objectName: "outline"
                         required property var modelData
-                        readonly property real scaleX: videoOutput.sourceRect.width > 0
-                                                       ? videoOutput.contentRect.width / videoOutput.sourceRect.width : 0
-                        readonly property real scaleY: videoOutput.sourceRect.height > 0
-                                                       ? videoOutput.contentRect.height / videoOutput.sourceRect.height : 0
-                        function mapped(p) {
-                            return Qt.point(videoOutput.contentRect.x + (p.x - videoOutput.sourceRect.x) * scaleX,
-                                            videoOutput.contentRect.y + (p.y - videoOutput.sourceRect.y) * scaleY)
-                        }
                         // The whole symbol's corners, from its top left
                         // clockwise (for a linear code, up and down its bars).
-                        readonly property var corners: modelData.outline.map(p => mapped(p))
+                        // Reading the transform makes the binding follow it.
+                        readonly property var corners: overlay.transform, overlay.mapPolygon(modelData.outline)
                         readonly property bool hasCorners: corners.length === 4
                         readonly property point topLeft: hasCorners ? corners[0] : Qt.point(0, 0)
                         readonly property point topRight: hasCorners ? corners[1] : Qt.point(0, 0)
                         readonly property point bottomLeft: hasCorners ? corners[3] : Qt.point(0, 0)
                         readonly property real minimumSide: 16
-                        visible: scaleX > 0 && scaleY > 0 && hasCorners
+                        visible: hasCorners && overlay.frameSize.width > 0
                         // An upright rectangle the size of the symbol, turned
                         // about its centre as the symbol is.
                         width: Math.max(Math.hypot(topRight.x - topLeft.x, topRight.y - topLeft.y), minimumSide)

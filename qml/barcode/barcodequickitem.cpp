@@ -1,6 +1,15 @@
 #include "barcodequickitem.h"
 
+#include <Zebrant/labeldocument.h>
+
+#include <QtCore/QFileInfo>
+#include <QtCore/QLoggingCategory>
+#include <QtCore/QSaveFile>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QUrl>
+#include <QtCore/QBuffer>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QImageWriter>
 #include <QtGui/QPainter>
 #include <QtGui/QScreen>
 
@@ -9,7 +18,30 @@
 
 namespace Zebrant {
 
+Q_LOGGING_CATEGORY(lcZebrantQuick, "tov.zebrant.quick", QtInfoMsg)
+
 namespace {
+
+constexpr qreal millimetresPerInch = 25.4;
+// Pictures of a symbol sized in millimetres, saved without a resolution.
+constexpr qreal defaultPictureDotsPerInch = 300;
+// The largest picture saved: 16384 x 16384, 1 GB in 32-bit colour.
+constexpr qint64 largestPicturePixels = qint64(16384) * 16384;
+
+// A path, or a file: URL; empty for a URL of another scheme. A scheme of
+// one letter is a Windows drive.
+QString localPath(const QString &file)
+{
+    const QUrl url(file);
+    if (url.isLocalFile())
+        return url.toLocalFile();
+    return url.scheme().size() > 1 ? QString() : file;
+}
+
+bool isUsableLength(qreal millimetres)
+{
+    return millimetres > 0 && std::isfinite(millimetres);
+}
 
 // Without a primary screen (a headless application before any screen is
 // attached) the symbol is sized as for an ordinary display.
@@ -634,6 +666,123 @@ void BarcodeQuickItem::setTextPlacement(TextPlacement placement)
 }
 
 /*!
+    \property Zebrant::BarcodeQuickItem::moduleMillimetres
+    \brief The width of a module in millimetres for print; 0, the default,
+    for none.
+
+    With a module width, saveToFile() writes PDF and SVG pages of exactly the
+    symbol's size at that module width (and pictures at that size for their
+    resolution), and barHeightMillimetres takes effect. The element on the
+    screen keeps drawing at whole pixels per module.
+*/
+
+/*!
+    Returns the width of a module in millimetres for print; 0 for none.
+*/
+qreal BarcodeQuickItem::moduleMillimetres() const
+{
+    return m_moduleMillimetres;
+}
+
+/*!
+    Sets the width of a module for print to \a millimetres (0 for none; a
+    width that is not a positive number counts as 0), emits
+    moduleMillimetresChanged() and redraws, unless it is the value already set.
+*/
+void BarcodeQuickItem::setModuleMillimetres(qreal millimetres)
+{
+    const qreal usable = isUsableLength(millimetres) ? millimetres : 0;
+    if (usable == m_moduleMillimetres)
+        return;
+    m_moduleMillimetres = usable;
+    Q_EMIT moduleMillimetresChanged();
+    updateBarcode();
+}
+
+/*!
+    \property Zebrant::BarcodeQuickItem::barHeightMillimetres
+    \brief The height of a linear symbol's bars in millimetres, with
+    moduleMillimetres; 0, the default, for the symbology's usual height
+    (Zebrant::Barcode::setBarHeight()). Two-dimensional symbols ignore it.
+*/
+
+/*!
+    Returns the height of a linear symbol's bars in millimetres; 0 for the
+    symbology's usual height.
+*/
+qreal BarcodeQuickItem::barHeightMillimetres() const
+{
+    return m_barHeightMillimetres;
+}
+
+/*!
+    Sets the height of the bars to \a millimetres (0 for the usual height;
+    a height that is not a positive number counts as 0), emits
+    barHeightMillimetresChanged() and redraws, unless it is the value already set.
+*/
+void BarcodeQuickItem::setBarHeightMillimetres(qreal millimetres)
+{
+    const qreal usable = isUsableLength(millimetres) ? millimetres : 0;
+    if (usable == m_barHeightMillimetres)
+        return;
+    m_barHeightMillimetres = usable;
+    Q_EMIT barHeightMillimetresChanged();
+    updateBarcode();
+}
+
+/*!
+    Saves the symbol to \a file, a path or a \c file: URL, in the format its
+    suffix names: \c .pdf, \c .svg, or a picture format Qt writes (\c .png,
+    \c .jpg, \c .webp and others). Returns false, and leaves any file there
+    was as it is, when there is no symbol, the format is unknown or the file
+    cannot be written; the reason is logged in the category
+    \c tov.zebrant.quick.
+
+    With moduleMillimetres, a PDF or SVG is a page of exactly the symbol's
+    size in millimetres (Zebrant::LabelDocument) and a picture is drawn at
+    \a dotsPerInch (300 when 0) and records it. With \a dotsPerInch the
+    module is first made the nearest whole number of dots
+    (Zebrant::DotGrid), so that a printer of that resolution draws every bar
+    alike. Without moduleMillimetres, a PDF or SVG page and a picture are the
+    element's size in pixels, a pixel a CSS pixel (1/96 inch) on a page.
+
+    \code
+    Barcode {
+        id: label
+        barcodeType: Barcode.Code128
+        content: "LOT-42"
+        moduleMillimetres: 0.33
+        barHeightMillimetres: 12
+        textPlacement: Barcode.TextBelow
+    }
+    Button { onClicked: label.saveToFile(StandardPaths.writableLocation(StandardPaths.DocumentsLocation) + "/lot.pdf", 203) }
+    \endcode
+*/
+bool BarcodeQuickItem::saveToFile(const QString &file, qreal dotsPerInch)
+{
+    const QString path = localPath(file);
+    if (path.isEmpty()) {
+        qCWarning(lcZebrantQuick) << "cannot save to" << file << ": not a local file";
+        return false;
+    }
+    if (!m_barcode || m_barcode->minimumSize().isEmpty()) {
+        qCWarning(lcZebrantQuick) << "cannot save to" << path << ":" << currentErrorString();
+        return false;
+    }
+    const QByteArray contents = fileContents(QFileInfo(path).suffix().toLower(), dotsPerInch);
+    if (contents.isEmpty()) {
+        qCWarning(lcZebrantQuick) << "cannot save to" << path << ": no symbol in that format";
+        return false;
+    }
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(contents) != contents.size() || !out.commit()) {
+        qCWarning(lcZebrantQuick) << "cannot save to" << path << ":" << out.errorString();
+        return false;
+    }
+    return true;
+}
+
+/*!
     Returns whether the drawn symbol is linear or two-dimensional.
 */
 BarcodeQuickItem::Dimensions BarcodeQuickItem::dimensions() const
@@ -721,6 +870,16 @@ void BarcodeQuickItem::componentComplete()
 /*!
     \fn void Zebrant::BarcodeQuickItem::textPlacementChanged()
     Emitted when textPlacement changes.
+*/
+
+/*!
+    \fn void Zebrant::BarcodeQuickItem::moduleMillimetresChanged()
+    Emitted when moduleMillimetres changes.
+*/
+
+/*!
+    \fn void Zebrant::BarcodeQuickItem::barHeightMillimetresChanged()
+    Emitted when barHeightMillimetres changes.
 */
 
 /*!
@@ -813,6 +972,85 @@ bool BarcodeQuickItem::paintWithText(QPainter *painter)
     return m_barcode->paint(painter, rect, Barcode::TextBelow);
 }
 
+qreal BarcodeQuickItem::barHeightModules() const
+{
+    return m_moduleMillimetres > 0 ? m_barHeightMillimetres / m_moduleMillimetres : 0;
+}
+
+// The module width of a print, in millimetres, snapped to whole dots when a
+// resolution is given; 0 when the element has none.
+qreal BarcodeQuickItem::printModuleWidth(qreal dotsPerInch) const
+{
+    if (m_moduleMillimetres <= 0)
+        return 0;
+    const DotGrid grid(dotsPerInch);
+    return grid.isValid() ? grid.nearestModuleWidth(m_moduleMillimetres) : m_moduleMillimetres;
+}
+
+QImage BarcodeQuickItem::printImage(qreal module, qreal dpi) const
+{
+    const DotGrid grid(dpi);
+    const Barcode::TextPlacement text = drawsText() ? Barcode::TextBelow : Barcode::NoText;
+    const QSizeF page = m_barcode->sizeForModuleWidth(module, text);
+    const QSize pixels(qMax(1, grid.dots(page.width())), qMax(1, grid.dots(page.height())));
+    if (qint64(pixels.width()) * pixels.height() > largestPicturePixels) {
+        qCWarning(lcZebrantQuick) << "a picture of" << pixels << "pixels is larger than can be saved";
+        return QImage();
+    }
+    QImage image(pixels, QImage::Format_ARGB32);
+    image.fill(m_backgroundColor);
+    image.setDotsPerMeterX(qRound(dpi / millimetresPerInch * 1000));
+    image.setDotsPerMeterY(image.dotsPerMeterX());
+    QPainter painter(&image);
+    painter.scale(dpi / millimetresPerInch, dpi / millimetresPerInch);
+    if (!m_barcode->paint(&painter, QRectF(QPointF(0, 0), page), text))
+        return QImage();
+    return image;
+}
+
+// The picture the element shows, at its size in pixels.
+QImage BarcodeQuickItem::screenImage()
+{
+    const QSize size = QSizeF(std::max(width(), m_barcode->minimumSize().width()),
+                              std::max(height(), m_barcode->minimumSize().height()))
+                               .toSize();
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(m_backgroundColor);
+    QPainter painter(&image);
+    paint(&painter);
+    return image;
+}
+
+QByteArray BarcodeQuickItem::fileContents(const QString &suffix, qreal dotsPerInch)
+{
+    const bool vector = suffix == QLatin1String("pdf") || suffix == QLatin1String("svg");
+    // A picture is drawn in whole pixels, so at some resolution always.
+    if (!vector && !DotGrid(dotsPerInch).isValid())
+        dotsPerInch = defaultPictureDotsPerInch;
+    const qreal module = printModuleWidth(dotsPerInch);
+    // The bars keep their height in millimetres on a module snapped to dots.
+    if (module > 0)
+        m_barcode->setBarHeight(m_barHeightMillimetres / module);
+    const auto restoreBarHeight = qScopeGuard([this] { m_barcode->setBarHeight(barHeightModules()); });
+    const Barcode::TextPlacement text = drawsText() ? Barcode::TextBelow : Barcode::NoText;
+    if (vector) {
+        const LabelDocument::Unit unit = module > 0 ? LabelDocument::Millimetre : LabelDocument::Pixel;
+        const QSizeF page = module > 0 ? m_barcode->sizeForModuleWidth(module, text) : size();
+        const QRectF symbol(QPointF(0, 0), page);
+        return suffix == QLatin1String("pdf") ? LabelDocument::pdf(*m_barcode, page, unit, symbol, text)
+                                              : LabelDocument::svg(*m_barcode, page, unit, symbol, text);
+    }
+    if (!QImageWriter::supportedImageFormats().contains(suffix.toLatin1()))
+        return QByteArray();
+    const QImage image = module > 0 ? printImage(module, dotsPerInch) : screenImage();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (image.isNull() || !image.save(&buffer, suffix.toLatin1().constData()))
+        return QByteArray();
+    return bytes;
+}
+
 bool BarcodeQuickItem::hasContent() const
 {
     switch (m_content.metaType().id()) {
@@ -846,6 +1084,7 @@ bool BarcodeQuickItem::updateSymbol()
     m_barcode->setSymbolSize(m_symbolSize);
     m_barcode->setBearerBars(m_bearerBars);
     m_barcode->setQuietZones(Barcode::QuietZones(m_quietZones));
+    m_barcode->setBarHeight(barHeightModules());
     const QSizeF preferred = m_barcode->preferredSize(primaryScreenPixelRatio());
     qreal textHeight = 0;
     if (drawsText()) {

@@ -34,6 +34,10 @@ class BarcodeQuickItem : public QQuickPaintedItem
     Q_PROPERTY(bool bearerBars READ bearerBars WRITE setBearerBars NOTIFY bearerBarsChanged)
     Q_PROPERTY(QuietZones quietZones READ quietZones WRITE setQuietZones NOTIFY quietZonesChanged)
     Q_PROPERTY(TextPlacement textPlacement READ textPlacement WRITE setTextPlacement NOTIFY textPlacementChanged)
+    Q_PROPERTY(qreal moduleMillimetres READ moduleMillimetres WRITE setModuleMillimetres
+                       NOTIFY moduleMillimetresChanged)
+    Q_PROPERTY(qreal barHeightMillimetres READ barHeightMillimetres WRITE setBarHeightMillimetres
+                       NOTIFY barHeightMillimetresChanged)
     Q_PROPERTY(Dimensions dimensions READ dimensions NOTIFY dimensionsChanged)
     Q_PROPERTY(qreal minimumHeight READ minimumHeight NOTIFY implicitHeightChanged)
     Q_PROPERTY(qreal minimumWidth READ minimumWidth NOTIFY implicitWidthChanged)
@@ -123,6 +127,12 @@ public:
     void setQuietZones(QuietZones zones);
     TextPlacement textPlacement() const;
     void setTextPlacement(TextPlacement placement);
+    qreal moduleMillimetres() const;
+    void setModuleMillimetres(qreal millimetres);
+    qreal barHeightMillimetres() const;
+    void setBarHeightMillimetres(qreal millimetres);
+
+    Q_INVOKABLE bool saveToFile(const QString &file, qreal dotsPerInch = 0);
 
     Dimensions dimensions() const;
     qreal minimumHeight() const;
@@ -146,6 +156,8 @@ Q_SIGNALS:
     void bearerBarsChanged();
     void quietZonesChanged();
     void textPlacementChanged();
+    void moduleMillimetresChanged();
+    void barHeightMillimetresChanged();
     void dimensionsChanged();
     void errorStringChanged();
     void humanReadableTextChanged();
@@ -160,6 +172,11 @@ private:
     bool drawsText() const;
     qreal textBandHeight(qreal moduleWidth) const;
     bool paintWithText(QPainter *painter);
+    QByteArray fileContents(const QString &suffix, qreal dotsPerInch);
+    QImage printImage(qreal module, qreal dpi) const;
+    QImage screenImage();
+    qreal printModuleWidth(qreal dotsPerInch) const;
+    qreal barHeightModules() const;
 
     QVariant m_content;
     std::optional<Barcode> m_barcode;
@@ -173,6 +190,8 @@ private:
     bool m_bearerBars = false;
     QuietZones m_quietZones = CompactQuietZones;
     TextPlacement m_textPlacement = NoText;
+    qreal m_moduleMillimetres = 0;
+    qreal m_barHeightMillimetres = 0;
     std::optional<Zebrant::BarcodeType> m_barcodeType;
     QString m_errorString;
     QString m_humanReadableText;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "savedfiles.h"
 #include "zxingreader.h"
 
 #include <Zebrant/barcode.h>
@@ -19,26 +20,6 @@ constexpr const char *generatorNames[] = {
     "ZXingOneDBarcode<UPCA>", "ZXingOneDBarcode<UPCE>", "ZXingOneDBarcode<EAN8>", "ItfBarcode",
     "ZXingOneDBarcode<Codabar>",
 };
-
-ZXing::BarcodeFormat readerFormat(int type)
-{
-    switch (type) {
-    case Zebrant::QRCode: return ZXing::BarcodeFormat::QRCode;
-    case Zebrant::DataMatrix: return ZXing::BarcodeFormat::DataMatrix;
-    case Zebrant::Aztec: return ZXing::BarcodeFormat::Aztec;
-    case Zebrant::Code39: return ZXing::BarcodeFormat::Code39;
-    case Zebrant::Code93: return ZXing::BarcodeFormat::Code93;
-    case Zebrant::Code128: return ZXing::BarcodeFormat::Code128;
-    case Zebrant::PDF417: return ZXing::BarcodeFormat::PDF417;
-    case Zebrant::EAN13: return ZXing::BarcodeFormat::EAN13;
-    case Zebrant::UPCA: return ZXing::BarcodeFormat::UPCA;
-    case Zebrant::UPCE: return ZXing::BarcodeFormat::UPCE;
-    case Zebrant::EAN8: return ZXing::BarcodeFormat::EAN8;
-    case Zebrant::ITF: return ZXing::BarcodeFormat::ITF;
-    case Zebrant::Codabar: return ZXing::BarcodeFormat::Codabar;
-    }
-    return ZXing::BarcodeFormat::None;
-}
 
 std::optional<Zebrant::Barcode> barcodeFor(int type, const QVariant &content)
 {
@@ -86,7 +67,7 @@ QSizeF BarcodeTestHelper::moduleSize(int type, const QVariant &content) const
 
 QString BarcodeTestHelper::decode(const QImage &picture, int type) const
 {
-    const ZebrantTest::Decoded decoded = ZebrantTest::readSymbol(ZebrantTest::onWhiteMargin(picture), readerFormat(type));
+    const ZebrantTest::Decoded decoded = ZebrantTest::readSymbol(ZebrantTest::onWhiteMargin(picture), ZebrantTest::readerFormatOf(type));
     return decoded.valid ? decoded.text : QString();
 }
 
@@ -167,4 +148,34 @@ bool BarcodeTestHelper::containsColor(const QImage &picture, const QColor &color
 QSize BarcodeTestHelper::imageSize(const QImage &picture) const
 {
     return picture.deviceIndependentSize().toSize();
+}
+
+QString BarcodeTestHelper::scratchPath(const QString &name) const
+{
+    return m_dir.filePath(name);
+}
+
+bool BarcodeTestHelper::canRead(const QString &suffix) const
+{
+    return suffix != QLatin1String("pdf") || ZebrantTest::canRenderPdf();
+}
+
+QString BarcodeTestHelper::decodeFile(const QString &path, int type) const
+{
+    return ZebrantTest::decodedFile(path, type);
+}
+
+QSizeF BarcodeTestHelper::pageMillimetres(const QString &path) const
+{
+    return ZebrantTest::pageMillimetresOf(path);
+}
+
+QSize BarcodeTestHelper::pictureSize(const QString &path) const
+{
+    return QImage(path).size();
+}
+
+qreal BarcodeTestHelper::pictureDotsPerInch(const QString &path) const
+{
+    return QImage(path).dotsPerMeterX() * 0.0254;
 }

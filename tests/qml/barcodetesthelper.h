@@ -3,6 +3,7 @@
 
 #include <QtCore/QObject>
 #include <QtCore/QSizeF>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QVariant>
 #include <QtGui/QColor>
 #include <QtGui/QImage>
@@ -41,6 +42,19 @@ public:
     Q_INVOKABLE bool sameImage(const QImage &a, const QImage &b) const;
     Q_INVOKABLE bool containsColor(const QImage &picture, const QColor &color) const;
     Q_INVOKABLE QSize imageSize(const QImage &picture) const;
+
+    // Saved files: a name in a folder of the test's own, whether files of
+    // that suffix can be read back here, what the reader reads in one, the
+    // page it declares in millimetres, and a picture's size and resolution.
+    Q_INVOKABLE QString scratchPath(const QString &name) const;
+    Q_INVOKABLE bool canRead(const QString &suffix) const;
+    Q_INVOKABLE QString decodeFile(const QString &path, int type) const;
+    Q_INVOKABLE QSizeF pageMillimetres(const QString &path) const;
+    Q_INVOKABLE QSize pictureSize(const QString &path) const;
+    Q_INVOKABLE qreal pictureDotsPerInch(const QString &path) const;
+
+private:
+    QTemporaryDir m_dir;
 };
 
 #endif // ZEBRANT_TESTS_BARCODETESTHELPER_H

@@ -1,6 +1,10 @@
+#include "overlaytesthelper.h"
+
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
 #include <QtQml/QQmlContext>
 #include <QtQml/QQmlEngine>
+#include <QtQml/qqml.h>
 #include <QtQuick/QQuickWindow>
 #include <QtQuickTest/quicktest.h>
 
@@ -26,7 +30,16 @@ public slots:
         engine->addImportPath(QStringLiteral(ZEBRANT_QML_BUILD_DIR));
         engine->rootContext()->setContextProperty(QStringLiteral("videoFixture"),
             QUrl::fromLocalFile(QStringLiteral(ZEBRANT_TEST_DATA_DIR "/video/code128.mp4")));
+        qmlRegisterSingletonType<OverlayTestHelper>("ZebrantTest", 1, 0, "OverlayTest",
+                                                    [](QQmlEngine *, QJSEngine *) -> QObject * {
+                                                        return new OverlayTestHelper;
+                                                    });
+        // Files the tests save and scan again.
+        engine->rootContext()->setContextProperty(QStringLiteral("scratchFolder"), m_scratch.path());
     }
+
+private:
+    QTemporaryDir m_scratch;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(tst_qmlvideoscanner, Setup)

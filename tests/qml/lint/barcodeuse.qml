@@ -21,6 +21,10 @@ Item {
         onForegroundColorChanged: console.log(foregroundColor)
         onBackgroundColorChanged: console.log(backgroundColor)
         onDimensionsChanged: console.log(dimensions === Barcode.TwoDimensions || dimensions === Barcode.OneDimension)
+        moduleMillimetres: 0.33
+        barHeightMillimetres: 10
+        onModuleMillimetresChanged: console.log(moduleMillimetres, barHeightMillimetres)
+        onBarHeightMillimetresChanged: console.log(saveToFile("/tmp/symbol.pdf", 203))
     }
 
     Barcode {

@@ -15,6 +15,22 @@ Item {
         active: true
         onActiveChanged: console.log(active, holdTime)
     }
+    ImageScanner {
+        id: stills
+        formats: Format.DataMatrix
+        onFinished: (request, results, errorString) => console.log(request, results.length, errorString)
+        onBusyChanged: console.log(busy)
+        Component.onCompleted: {
+            stills.scan("file:///tmp/photo.jpg", (results, errorString) => console.log(results, errorString))
+            stills.cancel()
+        }
+    }
+    VideoOverlay {
+        id: overlay
+        onTransformChanged: console.log(transform, frameSize, frameRotation, frameMirrored)
+        onFrameChanged: console.log(overlay.mapPoint(Qt.point(1, 2)), overlay.mapRect(Qt.rect(0, 0, 1, 1)))
+        onVideoOutputChanged: console.log(videoOutput)
+    }
     property int allFormats: Format.NoFormat
     property int lastFormat: Format.UPCE
     property var chosenFormats: scanner.formats
