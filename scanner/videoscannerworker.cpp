@@ -42,7 +42,8 @@ QThreadPool *videoScannerThreadPool()
 }
 
 // Reads the frame it was started with, then every frame that waits by the
-// time a read ends; run by the pool and deleted by it.
+// time a read ends, while the pool has a thread to spare; run by the pool
+// and deleted by it.
 class VideoScannerWorker::ReadJob : public QRunnable
 {
 public:
@@ -81,10 +82,30 @@ public:
             m_handOver->publish(std::move(answer), next && waiting.comesSoon
                                                        ? VideoScannerHandOver::Wake::OnNextFrame
                                                        : VideoScannerHandOver::Wake::Mailbox);
+            if (next && poolIsFull()) {
+                // Every thread reads: other scanners' reads may be queued.
+                // The next frame queues behind them, so that a stream faster
+                // than its reads does not keep the thread from them.
+                requeue(std::move(*next));
+                return;
+            }
         }
     }
 
 private:
+    static bool poolIsFull()
+    {
+        const QThreadPool *pool = videoScannerThreadPool();
+        return pool->activeThreadCount() >= pool->maxThreadCount();
+    }
+
+    void requeue(NumberedFrame frame)
+    {
+        auto *job = new ReadJob(m_worker, m_handOver, std::move(frame));
+        ZEBRANT_TSAN_RELEASE(job);
+        videoScannerThreadPool()->start(job);
+    }
+
     std::shared_ptr<VideoScannerWorker> m_worker;
     std::shared_ptr<VideoScannerHandOver> m_handOver;
     std::optional<NumberedFrame> m_frame;
