@@ -385,7 +385,9 @@ void tst_OutputFailures::vectorSizes_data()
     QTest::newRow("vanishing modules in PDF") << QStringList{"--module-size", "0.009"} << "t.pdf" << 1
                                               << "would vanish";
     QTest::newRow("the smallest module") << QStringList{"--module-size", "0.01"} << "t.svg" << 0 << QString();
-    QTest::newRow("a tiny size in millimetres") << QStringList{"--size", "0.1x0.1mm"} << "t.svg" << 1 << "would vanish";
+    // A page too small for modules that can be seen is a size too small.
+    QTest::newRow("a tiny size in millimetres") << QStringList{"--size", "0.1x0.1mm"} << "t.svg" << 1
+                                                << "size 0.1x0.1mm is smaller than the symbol (0.29x0.29mm)";
     QTest::newRow("an SVG beyond float precision") << QStringList{"--size", "20000000x20000000mm"} << "t.svg" << 1
                                                    << "larger than renderers can place exactly";
 }

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 namespace ZebrantTool {
 
@@ -63,10 +64,79 @@ QSizeF pixelSize(const Zebrant::Barcode &barcode, const EncodeOptions &options)
     return barcode.preferredSize(1.0);
 }
 
-QString sizeTooSmall(const QSizeF &size, const QSizeF &minimum)
+// Millimetres rounded up to `decimals` places, as a user would type them.
+QString millimetresUp(qreal millimetres, int decimals)
 {
-    return QStringLiteral("size %1x%2 is smaller than the symbol (%3x%4)")
-            .arg(size.width()).arg(size.height()).arg(minimum.width()).arg(minimum.height());
+    const qreal unit = std::pow(10.0, decimals);
+    return QString::number(std::ceil(millimetres * unit - 1e-6) / unit, 'f', decimals)
+            .remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+}
+
+QString unitSuffix(LengthUnit unit)
+{
+    return unit == LengthUnit::Millimetre ? QStringLiteral("mm") : QString();
+}
+
+// A length in a unit as the user would type it: millimetres to a
+// hundredth, pixels whole, both rounded up.
+QString lengthUp(qreal length, LengthUnit unit)
+{
+    if (unit == LengthUnit::Millimetre)
+        return millimetresUp(length, 2);
+    return QString::number(qint64(std::ceil(length - 1e-6)));
+}
+
+// What set the bar height, as the user gave it.
+QString heightSource(const EncodeOptions &options)
+{
+    if (!options.height)
+        return QStringLiteral("--height standard");
+    return QStringLiteral("--height %1%2").arg(*options.height).arg(unitSuffix(options.heightUnit));
+}
+
+QString sizeSource(const EncodeOptions &options)
+{
+    const QSizeF given = options.size.value_or(QSizeF());
+    return QStringLiteral("size %1x%2%3").arg(given.width()).arg(given.height()).arg(unitSuffix(options.sizeUnit));
+}
+
+// The --size given cannot hold the symbol, which needs `symbol`; both are
+// said in the unit the size was given in.
+QString sizeTooSmall(const EncodeOptions &options, const QSizeF &symbol)
+{
+    return QStringLiteral("%1 is smaller than the symbol%2 (%3x%4%5)")
+            .arg(sizeSource(options), options.textBelow ? QStringLiteral(" and its text") : QString(),
+                 lengthUp(symbol.width(), options.sizeUnit), lengthUp(symbol.height(), options.sizeUnit),
+                 unitSuffix(options.sizeUnit));
+}
+
+// A reader needs the bars on more than one row of pixels to trust them.
+// A vector file is drawn to be read, and a drawing as high as the largest
+// image side still keeps its modules (an image has the image limit).
+constexpr qreal smallestBarPixels = 2;
+constexpr qreal largestVectorBarPixels = 8192;
+constexpr qreal noLimit = std::numeric_limits<qreal>::infinity();
+
+// Why bars of `pixels` pixels (an output pixel, 1/96 inch in vector files)
+// cannot be read back, or an empty string; source says what asked for
+// them, in millimetres when it was given in them.
+QString unreadableBars(qreal pixels, const QString &source, bool millimetres, std::optional<qreal> pixelsPerMillimetre,
+                       qreal highest = largestVectorBarPixels)
+{
+    const bool tooLow = pixels < smallestBarPixels * (1 - 1e-9);
+    const bool tooHigh = !(pixels <= highest * (1 + 1e-9));
+    if (!tooLow && !tooHigh)
+        return QString();
+    const qreal bound = tooLow ? smallestBarPixels : highest;
+    QString limit = QStringLiteral("%1 pixels").arg(bound);
+    if (millimetres && pixelsPerMillimetre) {
+        const qreal inMillimetres = bound / *pixelsPerMillimetre;
+        limit = QStringLiteral("%1 mm").arg(tooLow ? millimetresUp(inMillimetres, 2)
+                                                   : QString::number(std::floor(inMillimetres * 100) / 100));
+    }
+    return QStringLiteral("%1 gives bars too %2 to be read back (%3 at %4)")
+            .arg(source, tooLow ? QStringLiteral("low") : QStringLiteral("high"), limit,
+                 tooLow ? QStringLiteral("least") : QStringLiteral("most"));
 }
 
 bool isLinear(const Zebrant::Barcode &barcode)
@@ -168,14 +238,6 @@ int pixelsFor(qreal millimetres, int dpi)
     return std::max(1, int(std::lround(millimetres * dpi / millimetresPerInch)));
 }
 
-// Millimetres rounded up to `decimals` places, as a user would type them.
-QString millimetresUp(qreal millimetres, int decimals)
-{
-    const qreal unit = std::pow(10.0, decimals);
-    return QString::number(std::ceil(millimetres * unit - 1e-6) / unit, 'f', decimals)
-            .remove(QRegularExpression(QStringLiteral("\\.?0+$")));
-}
-
 // Said on standard error when whole pixels move the module more than 5 %
 // from what was asked, with what to ask for the nearest module at or above
 // the one asked: `suggestion` gives the option for a module of so many
@@ -274,7 +336,9 @@ std::optional<RasterPlan> planRaster(Zebrant::Barcode &barcode, const EncodeOpti
         return plan;
     }
     plan.request = pixelSize(barcode, options);
-    if (!(options.size && options.textBelow))
+    // The size is the page when it holds more than the symbol: its text, or
+    // bars of their own height.
+    if (!(options.size && (options.textBelow || options.height || options.standardHeight)))
         plan.page.reset();
     return plan;
 }
@@ -287,7 +351,6 @@ EncodeOutcome writeRaster(Zebrant::Barcode &barcode, const QString &text, const 
     if (!plan)
         return failure(UsageError, error);
     const QSizeF minimum = barcode.minimumSize();
-    const QSizeF requested = plan->page ? QSizeF(*plan->page) : plan->request;
     QSizeF size = plan->request;
     const int moduleWidth = int(std::max<qreal>(1, std::floor(size.width() / minimum.width())));
 
@@ -305,6 +368,11 @@ EncodeOutcome writeRaster(Zebrant::Barcode &barcode, const QString &text, const 
         const qreal rowsPerBarModule = symbolHeightPerBarModule(barcode) / minimum.height();
         const qreal rowPixels = std::max<qreal>(1, std::round(barModules * moduleWidth * rowsPerBarModule));
         size.setHeight(rowPixels * minimum.height());
+        const QString unreadable = unreadableBars(std::round(barModules * moduleWidth), heightSource(options),
+                                                  options.heightUnit == LengthUnit::Millimetre, units.perMillimetre,
+                                                  noLimit);
+        if (!unreadable.isEmpty())
+            return failure(DataError, unreadable);
     }
     // A page with text below holds the text: the bars get what is left.
     TextBelow band;
@@ -313,10 +381,15 @@ EncodeOutcome writeRaster(Zebrant::Barcode &barcode, const QString &text, const 
     const qreal bandHeight = std::ceil(band.height);
     if (plan->page && barModules <= 0 && isLinear(barcode))
         size.setHeight(plan->page->height() - bandHeight);
-    if (size.width() < minimum.width() || size.height() < minimum.height())
-        return failure(DataError, options.textBelow && plan->page
-                                  ? sizeTooSmall(requested, minimum) + QStringLiteral(" and its text")
-                                  : sizeTooSmall(size, minimum));
+    // In the unit of the size that is too small: pixels, or millimetres at the resolution.
+    const auto inSizeUnit = [&options](const QSizeF &pixels) {
+        return options.sizeUnit == LengthUnit::Millimetre ? pixels * millimetresPerInch / options.dpi : pixels;
+    };
+    const qreal smallestHeight = isLinear(barcode) ? std::max(minimum.height(), smallestBarPixels) : minimum.height();
+    if (size.width() < minimum.width() || size.height() < smallestHeight) {
+        const qreal symbolHeight = barModules > 0 ? size.height() : smallestHeight;
+        return failure(DataError, sizeTooSmall(options, inSizeUnit(QSizeF(minimum.width(), symbolHeight + bandHeight))));
+    }
 
     // The image as it will be written, measured before anything is drawn.
     qint64 sx = std::max<qint64>(1, qint64(size.width() / minimum.width()));
@@ -327,7 +400,7 @@ EncodeOutcome writeRaster(Zebrant::Barcode &barcode, const QString &text, const 
     qint64 height = qint64(minimum.height()) * sy + qint64(bandHeight);
     if (plan->page) {
         if (width > plan->page->width() || height > plan->page->height())
-            return failure(DataError, sizeTooSmall(requested, QSizeF(width, height)));
+            return failure(DataError, sizeTooSmall(options, inSizeUnit(QSizeF(width, height))));
         width = plan->page->width();
         height = plan->page->height();
     }
@@ -365,10 +438,12 @@ QString checkVectorSize(const QSizeF &size, qreal smallestModule, LengthUnit uni
                 .arg(smallest).arg(smallestModuleMillimetres);
     const qreal side = std::max(size.width(), size.height());
     if (kind == OutputKind::Pdf) {
+        // A page of exactly 5080 mm may come out a hair above it in points.
         const qreal points = side * toMillimetres / millimetresPerInch * pointsPerInch;
-        if (!(points <= largestPdfPoints))
-            return QStringLiteral("a PDF page of %1 mm is larger than PDF allows (%2 mm, 200 inches)")
-                    .arg(side * toMillimetres, 0, 'g', 6).arg(largestPdfPoints / pointsPerInch * millimetresPerInch);
+        if (!(points <= largestPdfPoints * (1 + 1e-9)))
+            return QStringLiteral("a PDF page of %1 mm is larger than PDF allows (%2 mm, 200 inches, at most)")
+                    .arg(millimetresUp(side * toMillimetres, 2))
+                    .arg(largestPdfPoints / pointsPerInch * millimetresPerInch);
     } else if (!(side <= largestSvgUnits)) {
         return QStringLiteral("an SVG of %1 %2 is larger than renderers can place exactly (%3 at most)")
                 .arg(side, 0, 'g', 6)
@@ -402,14 +477,26 @@ EncodeOutcome writeVector(Zebrant::Barcode &barcode, const EncodeOptions &option
             moduleWidth = std::min(options.size->width() / minimum.width(), options.size->height() / minimum.height());
         if (options.size)
             pageSize = *options.size;
+        // A page that gives modules too small to see is a size too small for the symbol.
+        if (!(options.moduleSize > 0) && moduleWidth < smallestModuleMillimetres * (1 - 1e-9)) {
+            const qreal lowest = smallestBarPixels * millimetresPerInch / pixelsPerInch;
+            const QSizeF smallest = minimum * smallestModuleMillimetres;
+            return failure(DataError, sizeTooSmall(options, linear ? QSizeF(smallest.width(), std::max(lowest, options.size->height()))
+                                                                   : smallest));
+        }
     } else {
         const QSizeF size = pixelSize(barcode, options);
         const std::optional<QSizeF> pixels = pixelModules(barcode, size);
-        if (!pixels)
-            return failure(DataError, sizeTooSmall(size, minimum));
+        if (!pixels) {
+            const qreal barPixels = options.height && options.heightUnit == LengthUnit::Pixel
+                    ? std::max(*options.height, smallestBarPixels)
+                    : smallestBarPixels;
+            return failure(DataError, sizeTooSmall(options, QSizeF(minimum.width(), linear ? barPixels
+                                                                                             : minimum.height())));
+        }
         moduleWidth = pixels->width();
         pixelRowHeight = pixels->height();
-        if (options.size && options.textBelow)
+        if (options.size && (options.textBelow || options.height || options.standardHeight))
             pageSize = *options.size;
     }
 
@@ -422,15 +509,36 @@ EncodeOutcome writeVector(Zebrant::Barcode &barcode, const EncodeOptions &option
         if (!error.isEmpty())
             return failure(UsageError, error);
         const qreal perBarModule = symbolHeightPerBarModule(barcode);
-        if (barModules <= 0 && pageSize) {
+        const bool millimetreOutput = page.unit == LengthUnit::Millimetre;
+        if (barModules > 0) {
+            const QString unreadable = unreadableBars(barModules * moduleWidth / units.perPixel, heightSource(options),
+                                                      options.heightUnit == LengthUnit::Millimetre,
+                                                      1 / units.perPixel * *units.perMillimetre);
+            if (!unreadable.isEmpty())
+                return failure(DataError, unreadable);
+        } else if (pageSize) {
             // A page holds the text: the bars get the height that is left.
-            const qreal bars = pageSize->height() - (options.textBelow ? textBandHeight(barcode, moduleWidth) : 0);
-            if (!(bars >= minimum.height()))
-                return failure(DataError, sizeTooSmall(*pageSize, minimum)
-                                                  + (options.textBelow ? QStringLiteral(" and its text") : QString()));
+            const qreal text = options.textBelow ? textBandHeight(barcode, moduleWidth) : 0;
+            const qreal bars = pageSize->height() - text;
+            const qreal lowest = smallestBarPixels * units.perPixel;
+            if (!(bars >= lowest * (1 - 1e-9))) {
+                const qreal smallestModule = millimetreOutput ? smallestModuleMillimetres : 1;
+                return failure(DataError, sizeTooSmall(options, QSizeF(minimum.width() * std::max(moduleWidth, smallestModule),
+                                                                       lowest + text)));
+            }
+            const QString unreadable = unreadableBars(bars / units.perPixel, sizeSource(options), millimetreOutput,
+                                                      1 / units.perPixel * *units.perMillimetre);
+            if (!unreadable.isEmpty())
+                return failure(DataError, unreadable);
             barModules = bars / (moduleWidth * perBarModule);
         } else if (barModules <= 0 && pixelRowHeight > 0) {
-            barModules = pixelRowHeight * minimum.height() / (moduleWidth * perBarModule);
+            const qreal bars = pixelRowHeight * minimum.height();
+            if (bars < smallestBarPixels)
+                return failure(DataError, sizeTooSmall(options, QSizeF(minimum.width(), smallestBarPixels)));
+            const QString unreadable = unreadableBars(bars, sizeSource(options), false, std::nullopt);
+            if (!unreadable.isEmpty())
+                return failure(DataError, unreadable);
+            barModules = bars / (moduleWidth * perBarModule);
         } else if (barModules <= 0) {
             barModules = linearHeightModules;
         }
@@ -442,8 +550,7 @@ EncodeOutcome writeVector(Zebrant::Barcode &barcode, const EncodeOptions &option
     constexpr qreal slack = 1e-9;
     if (pageSize && (symbol.width() > pageSize->width() * (1 + slack)
                      || symbol.height() > pageSize->height() * (1 + slack)))
-        return failure(DataError, sizeTooSmall(*pageSize, minimum)
-                                          + (options.textBelow ? QStringLiteral(" and its text") : QString()));
+        return failure(DataError, sizeTooSmall(options, symbol));
     const QSizeF inner = pageSize ? pageSize->expandedTo(symbol) : symbol;
     const qreal margin = options.margin * moduleWidth;
     page.size = inner + QSizeF(2 * margin, 2 * margin);
