@@ -438,6 +438,8 @@ void report(const DecodeOutcome &outcome, const DecodeOptions &options)
         fail(UsageError, QStringLiteral("%1: %2").arg(outcome.file, outcome.error));
     else if (outcome.status == DataError)
         fail(DataError, QStringLiteral("%1: no code found").arg(outcome.file));
+    for (const QString &problem : digitalLinkProblems(outcome))
+        warn(outcome.file, problem);
     if (options.json) {
         writeStandardOutput(jsonLine(outcome));
     } else if (options.raw) {
