@@ -146,7 +146,8 @@ bool isUsableRect(const QRectF &rect)
 /*!
     \var Zebrant::DataMatrix
     Data Matrix ECC 200 (ISO/IEC 16022), drawn by libdmtx in its square sizes:
-    up to 1200 characters of text, at most 1558 codewords.
+    at most 1558 codewords, up to 3116 digits or about 1550 other ASCII
+    characters.
 */
 
 /*!
