@@ -248,6 +248,15 @@ void tst_Batch::spreadsheetExports_data()
     QTest::newRow("csv break in a field, CRLF")
             << QByteArray("type,content,output\r\nqr,\"A\r\nB\",ab.png\r\nnope,X,x.png\r\n")
             << QStringList{"ab.png=A\r\nB"} << "batch.txt:4: unknown type 'nope'";
+    // Cells past the last column used, and empty rows, as separators alone.
+    QTest::newRow("csv with empty columns and rows") << QByteArray("type,content,output,,\r\n"
+                                                                   "qr,A,a.png,,\r\n"
+                                                                   ",,,,\r\n"
+                                                                   "qr,B,b.png,,x\r\n"
+                                                                   ",,,,\r\n")
+                                                     << QStringList{"a.png=A"}
+                                                     << "batch.txt:4: column 5 holds 'x', but the header gives it no "
+                                                        "name";
     // Where the first column is the content, a row may start with '#'.
     QTest::newRow("csv content starting with #") << QByteArray("content,type,output\r\n#1,qr,hash.png\r\n")
                                                  << QStringList{"hash.png=#1"} << QString();

@@ -123,9 +123,11 @@ private:
     int m_line = 1;
 };
 
+// Spreadsheets write an empty row as separators alone (",,,").
 bool isBlank(const CsvRecord &record)
 {
-    return record.fields.size() == 1 && record.fields.first().trimmed().isEmpty();
+    return std::all_of(record.fields.cbegin(), record.fields.cend(),
+                       [](const QString &field) { return field.trimmed().isEmpty(); });
 }
 
 QString knownOptions(const QStringList &optionNames)
@@ -237,8 +239,14 @@ Batch parseCsv(const QString &text, QChar separator, const QStringList &optionNa
     // A header that names the three columns is a batch; a column beside
     // them that is no option is a typo, which would otherwise be lost.
     const bool namesEveryColumn = namesRequiredColumns(header);
+    std::vector<qsizetype> unnamedColumns;
     for (qsizetype i = 0; i < header.size(); ++i) {
         const QString &name = header.at(i);
+        // Spreadsheets carry empty columns past the last one used.
+        if (name.isEmpty() && namesEveryColumn) {
+            unnamedColumns.push_back(i);
+            continue;
+        }
         const qsizetype earlier = header.indexOf(name);
         if (earlier < i && (names.contains(name) || optionNames.contains(name)))
             return refusal(line, QStringLiteral("the column '%1' is named twice (columns %2 and %3)")
@@ -275,6 +283,15 @@ Batch parseCsv(const QString &text, QChar separator, const QStringList &optionNa
         } else if (record.fields.size() != header.size()) {
             batch.entries.push_back(malformed(record.line, QStringLiteral("expected %1 fields, found %2")
                                                                    .arg(header.size()).arg(record.fields.size())));
+        } else if (const auto unnamed = std::find_if(unnamedColumns.cbegin(), unnamedColumns.cend(),
+                                                     [&record](qsizetype column) {
+                                                         return !record.fields.at(column).trimmed().isEmpty();
+                                                     });
+                   unnamed != unnamedColumns.cend()) {
+            batch.entries.push_back(malformed(record.line, QStringLiteral("column %1 holds '%2', but the header "
+                                                                          "gives it no name")
+                                                                   .arg(*unnamed + 1)
+                                                                   .arg(record.fields.at(*unnamed).trimmed())));
         } else {
             BatchEntry row = entry(record.line, record.fields.at(columns.at(0)), record.fields.at(columns.at(1)),
                                    record.fields.at(columns.at(2)));
