@@ -525,10 +525,18 @@ void tst_LabelSizes::refusals_data()
                                                              "-o", "c.svg", "LABEL-42"}
                                               << 1 << "size 300x20 is smaller than the symbol and its text (286x23)";
     QTest::newRow("one pixel of page") << QStringList{"-t", "code128", "--size", "300x1", "-o", "c.svg", "LABEL-42"}
-                                       << 1 << "encode: size 300x1 is smaller than the symbol (143x2)\n";
+                                       << 1 << "encode: size 300x1 is smaller than the symbol (286x2)\n";
+    QTest::newRow("one pixel of image") << QStringList{"-t", "code128", "--size", "300x1", "-o", "c.png", "LABEL-42"}
+                                        << 1 << "encode: size 300x1 is smaller than the symbol (286x2)\n";
     QTest::newRow("millimetres too small") << QStringList{"-t", "code128", "--size", "0.001x0.001mm", "-o", "c.svg",
                                                           "LABEL-42"}
-                                           << 1 << "encode: size 0.001x0.001mm is smaller than the symbol (1.43x0.53mm)\n";
+                                           << 1 << "encode: size 0.001x0.001mm is smaller than the symbol (1.43x0.02mm)\n";
+    QTest::newRow("bars lower than two modules")
+            << QStringList{"-t", "code128", "--module-size", "0.33", "--height", "0.5mm", "-o", "c.svg", "LABEL-42"}
+            << 1 << "encode: --height 0.5mm gives bars too low to be read back (0.66 mm at least)\n";
+    QTest::newRow("a page lower than two modules")
+            << QStringList{"-t", "code128", "--size", "30x0.1mm", "-o", "c.pdf", "LABEL-42"} << 1
+            << "encode: size 30x0.1mm is smaller than the symbol (30x0.42mm)\n";
     QTest::newRow("millimetres too small for an image")
             << QStringList{"-t", "code128", "--dpi", "300", "--size", "0.001x0.001mm", "-o", "c.png", "LABEL-42"} << 1
             << "encode: size 0.001x0.001mm is smaller than the symbol (12.11x0.17mm)\n";

@@ -112,28 +112,39 @@ QString sizeTooSmall(const EncodeOptions &options, const QSizeF &symbol)
 
 // A reader needs the bars on more than one row of pixels to trust them.
 // A vector file is drawn to be read, and a drawing as high as the largest
-// image side still keeps its modules (an image has the image limit).
+// image side still keeps its modules (an image has the image limit). A
+// vector file in millimetres is drawn at whatever scale makes its modules
+// visible, so there the bounds are in modules.
 constexpr qreal smallestBarPixels = 2;
 constexpr qreal largestVectorBarPixels = 8192;
-constexpr qreal noLimit = std::numeric_limits<qreal>::infinity();
 
-// Why bars of `pixels` pixels (an output pixel, 1/96 inch in vector files)
-// cannot be read back, or an empty string; source says what asked for
-// them, in millimetres when it was given in them.
-QString unreadableBars(qreal pixels, const QString &source, bool millimetres, std::optional<qreal> pixelsPerMillimetre,
-                       qreal highest = largestVectorBarPixels)
+// The bar heights that read back, in an output's unit.
+struct BarBounds
 {
-    const bool tooLow = pixels < smallestBarPixels * (1 - 1e-9);
-    const bool tooHigh = !(pixels <= highest * (1 + 1e-9));
+    qreal lowest = smallestBarPixels;
+    qreal highest = std::numeric_limits<qreal>::infinity();
+    LengthUnit unit = LengthUnit::Pixel;
+};
+
+BarBounds vectorBarBounds(LengthUnit unit, qreal moduleWidth)
+{
+    if (unit == LengthUnit::Pixel)
+        return {smallestBarPixels, largestVectorBarPixels, unit};
+    return {smallestBarPixels * moduleWidth, largestVectorBarPixels * moduleWidth, unit};
+}
+
+// Why bars this high cannot be read back, or an empty string; source says
+// what asked for them.
+QString unreadableBars(qreal bars, const BarBounds &bounds, const QString &source)
+{
+    const bool tooLow = bars < bounds.lowest * (1 - 1e-9);
+    const bool tooHigh = !(bars <= bounds.highest * (1 + 1e-9));
     if (!tooLow && !tooHigh)
         return QString();
-    const qreal bound = tooLow ? smallestBarPixels : highest;
-    QString limit = QStringLiteral("%1 pixels").arg(bound);
-    if (millimetres && pixelsPerMillimetre) {
-        const qreal inMillimetres = bound / *pixelsPerMillimetre;
-        limit = QStringLiteral("%1 mm").arg(tooLow ? millimetresUp(inMillimetres, 2)
-                                                   : QString::number(std::floor(inMillimetres * 100) / 100));
-    }
+    const qreal bound = tooLow ? bounds.lowest : bounds.highest;
+    const QString limit = bounds.unit == LengthUnit::Millimetre
+            ? QStringLiteral("%1 mm").arg(tooLow ? millimetresUp(bound, 2) : QString::number(std::floor(bound * 100) / 100))
+            : QStringLiteral("%1 pixels").arg(qint64(tooLow ? std::ceil(bound - 1e-9) : std::floor(bound + 1e-9)));
     return QStringLiteral("%1 gives bars too %2 to be read back (%3 at %4)")
             .arg(source, tooLow ? QStringLiteral("low") : QStringLiteral("high"), limit,
                  tooLow ? QStringLiteral("least") : QStringLiteral("most"));
@@ -368,9 +379,14 @@ EncodeOutcome writeRaster(Zebrant::Barcode &barcode, const QString &text, const 
         const qreal rowsPerBarModule = symbolHeightPerBarModule(barcode) / minimum.height();
         const qreal rowPixels = std::max<qreal>(1, std::round(barModules * moduleWidth * rowsPerBarModule));
         size.setHeight(rowPixels * minimum.height());
-        const QString unreadable = unreadableBars(std::round(barModules * moduleWidth), heightSource(options),
-                                                  options.heightUnit == LengthUnit::Millimetre, units.perMillimetre,
-                                                  noLimit);
+        // Said in millimetres when the height was given in them.
+        const qreal barPixels = std::round(barModules * moduleWidth);
+        const bool millimetres = options.heightUnit == LengthUnit::Millimetre && units.perMillimetre;
+        const qreal perUnit = millimetres ? *units.perMillimetre : 1;
+        const QString unreadable = unreadableBars(barPixels / perUnit,
+                                                  {smallestBarPixels / perUnit, std::numeric_limits<qreal>::infinity(),
+                                                   millimetres ? LengthUnit::Millimetre : LengthUnit::Pixel},
+                                                  heightSource(options));
         if (!unreadable.isEmpty())
             return failure(DataError, unreadable);
     }
@@ -388,7 +404,8 @@ EncodeOutcome writeRaster(Zebrant::Barcode &barcode, const QString &text, const 
     const qreal smallestHeight = isLinear(barcode) ? std::max(minimum.height(), smallestBarPixels) : minimum.height();
     if (size.width() < minimum.width() || size.height() < smallestHeight) {
         const qreal symbolHeight = barModules > 0 ? size.height() : smallestHeight;
-        return failure(DataError, sizeTooSmall(options, inSizeUnit(QSizeF(minimum.width(), symbolHeight + bandHeight))));
+        return failure(DataError, sizeTooSmall(options, inSizeUnit(QSizeF(minimum.width() * moduleWidth,
+                                                                          symbolHeight + bandHeight))));
     }
 
     // The image as it will be written, measured before anything is drawn.
@@ -479,7 +496,7 @@ EncodeOutcome writeVector(Zebrant::Barcode &barcode, const EncodeOptions &option
             pageSize = *options.size;
         // A page that gives modules too small to see is a size too small for the symbol.
         if (!(options.moduleSize > 0) && moduleWidth < smallestModuleMillimetres * (1 - 1e-9)) {
-            const qreal lowest = smallestBarPixels * millimetresPerInch / pixelsPerInch;
+            const qreal lowest = vectorBarBounds(LengthUnit::Millimetre, smallestModuleMillimetres).lowest;
             const QSizeF smallest = minimum * smallestModuleMillimetres;
             return failure(DataError, sizeTooSmall(options, linear ? QSizeF(smallest.width(), std::max(lowest, options.size->height()))
                                                                    : smallest));
@@ -509,33 +526,19 @@ EncodeOutcome writeVector(Zebrant::Barcode &barcode, const EncodeOptions &option
         if (!error.isEmpty())
             return failure(UsageError, error);
         const qreal perBarModule = symbolHeightPerBarModule(barcode);
-        const bool millimetreOutput = page.unit == LengthUnit::Millimetre;
+        const BarBounds bounds = vectorBarBounds(page.unit, moduleWidth);
         if (barModules > 0) {
-            const QString unreadable = unreadableBars(barModules * moduleWidth / units.perPixel, heightSource(options),
-                                                      options.heightUnit == LengthUnit::Millimetre,
-                                                      1 / units.perPixel * *units.perMillimetre);
+            const QString unreadable = unreadableBars(barModules * moduleWidth, bounds, heightSource(options));
             if (!unreadable.isEmpty())
                 return failure(DataError, unreadable);
-        } else if (pageSize) {
+        } else if (pageSize || pixelRowHeight > 0) {
             // A page holds the text: the bars get the height that is left.
+            // Without one, the pixel size gives the PNG's rows.
             const qreal text = options.textBelow ? textBandHeight(barcode, moduleWidth) : 0;
-            const qreal bars = pageSize->height() - text;
-            const qreal lowest = smallestBarPixels * units.perPixel;
-            if (!(bars >= lowest * (1 - 1e-9))) {
-                const qreal smallestModule = millimetreOutput ? smallestModuleMillimetres : 1;
-                return failure(DataError, sizeTooSmall(options, QSizeF(minimum.width() * std::max(moduleWidth, smallestModule),
-                                                                       lowest + text)));
-            }
-            const QString unreadable = unreadableBars(bars / units.perPixel, sizeSource(options), millimetreOutput,
-                                                      1 / units.perPixel * *units.perMillimetre);
-            if (!unreadable.isEmpty())
-                return failure(DataError, unreadable);
-            barModules = bars / (moduleWidth * perBarModule);
-        } else if (barModules <= 0 && pixelRowHeight > 0) {
-            const qreal bars = pixelRowHeight * minimum.height();
-            if (bars < smallestBarPixels)
-                return failure(DataError, sizeTooSmall(options, QSizeF(minimum.width(), smallestBarPixels)));
-            const QString unreadable = unreadableBars(bars, sizeSource(options), false, std::nullopt);
+            const qreal bars = pageSize ? pageSize->height() - text : pixelRowHeight * minimum.height();
+            if (!(bars >= bounds.lowest * (1 - 1e-9)))
+                return failure(DataError, sizeTooSmall(options, QSizeF(minimum.width() * moduleWidth, bounds.lowest + text)));
+            const QString unreadable = unreadableBars(bars, bounds, sizeSource(options));
             if (!unreadable.isEmpty())
                 return failure(DataError, unreadable);
             barModules = bars / (moduleWidth * perBarModule);
