@@ -146,7 +146,8 @@ bool isUsableRect(const QRectF &rect)
 /*!
     \var Zebrant::DataMatrix
     Data Matrix ECC 200 (ISO/IEC 16022), drawn by libdmtx in its square sizes:
-    up to 1200 characters of text, at most 1558 codewords.
+    at most 1558 codewords, up to 3116 digits or about 1550 other ASCII
+    characters.
 */
 
 /*!
@@ -868,7 +869,9 @@ qreal Barcode::standardBarHeight(qreal moduleMillimetres) const
 
     A two-dimensional symbol is its modules' width and height; a linear one
     is as high as its bar height (25 modules when barHeight() is 0), its
-    bearer bars and its text. Painting into a rectangle of exactly this size
+    bearer bars and its text, and as wide as its modules and any digit
+    printed beside the bars beyond the quiet zone (EAN-13, UPC-A and UPC-E
+    with CompactQuietZones). Painting into a rectangle of exactly this size
     gives modules of exactly \a moduleWidth:
 
     \code
@@ -883,8 +886,7 @@ QSizeF Barcode::sizeForModuleWidth(qreal moduleWidth, TextPlacement text) const
     d->recompute();
     if (d->moduleImage.isNull())
         return QSizeF();
-    const SymbolGeometry geometry = geometryAt(*d, moduleWidth, text == TextBelow);
-    return QSizeF(geometry.symbolSize.width(), geometry.symbolSize.height() + geometry.text.height);
+    return geometryAt(*d, moduleWidth, text == TextBelow).drawnSize();
 }
 
 /*!
@@ -899,7 +901,8 @@ QSizeF Barcode::sizeForModuleWidth(qreal moduleWidth, TextPlacement text) const
     A two-dimensional symbol, and a linear one with a barHeight(), keeps its
     shape: it is drawn as large as fits and centred. A linear symbol without
     a bar height spans the width of \a rect, and its bars take the height
-    that the text leaves.
+    that the text leaves. The text stays inside \a rect: a digit printed
+    beside the bars takes its share of the width.
 
     \code
     QPrinter printer;

@@ -3,6 +3,7 @@
 #include "generatorhelpers.h"
 #include "zebrantlogging.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace Zebrant {
@@ -332,7 +333,7 @@ Code128Barcode::Symbol Code128Barcode::encode(const QByteArray &bytes, Function 
             ++position;
             continue;
         }
-        if (uchar(bytes.at(position)) > 0x7F) {
+        if (!isAsciiByte(bytes.at(position))) {
             ++position;
             continue;
         }
@@ -390,6 +391,10 @@ QImage Code128Barcode::paintImage()
         setErrorString(QStringLiteral("Code 128 takes at most %1 bytes, got %2")
                                .arg(maximumDataLength())
                                .arg(bytes.size()));
+        return QImage();
+    }
+    if (std::none_of(bytes.cbegin(), bytes.cend(), isAsciiByte)) {
+        setErrorString(nothingToCarry(symbologyName(), QStringLiteral("ASCII")));
         return QImage();
     }
 

@@ -112,6 +112,10 @@ QImage Code39Barcode::paintImage()
     qsizetype encoded = 0;
     for (const char byte : bytes)
         encoded += indexTable[uchar(byte)] != notEncodable ? 1 : 0;
+    if (encoded == 0) {
+        setErrorString(nothingToCarry(symbologyName(), QStringLiteral("0-9, A-Z, space and - . $ / + %")));
+        return QImage();
+    }
     const qsizetype width = 2 * quietZoneModules + (encoded + 1) * (characterModules + gapModules) + characterModules;
     if (width > maximumImagePixels) {
         setErrorString(

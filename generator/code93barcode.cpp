@@ -271,7 +271,7 @@ void appendSymbolIDs(IDs &ids, const QByteArray &bytes)
 {
     for (const char byte : bytes) {
         const uchar value = uchar(byte);
-        if (value > 0x7F)
+        if (!isAsciiByte(byte))
             continue; // no Code 93 form above ASCII
         const FullAsciiEntry &entry = fullAsciiTable[value];
         if (entry.shift != noShift)
@@ -330,6 +330,10 @@ QImage Code93Barcode::paintImage()
         setErrorString(QStringLiteral("Code 93 takes at most %1 bytes, got %2")
                                .arg(maximumDataLength())
                                .arg(bytes.size()));
+        return QImage();
+    }
+    if (std::none_of(bytes.cbegin(), bytes.cend(), isAsciiByte)) {
+        setErrorString(nothingToCarry(symbologyName(), QStringLiteral("ASCII")));
         return QImage();
     }
 

@@ -18,16 +18,15 @@ struct DmtxEncodeDeleter
 };
 using DmtxEncodePointer = std::unique_ptr<DmtxEncode, DmtxEncodeDeleter>;
 
-// The largest square symbol (144 × 144) holds 1558 data codewords, one per
-// ASCII character and two per byte from 0x80 up, so a UTF-8 text of more
-// than 1200 UTF-16 units fits only when it is mostly digits or ASCII. The
-// cap is counted before trimming and spares libdmtx the search through every
-// symbol size for texts that are too long.
-constexpr qsizetype maximumTextLength = 1200;
-
 // The largest square symbol, 144 × 144 modules, holds 1558 data codewords
 // (ISO/IEC 16022, Table 7).
 constexpr int largestSymbolCodewords = 1558;
+
+// No encodation packs more than two characters a codeword (digit pairs), so
+// a text of more than 3116 UTF-16 units fits no symbol; up to that libdmtx
+// decides. The cap is counted before trimming and spares libdmtx the search
+// through every symbol size for texts that cannot fit.
+constexpr qsizetype maximumTextLength = 2 * largestSymbolCodewords;
 
 // The symbol sizes libdmtx makes (ISO/IEC 16022, table 7), rows by columns,
 // in the order of its DmtxSymbolSize enumeration.

@@ -11,4 +11,9 @@ QByteArray toLatin1Bytes(const QVariant &data)
     return data.toByteArray();
 }
 
+QString nothingToCarry(const QString &symbology, const QString &carries)
+{
+    return QStringLiteral("%1 can carry none of the data given (it carries %2)").arg(symbology, carries);
+}
+
 } // namespace Zebrant

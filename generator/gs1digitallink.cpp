@@ -12,6 +12,7 @@ public:
     QString uri;
     Gs1ElementString elements;
     QString error;
+    bool keyInPath = false;
 };
 
 /*!
@@ -105,14 +106,18 @@ Gs1DigitalLink Gs1DigitalLink::fromElementString(const QString &elementString, c
     symbol. The primary key and its qualifiers end the path, which may begin
     with segments of the resolver's own; query parameters named by digits
     are application identifiers, others are passed over. A GTIN of 8, 12 or
-    13 digits stands for its 14-digit form. On failure (not a Digital Link,
-    or GS1 data that fail their checks) the result is not valid and
-    errorString() says why.
+    13 digits stands for its 14-digit form. The rules of
+    fromElementString() hold here too: one primary key, no identifier
+    twice, and the key's qualifiers only in the path. On failure (not a
+    Digital Link, bad percent-encoding, or GS1 data that fail their checks)
+    the result is not valid and errorString() says why;
+    isDigitalLinkAddress() tells a Digital Link whose data fail from an
+    address that is none.
 */
 Gs1DigitalLink Gs1DigitalLink::fromUri(const QString &uri)
 {
     Gs1DigitalLink link;
-    link.d->elements = Gs1ElementString::fromDigitalLink(uri);
+    link.d->elements = Gs1ElementString::fromDigitalLink(uri, &link.d->keyInPath);
     link.d->error = link.d->elements.error;
     if (link.d->error.isEmpty())
         link.d->uri = uri;
@@ -134,6 +139,18 @@ QString Gs1DigitalLink::defaultDomain()
 bool Gs1DigitalLink::isValid() const
 {
     return d->error.isEmpty() && !d->uri.isEmpty();
+}
+
+/*!
+    Whether the link was read by fromUri() from an http or https address
+    whose path holds a GS1 primary key and its value: a Digital Link, also
+    when its GS1 data fail their checks (then isValid() is false and
+    errorString() says why). False for other addresses and for links made
+    by fromElementString().
+*/
+bool Gs1DigitalLink::isDigitalLinkAddress() const
+{
+    return d->keyInPath;
 }
 
 /*!

@@ -32,6 +32,7 @@ public:
     static QString defaultDomain();
 
     bool isValid() const;
+    bool isDigitalLinkAddress() const;
     QString uri() const;
     QList<Element> elements() const;
     QString elementString() const;

@@ -330,10 +330,38 @@ QString percentEncoded(const QString &value)
     return QString::fromLatin1(QUrl::toPercentEncoding(value));
 }
 
+bool startsWithWebScheme(QStringView text)
+{
+    return text.startsWith(u"http:", Qt::CaseInsensitive) || text.startsWith(u"https:", Qt::CaseInsensitive);
+}
+
+// Where a '%' starts no %XX escape: its position from 0, or -1.
+qsizetype badPercentEncoding(QStringView text)
+{
+    const auto isHex = [](QChar c) { return c.isDigit() || (c.toLower() >= u'a' && c.toLower() <= u'f'); };
+    for (qsizetype i = text.indexOf(u'%'); i >= 0; i = text.indexOf(u'%', i + 1)) {
+        if (i + 2 >= text.size() || !isHex(text.at(i + 1)) || !isHex(text.at(i + 2)))
+            return i;
+    }
+    return -1;
+}
+
+// A "." or ".." segment, which a client resolves away before it asks.
+std::optional<QString> dotSegment(const QUrl &url)
+{
+    for (const QString &segment : url.path(QUrl::FullyDecoded).split(u'/')) {
+        if (segment == QLatin1String(".") || segment == QLatin1String(".."))
+            return segment;
+    }
+    return std::nullopt;
+}
+
 std::optional<QString> resolverBase(const QString &domain, QString *error)
 {
     QString address = domain.trimmed().isEmpty() ? defaultResolver.toString() : domain.trimmed();
-    if (!address.contains(QLatin1String("://")))
+    // "https:/example.com" is a scheme with a bad authority, not a host
+    // named https.
+    if (!address.contains(QLatin1String("://")) && !startsWithWebScheme(address))
         address.prepend(QLatin1String("https://"));
     const QUrl url(address, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
@@ -341,6 +369,14 @@ std::optional<QString> resolverBase(const QString &domain, QString *error)
         || url.host().isEmpty() || url.hasQuery() || url.hasFragment() || !url.userInfo().isEmpty()) {
         *error = QStringLiteral("'%1' is not an http or https address for a Digital Link (such as %2)")
                          .arg(domain, defaultResolver);
+        return std::nullopt;
+    }
+    if (url.port() == 0) {
+        *error = QStringLiteral("'%1' names port 0, which no resolver listens on").arg(domain);
+        return std::nullopt;
+    }
+    if (const std::optional<QString> dots = dotSegment(url)) {
+        *error = QStringLiteral("'%1' holds the path segment '%2', which clients resolve away").arg(domain, *dots);
         return std::nullopt;
     }
     QString base = url.toString(QUrl::FullyEncoded);
@@ -357,9 +393,15 @@ QString gtin14(const QString &value)
     return value;
 }
 
+struct KeyPath
+{
+    QList<Gs1Element> elements;  // the primary key, then its qualifiers
+    qsizetype start = 0;         // the key's segment; the resolver's own come before
+};
+
 // The primary key and its qualifiers from the path, which they end: the
 // first segment that starts a valid key path wins.
-std::optional<QList<Gs1Element>> pathElements(const QStringList &segments)
+std::optional<KeyPath> pathElements(const QStringList &segments)
 {
     for (qsizetype start = 0; start + 1 < segments.size(); ++start) {
         const DigitalLinkKey *key = digitalLinkKey(segments.at(start));
@@ -377,9 +419,37 @@ std::optional<QList<Gs1Element>> pathElements(const QStringList &segments)
             elements.append({segments.at(i), segments.at(i + 1)});
         }
         if (ordered)
-            return elements;
+            return KeyPath{elements, start};
     }
     return std::nullopt;
+}
+
+// The rules of a Digital Link's data, the same both ways: no AI twice and
+// exactly one primary key. The key's index, or nothing and *error says why.
+std::optional<qsizetype> primaryKeyIndex(const QList<Gs1Element> &elements, QString *error)
+{
+    std::optional<qsizetype> primary;
+    for (qsizetype i = 0; i < elements.size(); ++i) {
+        const Gs1Element &element = elements.at(i);
+        for (qsizetype j = 0; j < i; ++j) {
+            if (elements.at(j).ai == element.ai) {
+                *error = QStringLiteral("AI (%1) is given twice").arg(element.ai);
+                return std::nullopt;
+            }
+        }
+        if (!digitalLinkKey(element.ai))
+            continue;
+        if (primary) {
+            *error = QStringLiteral("a Digital Link has one primary key; (%1) and (%2) given")
+                             .arg(elements.at(*primary).ai, element.ai);
+            return std::nullopt;
+        }
+        primary = i;
+    }
+    if (!primary)
+        *error = QStringLiteral("a Digital Link needs a primary key: (01) GTIN, (00) SSCC, (401) GINC, "
+                                "(402) GSIN, (414) or (415) GLN");
+    return primary;
 }
 
 bool isAiKey(QStringView key)
@@ -432,31 +502,11 @@ QString Gs1ElementString::digitalLink(const QString &domain, QString *error) con
     const std::optional<QString> base = resolverBase(domain, error);
     if (!base)
         return QString();
-    const DigitalLinkKey *key = nullptr;
-    const Gs1Element *primary = nullptr;
-    for (qsizetype i = 0; i < elements.size(); ++i) {
-        const Gs1Element &element = elements.at(i);
-        for (qsizetype j = 0; j < i; ++j) {
-            if (elements.at(j).ai == element.ai) {
-                *error = QStringLiteral("AI (%1) is given twice").arg(element.ai);
-                return QString();
-            }
-        }
-        if (const DigitalLinkKey *found = digitalLinkKey(element.ai)) {
-            if (key) {
-                *error = QStringLiteral("a Digital Link has one primary key; (%1) and (%2) given")
-                                 .arg(primary->ai, element.ai);
-                return QString();
-            }
-            key = found;
-            primary = &element;
-        }
-    }
-    if (!key) {
-        *error = QStringLiteral("a Digital Link needs a primary key: (01) GTIN, (00) SSCC, (401) GINC, "
-                                "(402) GSIN, (414) or (415) GLN");
+    const std::optional<qsizetype> primaryIndex = primaryKeyIndex(elements, error);
+    if (!primaryIndex)
         return QString();
-    }
+    const Gs1Element *primary = &elements.at(*primaryIndex);
+    const DigitalLinkKey *key = digitalLinkKey(primary->ai);
     QString uri = *base + u'/' + primary->ai + u'/' + percentEncoded(primary->value);
     for (int q = 0; q < int(std::size(key->qualifiers)) && key->qualifiers[q]; ++q) {
         for (const Gs1Element &element : elements) {
@@ -475,28 +525,56 @@ QString Gs1ElementString::digitalLink(const QString &domain, QString *error) con
     return uri;
 }
 
-Gs1ElementString Gs1ElementString::fromDigitalLink(const QString &uri)
+Gs1ElementString Gs1ElementString::fromDigitalLink(const QString &uri, bool *keyInPath)
 {
-    const QUrl url(uri, QUrl::StrictMode);
+    if (keyInPath)
+        *keyInPath = false;
+    if (!startsWithWebScheme(uri))
+        return failed(QStringLiteral("not an http or https address"));
+    // A '%' that starts no escape is told apart from an address that is
+    // none, once the path shows whether it is a Digital Link.
+    const qsizetype badPercent = badPercentEncoding(uri);
+    const QUrl url(uri, badPercent >= 0 ? QUrl::TolerantMode : QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")) || url.host().isEmpty())
         return failed(QStringLiteral("not an http or https address"));
     QStringList segments = url.path(QUrl::FullyEncoded).split(u'/', Qt::SkipEmptyParts);
     for (QString &segment : segments)
         segment = QUrl::fromPercentEncoding(segment.toLatin1());
-    const std::optional<QList<Gs1Element>> path = pathElements(segments);
+    const std::optional<KeyPath> path = pathElements(segments);
     if (!path)
         return failed(QStringLiteral("no GS1 primary key in the path"));
+    if (keyInPath)
+        *keyInPath = true;
+    if (badPercent >= 0)
+        return failed(QStringLiteral("bad percent-encoding at character %1: '%2' is no %XX escape")
+                              .arg(badPercent + 1)
+                              .arg(uri.mid(badPercent, 3)));
+    // A key among the resolver's segments is a second primary key.
+    for (qsizetype i = 0; i + 1 < path->start; ++i) {
+        if (digitalLinkKey(segments.at(i)))
+            return failed(QStringLiteral("a Digital Link has one primary key; (%1) and (%2) given")
+                                  .arg(segments.at(i), path->elements.front().ai));
+    }
     Gs1ElementString result;
-    result.elements = *path;
+    result.elements = path->elements;
+    const DigitalLinkKey *key = digitalLinkKey(result.elements.front().ai);
     const QStringList parameters = url.query(QUrl::FullyEncoded).split(u'&', Qt::SkipEmptyParts);
     for (const QString &parameter : parameters) {
         const qsizetype equals = parameter.indexOf(u'=');
-        const QString key = parameter.left(equals);
+        const QString ai = parameter.left(equals);
         // Other parameters belong to the resolver, not to the GS1 data.
-        if (equals < 0 || !isAiKey(key))
+        if (equals < 0 || !isAiKey(ai))
             continue;
-        result.elements.append({key, QUrl::fromPercentEncoding(parameter.mid(equals + 1).toLatin1())});
+        result.elements.append({ai, QUrl::fromPercentEncoding(parameter.mid(equals + 1).toLatin1())});
+    }
+    QString error;
+    if (!primaryKeyIndex(result.elements, &error))
+        return failed(error);
+    for (qsizetype i = path->elements.size(); i < result.elements.size(); ++i) {
+        if (qualifierIndex(*key, result.elements.at(i).ai) >= 0)
+            return failed(QStringLiteral("AI (%1) qualifies the key (%2): it belongs in the path, not the query")
+                                  .arg(result.elements.at(i).ai, key->ai));
     }
     return checked(result);
 }

@@ -41,8 +41,10 @@ struct ZEBRANT_AUTOTEST_EXPORT Gs1ElementString
     // qualifiers as path segments, every other element a query parameter.
     // Empty on failure, and *error says why.
     QString digitalLink(const QString &domain, QString *error) const;
-    // The elements of a GS1 Digital Link URI, checked as parse() checks them.
-    static Gs1ElementString fromDigitalLink(const QString &uri);
+    // The elements of a GS1 Digital Link URI, checked as parse() checks them
+    // and under the rules digitalLink() keeps. *keyInPath says whether the
+    // URI's path held a primary key: a Digital Link, even when its data fail.
+    static Gs1ElementString fromDigitalLink(const QString &uri, bool *keyInPath = nullptr);
 };
 
 } // namespace Zebrant

@@ -218,7 +218,23 @@ TextBand scaled(const TextBand &band, qreal factor)
     for (TextPiece &piece : result.pieces)
         piece.x *= factor;
     result.longBarHeight *= factor;
+    result.overhangLeft *= factor;
+    result.overhangRight *= factor;
     return result;
+}
+
+// How far the ink of the pieces of text reaches past either edge of a
+// symbol `width` modules wide (each piece is centred on its advance).
+void setOverhangs(TextBand &band, qreal width)
+{
+    const QFontMetricsF reference(referenceFont());
+    const qreal scale = band.fontSize / referenceFontSize;
+    for (const TextPiece &piece : band.pieces) {
+        const qreal start = -reference.horizontalAdvance(piece.text) / 2;
+        const QRectF ink = reference.boundingRect(piece.text);
+        band.overhangLeft = std::max(band.overhangLeft, -(piece.x + (start + ink.left()) * scale));
+        band.overhangRight = std::max(band.overhangRight, piece.x + (start + ink.right()) * scale - width);
+    }
 }
 
 qreal barModules(const AbstractBarcodePrivate &barcode)
@@ -272,6 +288,7 @@ TextBand textBandFor(AbstractBarcodePrivate &barcode)
         band.height = std::max(longBarModules, band.height);
         band.longBars = retail.longBars;
         band.longBarHeight = longBarModules;
+        setOverhangs(band, barcode.moduleImage.width());
         return band;
     }
     const qreal width = barcode.moduleImage.width();
@@ -302,28 +319,37 @@ std::optional<SymbolGeometry> geometryIn(AbstractBarcodePrivate &barcode, const 
     const QSize modules = barcode.moduleImage.size();
     const bool linear = barcode.dimensions == Barcode::OneDimension;
     const TextBand band = linear && withText ? textBandFor(barcode) : TextBand();
+    // The text beside the bars takes its share of the width.
+    const qreal widthModules = modules.width() + band.overhangLeft + band.overhangRight;
     SymbolGeometry geometry;
     if (!linear) {
         geometry = geometryAt(barcode, std::min(rect.width() / modules.width(), rect.height() / modules.height()),
                               false);
     } else if (barcode.barHeight > 0) {
         const qreal heightModules = barModules(barcode) + band.height;
-        geometry = geometryAt(barcode, std::min(rect.width() / modules.width(), rect.height() / heightModules),
+        geometry = geometryAt(barcode, std::min(rect.width() / widthModules, rect.height() / heightModules),
                               withText);
     } else {
         // The bars take the height the text leaves.
-        const qreal moduleWidth = rect.width() / modules.width();
+        const qreal moduleWidth = rect.width() / widthModules;
         const qreal bars = rect.height() - band.height * moduleWidth;
         if (!(bars > 0))
             return std::nullopt;
         geometry.moduleWidth = moduleWidth;
         geometry.rowHeight = bars / modules.height();
-        geometry.symbolSize = QSizeF(rect.width(), bars);
+        geometry.symbolSize = QSizeF(modules.width() * moduleWidth, bars);
         geometry.text = scaled(band, moduleWidth);
     }
-    const QSizeF size(geometry.symbolSize.width(), geometry.symbolSize.height() + geometry.text.height);
-    geometry.origin = rect.topLeft() + QPointF((rect.width() - size.width()) / 2, (rect.height() - size.height()) / 2);
+    const QSizeF size = geometry.drawnSize();
+    geometry.origin = rect.topLeft()
+            + QPointF((rect.width() - size.width()) / 2 + geometry.text.overhangLeft,
+                      (rect.height() - size.height()) / 2);
     return geometry;
+}
+
+QSizeF SymbolGeometry::drawnSize() const
+{
+    return QSizeF(symbolSize.width() + text.overhangLeft + text.overhangRight, symbolSize.height() + text.height);
 }
 
 void paintSymbol(QPainter &painter, const AbstractBarcodePrivate &barcode, const QRectF &rect,

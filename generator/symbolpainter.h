@@ -37,6 +37,10 @@ struct TextBand
     // EAN and UPC: the bars that reach into the band, in modules, and how far.
     QList<Barcode::HumanReadableLayout::Bars> longBars;
     qreal longBarHeight = 0;
+    // How far the text reaches beyond the symbol's left and right edges: a
+    // digit printed beside the bars of a symbol with compact quiet zones.
+    qreal overhangLeft = 0;
+    qreal overhangRight = 0;
 };
 
 // Where paint() puts everything, in the painter's units.
@@ -47,6 +51,9 @@ struct SymbolGeometry
     qreal rowHeight = 0;  // of one row of the module image
     QSizeF symbolSize;    // bars (or matrix) and quiet zone, without text
     TextBand text;        // scaled to moduleWidth; empty without text
+
+    // What is drawn: the symbol, its text below and beside it.
+    QSizeF drawnSize() const;
 };
 
 // See Barcode::humanReadableLayout().

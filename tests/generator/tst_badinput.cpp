@@ -137,7 +137,7 @@ void tst_BadInput::megabyte_data()
     const QVariant bytes = megabyteOfRandomBytes();
     const Expect expected[] = {
         Expect::NoSymbol, // QR Code: beyond version 40 even at level L
-        Expect::NoSymbol, // Data Matrix: beyond the 1200 code unit limit
+        Expect::NoSymbol, // Data Matrix: beyond the 3116 code unit limit
         Expect::TooLargeForAztec, // beyond 32 full-range layers
         Expect::Symbol, // Code 39: unsupported characters dropped
         Expect::Symbol, // Code 93: full ASCII; bytes above 0x7F dropped
@@ -190,19 +190,27 @@ void tst_BadInput::contentItCannotCarry_data()
     QTest::newRow("QRCode blanks only") << int(QRCode) << QVariant(QStringLiteral("   ")) << Expect::NoSymbol;
     QTest::newRow("QRCode 2953 bytes") << int(QRCode) << QVariant(QByteArray(2953, 'x')) << Expect::Symbol;
     QTest::newRow("QRCode 2954 bytes") << int(QRCode) << QVariant(QByteArray(2954, 'x')) << Expect::NoSymbol;
-    QTest::newRow("DataMatrix 1201 characters")
-            << int(DataMatrix) << QVariant(QString(1201, u'1')) << Expect::NoSymbol;
+    QTest::newRow("DataMatrix 3116 digits") << int(DataMatrix) << QVariant(QString(3116, u'1')) << Expect::Symbol;
+    QTest::newRow("DataMatrix 3117 characters")
+            << int(DataMatrix) << QVariant(QString(3117, u'1')) << Expect::NoSymbol;
     QTest::newRow("Aztec 3075 capitals") << int(Aztec) << QVariant(QString(3075, u'A')) << Expect::Symbol;
     QTest::newRow("Aztec 3076 capitals")
             << int(Aztec) << QVariant(QString(3076, u'A')) << Expect::TooLargeForAztec;
+    // Nothing left to carry is no symbol, not start and stop alone.
     QTest::newRow("Code39 only unsupported characters")
-            << int(Code39) << QVariant(QStringLiteral("!!")) << Expect::Symbol;
+            << int(Code39) << QVariant(QStringLiteral("!!")) << Expect::NoSymbol;
     QTest::newRow("Code39 outside Latin-1") << int(Code39) << QVariant(QStringLiteral("\u4e2d\u6587"))
-                                            << Expect::Symbol;
+                                            << Expect::NoSymbol;
+    QTest::newRow("Code39 one character it carries") << int(Code39) << QVariant(QStringLiteral("!A!"))
+                                                     << Expect::Symbol;
     QTest::newRow("Code93 bytes above 0x7F") << int(Code93) << QVariant(QByteArray("\xff\x80"))
-                                             << Expect::Symbol;
+                                             << Expect::NoSymbol;
+    QTest::newRow("Code93 one ASCII byte among them") << int(Code93) << QVariant(QByteArray("\xff" "A\x80"))
+                                                      << Expect::Symbol;
     QTest::newRow("Code128 bytes above 0x7F") << int(Code128) << QVariant(QByteArray("\xff\x80"))
-                                              << Expect::Symbol;
+                                              << Expect::NoSymbol;
+    QTest::newRow("Code128 one ASCII byte among them") << int(Code128) << QVariant(QByteArray("\xff" "A\x80"))
+                                                       << Expect::Symbol;
     QTest::newRow("EAN13 letters") << int(EAN13) << QVariant(QStringLiteral("59012341234A"))
                                    << Expect::NoSymbol;
     QTest::newRow("EAN13 eleven digits") << int(EAN13) << QVariant(QStringLiteral("59012341234"))

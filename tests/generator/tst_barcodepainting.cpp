@@ -1,6 +1,8 @@
 // Barcode::paint draws module-exact rectangles onto any painter, and the bar
 // height and GS1 standard heights size linear symbols.
 
+#include "zxingreader.h"
+
 #include <Zebrant/barcode.h>
 
 #include <QtGui/QGuiApplication>
@@ -21,6 +23,8 @@ private slots:
     void standardHeights();
     void humanReadableLayout_data();
     void humanReadableLayout();
+    void textStaysInsideItsRect_data();
+    void textStaysInsideItsRect();
 };
 
 namespace {
@@ -219,6 +223,107 @@ void tst_BarcodePainting::humanReadableLayout()
         QCOMPARE(bars, longBars);
         QCOMPARE(layout.groupModules, groupModules);
     }
+}
+
+void tst_BarcodePainting::textStaysInsideItsRect_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QString>("decoded");
+    QTest::addColumn<bool>("compact");
+    QTest::addColumn<qreal>("barHeight");
+    QTest::addColumn<bool>("digitBeside");  // a digit left of the bars, beyond a compact quiet zone
+
+    const struct
+    {
+        const char *name;
+        Zebrant::BarcodeType type;
+        const char *data;
+        const char *decoded;
+        bool digitBeside;
+    } symbols[] = {
+        {"ean13", Zebrant::EAN13, "400638133393", "4006381333931", true},
+        {"upca", Zebrant::UPCA, "03600029145", "036000291452", true},
+        {"upce", Zebrant::UPCE, "0425261", "04252614", true},
+        {"ean8", Zebrant::EAN8, "9638507", "96385074", false},
+        {"code128", Zebrant::Code128, "ABC-123", "ABC-123", false},
+    };
+    for (const auto &symbol : symbols) {
+        for (const bool compact : {true, false}) {
+            for (const qreal barHeight : {0.0, 40.0}) {
+                QTest::addRow("%s, %s quiet zones, bar height %g", symbol.name, compact ? "compact" : "standard",
+                              barHeight)
+                        << int(symbol.type) << symbol.data << symbol.decoded << compact << barHeight
+                        << (symbol.digitBeside && compact);
+            }
+        }
+    }
+}
+
+// Painted into a rectangle of exactly sizeForModuleWidth(), nothing lands
+// outside it, the digits beside the bars included.
+void tst_BarcodePainting::textStaysInsideItsRect()
+{
+    QFETCH(int, type);
+    QFETCH(QString, data);
+    QFETCH(QString, decoded);
+    QFETCH(bool, compact);
+    QFETCH(qreal, barHeight);
+    QFETCH(bool, digitBeside);
+
+    Zebrant::Barcode barcode = barcodeOf(Zebrant::BarcodeType(type), data);
+    barcode.setQuietZones(compact ? Zebrant::Barcode::CompactQuietZones : Zebrant::Barcode::StandardQuietZones);
+    barcode.setBarHeight(barHeight);
+    constexpr qreal moduleWidth = 3;
+    const QSizeF size = barcode.sizeForModuleWidth(moduleWidth, Zebrant::Barcode::TextBelow);
+    QVERIFY(!size.isEmpty());
+    if (digitBeside)
+        QVERIFY2(size.width() > barcode.minimumSize().width() * moduleWidth,
+                 qPrintable(QStringLiteral("%1 wide").arg(size.width())));
+
+    constexpr int border = 40;
+    QImage page(int(std::ceil(size.width())) + 2 * border, int(std::ceil(size.height())) + 2 * border,
+                QImage::Format_ARGB32);
+    const QRgb outside = qRgb(255, 0, 0);
+    page.fill(outside);
+    const QRectF rect(QPointF(border, border), size);
+    QPainter painter(&page);
+    QVERIFY(barcode.paint(&painter, rect, Zebrant::Barcode::TextBelow));
+    painter.end();
+
+    const QRect inside = rect.toAlignedRect();
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            if (!inside.contains(x, y) && page.pixel(x, y) != outside)
+                QFAIL(qPrintable(QStringLiteral("drawn at %1,%2, outside %3,%4 %5x%6")
+                                         .arg(x).arg(y).arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height())));
+        }
+    }
+    if (digitBeside) {
+        const QImage symbol = page.copy(inside);
+        // The leading digit is drawn left of the first bar, below the bars.
+        const auto firstInk = [&symbol](int y) {
+            for (int x = 0; x < symbol.width(); ++x) {
+                if (qGray(symbol.pixel(x, y)) < 128)
+                    return x;
+            }
+            return symbol.width();
+        };
+        const int firstBar = firstInk(0);
+        int leftmost = symbol.width();
+        for (int y = 0; y < symbol.height(); ++y)
+            leftmost = std::min(leftmost, firstInk(y));
+        QVERIFY2(leftmost < firstBar, qPrintable(QStringLiteral("first bar at %1, nothing left of it").arg(firstBar)));
+    }
+    // Read on white: the page around it is no part of the symbol.
+    QImage onWhite = page;
+    for (int y = 0; y < onWhite.height(); ++y) {
+        for (int x = 0; x < onWhite.width(); ++x) {
+            if (onWhite.pixel(x, y) == outside)
+                onWhite.setPixel(x, y, qRgb(255, 255, 255));
+        }
+    }
+    QCOMPARE(ZebrantTest::readSymbol(onWhite).text, decoded);
 }
 
 QTEST_MAIN(tst_BarcodePainting)

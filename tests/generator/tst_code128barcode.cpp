@@ -102,8 +102,8 @@ void tst_Code128Barcode::symbolValues_data()
         << QByteArray("\x01" "a") << QList<int>{103, 65, 100, 65, 48} << 88;
     QTest::newRow("two control bytes favour Code A over Shift")
         << QByteArray("aB\x01\x02") << QList<int>{104, 65, 34, 101, 65, 66, 100} << 110;
-    QTest::newRow("byte above 0x7F alone gives start and check only")
-        << QByteArray("\xC4") << QList<int>{104, 1} << 55;
+    QTest::newRow("byte above 0x7F before a letter is passed over")
+        << QByteArray("\xC4" "A") << QList<int>{104, 33, 34} << 66;
     QTest::newRow("byte above 0x7F is passed over in set C")
         << QByteArray("1234\xE9X") << QList<int>{105, 12, 34, 100, 56, 91} << 99;
     QTest::newRow("NUL alone starts in set A")
@@ -315,7 +315,8 @@ void tst_Code128Barcode::traces_data()
         << enabled << QByteArray("12")
         << QStringList{"start symbol: 105 1692", "data symbol: 12 1436", "checksum: 117 1230"};
     QTest::newRow("a passed-over byte writes nothing")
-        << enabled << QByteArray("\xC4") << QStringList{"start symbol: 104 1680", "checksum: 104 1644"};
+        << enabled << QByteArray("\xC4" "A")
+        << QStringList{"start symbol: 104 1680", "data symbol: 33 1304", "checksum: 137 1112"};
     QTest::newRow("nothing at the default level") << QString() << QByteArray("a\x01") << QStringList();
     QTest::newRow("nothing with info only")
         << QStringLiteral("tov.zebrant.info=true") << QByteArray("12") << QStringList();

@@ -51,7 +51,9 @@ void tst_Code39Barcode::modules_data()
     QTest::newRow("0") << "0" << quietZone + startStop + gap + "101001101101" + gap + startStop + quietZone;
     QTest::newRow("space") << " " << quietZone + startStop + gap + "100110101101" + gap + startStop + quietZone;
     QTest::newRow("%") << "%" << quietZone + startStop + gap + "101001001001" + gap + startStop + quietZone;
-    QTest::newRow("only unsupported characters") << "!!" << quietZone + startStop + gap + startStop + quietZone;
+    QTest::newRow("unsupported characters around A") << "!A!"
+                                                     << quietZone + startStop + gap + "110101001011" + gap + startStop
+                                                        + quietZone;
 }
 
 void tst_Code39Barcode::modules()
@@ -92,7 +94,7 @@ void tst_Code39Barcode::width_data()
 
     // 10 + 12 (start) + 1 + 13 per character + 12 (stop) + 10
     QTest::newRow("A") << "A" << 58;
-    QTest::newRow("no encodable character") << "!!" << 45;
+    QTest::newRow("no encodable character: no symbol") << "!!" << 0;
     QTest::newRow("ten characters") << "0123456789" << 45 + 130;
     QTest::newRow("dropped characters do not count") << "A!B?C" << 45 + 39;
 }

@@ -86,7 +86,7 @@ void tst_Code93Barcode::symbolIDs_data()
     QTest::newRow("NUL is shift (%) U") << QByteArray("\x00", 1) << QList<int>{44, 30, 24, 28} << 75;
     QTest::newRow("$ % / + have their own characters")
         << QByteArray("$%/+") << QList<int>{39, 42, 40, 41, 27, 28} << 93;
-    QTest::newRow("byte 128 alone: checks are 0") << QByteArray("\x80") << QList<int>{0, 0} << 57;
+    QTest::newRow("byte 128 before a letter is skipped") << QByteArray("\x80" "A") << QList<int>{10, 10, 30} << 66;
     QTest::newRow("bytes above 127 are skipped")
         << QByteArray("\xFF" "A\x80\xC4") << QList<int>{10, 10, 30} << 66;
     // C weights run 1 to 20 from the right; the 21st ID from the right weighs 1 again.
@@ -128,9 +128,9 @@ void tst_Code93Barcode::moduleRows_data()
     QTest::newRow("A, then C = A and K = U")
         << QByteArray("A")
         << quietZone + startStop + letterA + letterA + letterU + startStop + terminationBar + quietZone;
-    QTest::newRow("byte 128: start, 0, 0, stop")
-        << QByteArray("\x80")
-        << quietZone + startStop + digit0 + digit0 + startStop + terminationBar + quietZone;
+    QTest::newRow("byte 128 before A: as A alone")
+        << QByteArray("\x80" "A")
+        << quietZone + startStop + letterA + letterA + letterU + startStop + terminationBar + quietZone;
 }
 
 void tst_Code93Barcode::moduleRows()

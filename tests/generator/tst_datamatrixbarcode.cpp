@@ -83,19 +83,23 @@ void tst_DataMatrixBarcode::createsTwoDimensionalGenerator()
     QCOMPARE(barcode->dimensions(), Barcode::TwoDimensions);
 }
 
-// The cap counts UTF-16 units before trimming.
+// The cap counts UTF-16 units before trimming; below it the symbol decides.
 void tst_DataMatrixBarcode::lengthLimit_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("encoded");
 
-    QTest::newRow("1200 letters are encoded") << QString(1200, u'a') << true;
-    QTest::newRow("1201 letters are refused") << QString(1201, u'a') << false;
-    QTest::newRow("1200 units with blanks around are encoded")
-            << QString(u' ' + QString(1198, u'a') + u' ') << true;
-    QTest::newRow("1201 units are refused though trimming would fit")
-            << QString(u' ' + QString(1199, u'a') + u' ') << false;
-    QTest::newRow("601 emoji are 1202 units") << QString::fromUtf8("😀").repeated(601) << false;
+    // 144 × 144 holds 1558 codewords: 3116 digits, two a codeword.
+    QTest::newRow("1500 letters are encoded") << QString(1500, u'a') << true;
+    QTest::newRow("3116 digits are encoded") << QString(3116, u'7') << true;
+    QTest::newRow("3117 digits are refused") << QString(3117, u'7') << false;
+    QTest::newRow("3116 units with blanks around are encoded")
+            << QString(u' ' + QString(3114, u'7') + u' ') << true;
+    QTest::newRow("3117 units are refused though trimming would fit")
+            << QString(u' ' + QString(3115, u'7') + u' ') << false;
+    QTest::newRow("1559 emoji are 3118 units") << QString::fromUtf8("😀").repeated(1559) << false;
+    // Under the cap, libdmtx decides: one codeword a letter does not fit.
+    QTest::newRow("3000 letters do not fit") << QString(3000, u'a') << false;
 }
 
 void tst_DataMatrixBarcode::lengthLimit()
@@ -250,7 +254,7 @@ void tst_DataMatrixBarcode::rejectedContentGivesNoImage_data()
 {
     QTest::addColumn<QVariant>("data");
 
-    QTest::newRow("over 1200 units") << QVariant(QString(1500, u'7'));
+    QTest::newRow("over 3116 units") << QVariant(QString(3200, u'7'));
     // 1000 CJK characters are 3000 UTF-8 bytes, 6000 codewords: beyond the
     // 1558 of the largest symbol although under the cap.
     QTest::newRow("under the cap but beyond the largest symbol")

@@ -103,9 +103,18 @@ void tst_ErrorString::reasonForData_data()
             << QRCode << QVariant(QStringLiteral(" \t "))
             << QStringLiteral("QR Code has nothing to encode once the surrounding white space is trimmed");
 
-    QTest::newRow("Data Matrix 1201 characters")
-            << DataMatrix << QVariant(repeated('a', 1201))
-            << QStringLiteral("Data Matrix takes at most 1200 characters, got 1201");
+    QTest::newRow("Code 39 with nothing it carries")
+            << Code39 << QVariant(QStringLiteral("!!"))
+            << QStringLiteral("Code 39 can carry none of the data given (it carries 0-9, A-Z, space and - . $ / + %)");
+    QTest::newRow("Code 93 with bytes above ASCII only")
+            << Code93 << QVariant(QByteArray("\xff\x80"))
+            << QStringLiteral("Code 93 can carry none of the data given (it carries ASCII)");
+    QTest::newRow("Code 128 with bytes above ASCII only")
+            << Code128 << QVariant(QByteArray("\xc4"))
+            << QStringLiteral("Code 128 can carry none of the data given (it carries ASCII)");
+    QTest::newRow("Data Matrix 3117 characters")
+            << DataMatrix << QVariant(repeated('7', 3117))
+            << QStringLiteral("Data Matrix takes at most 3116 characters, got 3117");
     // "é" is two UTF-8 bytes from 0x80 up, each two codewords: 390 · 4 = 1560.
     QTest::newRow("Data Matrix 1560 codewords")
             << DataMatrix << QVariant(QString(390, QChar(0xe9)))
@@ -194,7 +203,7 @@ void tst_ErrorString::hugeDataIsRefusedBeforeEncoding_data()
             << QStringLiteral("10000000 bytes do not fit the largest QR Code symbol at level L (2953 bytes at most)");
     QTest::newRow("Data Matrix text")
             << DataMatrix << plain << QVariant(repeated('a', huge))
-            << QStringLiteral("Data Matrix takes at most 1200 characters, got 10000000");
+            << QStringLiteral("Data Matrix takes at most 3116 characters, got 10000000");
     // FNC1, then 28 codewords an element: 91 (one), 26 letters and FNC1 as the separator but the last.
     QString gs1;
     for (int i = 0; i < 100'000; ++i)

@@ -23,6 +23,32 @@ QString decodedFile(const QString &path)
     return ZebrantTest::readSymbol(ZebrantTest::onWhiteMargin(QImage(path))).text;
 }
 
+// The lines joined as a spreadsheet would save them.
+QByteArray joinedLines(const QList<QByteArray> &lines, const QByteArray &lineEnd)
+{
+    QByteArray text;
+    for (const QByteArray &line : lines)
+        text += line + lineEnd;
+    return text;
+}
+
+QByteArray utf16LittleEndian(const QByteArray &utf8)
+{
+    const QString text = QString::fromUtf8(utf8);
+    QByteArray bytes("\xff\xfe");
+    for (const QChar c : text) {
+        bytes += char(c.unicode() & 0xff);
+        bytes += char(c.unicode() >> 8);
+    }
+    return bytes;
+}
+
+// What a symbol holds, read as the UTF-8 it was written in.
+QString decodedUtf8(const QString &path)
+{
+    return QString::fromUtf8(ZebrantTest::readSymbol(ZebrantTest::onWhiteMargin(QImage(path))).bytes);
+}
+
 QStringList errorLines(const ToolRun &run)
 {
     return QString::fromLocal8Bit(run.err).split(u'\n', Qt::SkipEmptyParts);
@@ -51,6 +77,10 @@ private slots:
     void everyLineGood();
     void optionsApplyToEveryEntry();
     void fromStandardInput();
+    void spreadsheetExports_data();
+    void spreadsheetExports();
+    void repeatedOptionsRefused_data();
+    void repeatedOptionsRefused();
     void notABatch_data();
     void notABatch();
     void progressForLargeBatches();
@@ -174,6 +204,113 @@ void tst_Batch::fromStandardInput()
     QCOMPARE(decodedFile(dir.filePath(QStringLiteral("in.png"))), QStringLiteral("STDIN"));
 }
 
+void tst_Batch::spreadsheetExports_data()
+{
+    QTest::addColumn<QByteArray>("batch");
+    QTest::addColumn<QStringList>("written");  // file=decoded text
+    QTest::addColumn<QString>("failure");      // the one line that fails, or empty
+
+    const QList<QByteArray> tabLines{"# shelf labels", "qr\tR\xc3\xa4um 1\tone.png", "", "qr\tTWO\ttwo.png\tscale=3",
+                                     "nope\tX\tx.png"};
+    const QList<QByteArray> csvLines{"# exported from the shelf list", "# columns: type, content, output", "",
+                                     "Type,Content,Output,scale", "qr,\"R\xc3\xa4um 1\",one.png,", "# not a row",
+                                     "qr,\"TWO\",two.png,3", "nope,X,x.png,"};
+    const QList<QByteArray> semicolonLines{"\"type\";\"content\";\"output\"", "qr;\"R\xc3\xa4um 1\";one.png",
+                                           "qr;TWO;two.png", "nope;X;x.png"};
+    const QList<QByteArray> headedTabLines{"type\tcontent\toutput", "qr\t\"R\xc3\xa4um 1\"\tone.png",
+                                           "qr\tTWO\ttwo.png", "nope\tX\tx.png"};
+    const QStringList written{"one.png=R\u00e4um 1", "two.png=TWO"};
+    const struct
+    {
+        const char *name;
+        QByteArray lineEnd;
+    } lineEnds[] = {{"LF", "\n"}, {"CRLF", "\r\n"}, {"CR", "\r"}};
+    for (const auto &[name, lineEnd] : lineEnds) {
+        const QByteArray tab = joinedLines(tabLines, lineEnd);
+        const QByteArray csv = joinedLines(csvLines, lineEnd);
+        QTest::addRow("tab %s", name) << tab << written << "batch.txt:5: unknown type 'nope'";
+        QTest::addRow("tab %s with byte-order mark", name) << "\xef\xbb\xbf" + tab << written
+                                                           << "batch.txt:5: unknown type 'nope'";
+        QTest::addRow("tab %s in UTF-16", name) << utf16LittleEndian(tab) << written
+                                                << "batch.txt:5: unknown type 'nope'";
+        QTest::addRow("csv %s", name) << csv << written << "batch.txt:8: unknown type 'nope'";
+        QTest::addRow("csv %s with byte-order mark", name) << "\xef\xbb\xbf" + csv << written
+                                                           << "batch.txt:8: unknown type 'nope'";
+        QTest::addRow("semicolons %s with byte-order mark", name)
+                << "\xef\xbb\xbf" + joinedLines(semicolonLines, lineEnd) << written << "batch.txt:4: unknown type 'nope'";
+        QTest::addRow("tab with header %s", name) << joinedLines(headedTabLines, lineEnd) << written
+                                                  << "batch.txt:4: unknown type 'nope'";
+    }
+    // A line break inside a quoted field stays as it was written; the line
+    // after it is counted all the same.
+    QTest::newRow("csv break in a field, CR") << QByteArray("type,content,output\rqr,\"A\rB\",ab.png\rnope,X,x.png\r")
+                                              << QStringList{"ab.png=A\rB"} << "batch.txt:4: unknown type 'nope'";
+    QTest::newRow("csv break in a field, CRLF")
+            << QByteArray("type,content,output\r\nqr,\"A\r\nB\",ab.png\r\nnope,X,x.png\r\n")
+            << QStringList{"ab.png=A\r\nB"} << "batch.txt:4: unknown type 'nope'";
+    // Cells past the last column used, and empty rows, as separators alone.
+    QTest::newRow("csv with empty columns and rows") << QByteArray("type,content,output,,\r\n"
+                                                                   "qr,A,a.png,,\r\n"
+                                                                   ",,,,\r\n"
+                                                                   "qr,B,b.png,,x\r\n"
+                                                                   ",,,,\r\n")
+                                                     << QStringList{"a.png=A"}
+                                                     << "batch.txt:4: column 5 holds 'x', but the header gives it no "
+                                                        "name";
+    // Where the first column is the content, a row may start with '#'.
+    QTest::newRow("csv content starting with #") << QByteArray("content,type,output\r\n#1,qr,hash.png\r\n")
+                                                 << QStringList{"hash.png=#1"} << QString();
+}
+
+void tst_Batch::spreadsheetExports()
+{
+    QFETCH(QByteArray, batch);
+    QFETCH(QStringList, written);
+    QFETCH(QString, failure);
+
+    QTemporaryDir dir;
+    const ToolRun run = runBatch(dir.path(), batch);
+    const QStringList lines = errorLines(run);
+    if (failure.isEmpty()) {
+        QCOMPARE(run.status, 0);
+        QCOMPARE(lines, QStringList());
+    } else {
+        QCOMPARE(run.status, 1);
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.first(), QLatin1String("zebrant: encode: ") + failure);
+    }
+    for (const QString &entry : written)
+        QCOMPARE(decodedUtf8(dir.filePath(entry.section(u'=', 0, 0))), entry.section(u'=', 1));
+    QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.png")}).size(), written.size());
+}
+
+void tst_Batch::repeatedOptionsRefused_data()
+{
+    QTest::addColumn<QByteArray>("batch");
+    QTest::addColumn<QString>("failure");
+
+    QTest::newRow("tab, one key twice") << QByteArray("qr\tA\ta.png\nqr\tB\tb.png\tscale=2 scale=3\n")
+                                        << "batch.txt:2: option scale is given twice";
+    QTest::newRow("tab, a name and its short form") << QByteArray("qr\tA\ta.png\nqr\tB\tb.png\tfg=red foreground=blue\n")
+                                                    << "batch.txt:2: option foreground is given twice";
+    QTest::newRow("csv, a column and its short form") << QByteArray("type,content,output,bg,background\n"
+                                                                    "qr,A,a.png,,\nqr,B,b.png,white,red\n")
+                                                      << "batch.txt:3: option background is given twice";
+}
+
+void tst_Batch::repeatedOptionsRefused()
+{
+    QFETCH(QByteArray, batch);
+    QFETCH(QString, failure);
+
+    QTemporaryDir dir;
+    const ToolRun run = runBatch(dir.path(), batch);
+    QCOMPARE(run.status, 1);
+    QCOMPARE(errorLines(run).first(), QLatin1String("zebrant: encode: ") + failure);
+    QCOMPARE(decodedFile(dir.filePath(QStringLiteral("a.png"))), QStringLiteral("A"));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("b.png"))));
+}
+
 void tst_Batch::notABatch_data()
 {
     QTest::addColumn<QByteArray>("batch");
@@ -181,11 +318,22 @@ void tst_Batch::notABatch_data()
     QTest::addColumn<QString>("message");
 
     QTest::newRow("no tabs and no header") << QByteArray("code39 A a.png\n") << QStringList()
-                                           << "batch.txt: line 1: not a batch";
+                                           << "batch.txt:1: not a batch";
     QTest::newRow("header lacks a column") << QByteArray("type,content\ncode39,A\n") << QStringList()
                                            << "must name type, content and output";
     QTest::newRow("header repeats a column") << QByteArray("type,type,output\n") << QStringList()
-                                             << "batch.txt: line 1: not a batch";
+                                             << "batch.txt:1: the column 'type' is named twice (columns 1 and 2)";
+    QTest::newRow("header repeats an option") << QByteArray("# exported\r\ntype,content,output,Scale,scale\r\n")
+                                              << QStringList()
+                                              << "batch.txt:2: the column 'scale' is named twice (columns 4 and 5)";
+    QTest::newRow("header after comments lacks a column") << QByteArray("# a\r# b\rtype,content\rqr,A\r")
+                                                          << QStringList()
+                                                          << "batch.txt:3: the CSV header must name type, content "
+                                                             "and output";
+    QTest::newRow("bad UTF-16") << utf16LittleEndian("qr\tA\ta.png\r\n") + QByteArrayLiteral("q\0r\0\t\0\0\xd8\t\0b\0")
+                                << QStringList()
+                                << "batch.txt:2: the batch is UTF-16 (it starts with its byte-order mark), but this "
+                                   "line is not UTF-16 text";
     QTest::newRow("with --type") << QByteArray("code39\tA\ta.png\n") << QStringList{"--type", "code39"}
                                  << "--batch takes the types";
     QTest::newRow("with -o") << QByteArray("code39\tA\ta.png\n") << QStringList{"-o", "x.png"}

@@ -161,6 +161,17 @@ void tst_DecodeBadInput::badFile_data()
                                         << QStringLiteral("no code found");
     QTest::newRow("PNG of 100000 x 1 pixels") << "row.png" << encoded(stripedImage(100000, 1), "PNG") << 1
                                               << QStringLiteral("no code found");
+    // Qt gives no reason of its own for a picture without pixels.
+    const QString noPixels = QStringLiteral("the picture has no pixels to read (its size comes to 0x0)");
+    QTest::newRow("SVG of a vanishing viewBox")
+            << "tiny.svg"
+            << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 1e-30 1e-30\">"
+                          "<rect width=\"1e-30\" height=\"1e-30\"/></svg>")
+            << 2 << noPixels;
+    QTest::newRow("SVG of no width") << "flat.svg"
+                                     << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"0\" "
+                                                   "height=\"10\"></svg>")
+                                     << 2 << noPixels;
 }
 
 void tst_DecodeBadInput::badFile()

@@ -170,6 +170,10 @@ private slots:
     void itf14VectorMatchesItsImage();
     void moduleNoteSaysWhatToAsk_data();
     void moduleNoteSaysWhatToAsk();
+    void pixelPageKeptWithHeight_data();
+    void pixelPageKeptWithHeight();
+    void lowestBarsReadBack_data();
+    void lowestBarsReadBack();
     void refusals_data();
     void refusals();
 
@@ -397,6 +401,83 @@ void tst_LabelSizes::moduleNoteSaysWhatToAsk()
     QVERIFY2(!retried.err.contains("pixels at"), retried.err.constData());
 }
 
+void tst_LabelSizes::pixelPageKeptWithHeight_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QSizeF>("pixels");  // the page, in CSS pixels for vector files
+
+    for (const char *format : {"png", "svg", "pdf"}) {
+        QTest::addRow("%s, bar height", format) << QString::fromLatin1(format)
+                                                << QStringList{"--height", "10", "--size", "300x100"} << QSizeF(300, 100);
+        QTest::addRow("%s, bar height and text", format)
+                << QString::fromLatin1(format) << QStringList{"--height", "20", "--text-below", "--size", "320x120"}
+                << QSizeF(320, 120);
+    }
+}
+
+// The size is the page and the bars keep the height asked, centred on it.
+void tst_LabelSizes::pixelPageKeptWithHeight()
+{
+    QFETCH(QString, format);
+    QFETCH(QStringList, options);
+    QFETCH(QSizeF, pixels);
+
+    const QString path = m_dir.filePath(QStringLiteral("page-%1.%2").arg(QTest::currentDataTag()).arg(format))
+                                 .replace(u' ', u'-').replace(u',', u'-');
+    const ToolRun run = ZebrantTest::runZebrant(QStringList{"encode", "-t", "code128", "-o", path} + options
+                                                + QStringList{"LABEL-42"});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.err, QByteArray());
+    if (format == QLatin1String("png")) {
+        const QImage image(path);
+        QCOMPARE(QSizeF(image.size()), pixels);
+        const auto rowIsBlank = [&image](int y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (qGray(image.pixel(x, y)) < 128)
+                    return false;
+            }
+            return true;
+        };
+        QVERIFY(rowIsBlank(0));
+        QVERIFY(rowIsBlank(image.height() - 1));
+        QVERIFY(!rowIsBlank(image.height() / 2 - 2));
+    } else {
+        const Measured measured = format == QLatin1String("svg") ? measureSvg(path) : measurePdf(path);
+        QVERIFY2(measured.error.isEmpty(), qPrintable(measured.error));
+        const QSizeF expected = pixels * millimetresPerInch / 96;
+        QVERIFY2(std::abs(measured.millimetres.width() - expected.width()) < exactly
+                         && std::abs(measured.millimetres.height() - expected.height()) < exactly,
+                 qPrintable(QStringLiteral("%1x%2 mm").arg(measured.millimetres.width()).arg(measured.millimetres.height())));
+    }
+    QCOMPARE(decoded(path), QStringLiteral("LABEL-42"));
+}
+
+void tst_LabelSizes::lowestBarsReadBack_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("file");
+
+    QTest::newRow("png") << QStringList{"-t", "code128", "--height", "2", "LABEL-42"} << "low.png";
+    QTest::newRow("svg") << QStringList{"-t", "code128", "--height", "2", "LABEL-42"} << "low.svg";
+    QTest::newRow("ean13 png") << QStringList{"-t", "ean13", "--size", "200x2", "400638133393"} << "low-ean.png";
+    QTest::newRow("millimetres") << QStringList{"-t", "code128", "--dpi", "300", "--height", "0.17mm", "LABEL-42"}
+                                 << "low-mm.png";
+}
+
+// The lowest bars the tool writes are still found.
+void tst_LabelSizes::lowestBarsReadBack()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, file);
+
+    const QString path = m_dir.filePath(file);
+    const ToolRun run = ZebrantTest::runZebrant(QStringList{"encode", "-o", path} + options);
+    QCOMPARE(run.status, 0);
+    QCOMPARE(decoded(path), options.contains(QStringLiteral("ean13")) ? QStringLiteral("4006381333931")
+                                                                     : QStringLiteral("LABEL-42"));
+}
+
 void tst_LabelSizes::refusals_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -426,6 +507,53 @@ void tst_LabelSizes::refusals_data()
                                              << 2 << "--height in millimetres needs --dpi";
     QTest::newRow("not a height") << QStringList{"-t", "code39", "--height", "tall", "-o", "c.svg", "A"} << 2
                                   << "cannot parse height 'tall'";
+    // Sizes are answered in the unit they were given in, with the symbol
+    // as it would be drawn.
+    QTest::newRow("page lower than the bars") << QStringList{"-t", "code128", "--height", "200", "--size", "300x100",
+                                                             "-o", "c.png", "LABEL-42"}
+                                              << 1 << "encode: size 300x100 is smaller than the symbol (286x200)\n";
+    QTest::newRow("vector page lower than the bars")
+            << QStringList{"-t", "code128", "--height", "200", "--size", "300x100", "-o", "c.pdf", "LABEL-42"} << 1
+            << "encode: size 300x100 is smaller than the symbol (286x200)\n";
+    QTest::newRow("page narrower than the symbol")
+            << QStringList{"-t", "code128", "--size", "100x100", "-o", "c.png", "LABEL-42"} << 1
+            << "encode: size 100x100 is smaller than the symbol (143x2)\n";
+    QTest::newRow("page narrower than the symbol, with bar height")
+            << QStringList{"-t", "code128", "--height", "10", "--size", "100x100", "-o", "c.svg", "LABEL-42"} << 1
+            << "encode: size 100x100 is smaller than the symbol (143x10)\n";
+    QTest::newRow("page lower than the text") << QStringList{"-t", "code128", "--text-below", "--size", "300x20",
+                                                             "-o", "c.svg", "LABEL-42"}
+                                              << 1 << "size 300x20 is smaller than the symbol and its text (286x23)";
+    QTest::newRow("one pixel of page") << QStringList{"-t", "code128", "--size", "300x1", "-o", "c.svg", "LABEL-42"}
+                                       << 1 << "encode: size 300x1 is smaller than the symbol (286x2)\n";
+    QTest::newRow("one pixel of image") << QStringList{"-t", "code128", "--size", "300x1", "-o", "c.png", "LABEL-42"}
+                                        << 1 << "encode: size 300x1 is smaller than the symbol (286x2)\n";
+    QTest::newRow("millimetres too small") << QStringList{"-t", "code128", "--size", "0.001x0.001mm", "-o", "c.svg",
+                                                          "LABEL-42"}
+                                           << 1 << "encode: size 0.001x0.001mm is smaller than the symbol (1.43x0.02mm)\n";
+    QTest::newRow("bars lower than two modules")
+            << QStringList{"-t", "code128", "--module-size", "0.33", "--height", "0.5mm", "-o", "c.svg", "LABEL-42"}
+            << 1 << "encode: --height 0.5mm gives bars too low to be read back (0.66 mm at least)\n";
+    QTest::newRow("a page lower than two modules")
+            << QStringList{"-t", "code128", "--size", "30x0.1mm", "-o", "c.pdf", "LABEL-42"} << 1
+            << "encode: size 30x0.1mm is smaller than the symbol (30x0.42mm)\n";
+    QTest::newRow("millimetres too small for an image")
+            << QStringList{"-t", "code128", "--dpi", "300", "--size", "0.001x0.001mm", "-o", "c.png", "LABEL-42"} << 1
+            << "encode: size 0.001x0.001mm is smaller than the symbol (12.11x0.17mm)\n";
+    QTest::newRow("one-pixel bars") << QStringList{"-t", "code128", "--height", "1", "-o", "c.png", "LABEL-42"} << 1
+                                    << "encode: --height 1 gives bars too low to be read back (2 pixels at least)\n";
+    QTest::newRow("a hair of bars") << QStringList{"-t", "code128", "--height", "0.0001", "-o", "c.svg", "LABEL-42"}
+                                    << 1
+                                    << "encode: --height 0.0001 gives bars too low to be read back (2 pixels at least)\n";
+    QTest::newRow("bars lower than a pixel at the resolution")
+            << QStringList{"-t", "code128", "--dpi", "300", "--height", "0.1mm", "-o", "c.png", "LABEL-42"} << 1
+            << "encode: --height 0.1mm gives bars too low to be read back (0.17 mm at least)\n";
+    QTest::newRow("bars too high to read back")
+            << QStringList{"-t", "code128", "--height", "65536", "-o", "c.svg", "LABEL-42"} << 1
+            << "encode: --height 65536 gives bars too high to be read back (8192 pixels at most)\n";
+    QTest::newRow("a page too high to read back")
+            << QStringList{"-t", "code128", "--size", "300x100000", "-o", "c.pdf", "LABEL-42"} << 1
+            << "encode: size 300x100000 gives bars too high to be read back (8192 pixels at most)\n";
     QTest::newRow("module wider than the page")
             << QStringList{"-t", "code128", "--module-size", "1", "--size", "20x20mm", "-o", "c.svg", "ABC"} << 1
             << "is smaller than the symbol";

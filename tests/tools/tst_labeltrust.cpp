@@ -70,6 +70,8 @@ private slots:
     void digitalLinkRoundTrip();
     void digitalLinkRefusals_data();
     void digitalLinkRefusals();
+    void brokenDigitalLinkReported_data();
+    void brokenDigitalLinkReported();
     void messageEnvelopeIsText();
     void refusedOptions_data();
     void refusedOptions();
@@ -179,6 +181,15 @@ void tst_LabelTrust::digitalLinkRefusals_data()
                                 << 2 << "give either --gs1 or --digital-link, not both";
     QTest::newRow("--resolver alone") << QStringList{"-t", "qr", "--resolver", "example.com", "x"} << 2
                                       << "--resolver is the domain of --digital-link";
+    QTest::newRow("a resolver with one slash") << QStringList{"-t", "qr", "--digital-link", "--resolver",
+                                                              "https:/example.com", "(01)09506000134352"}
+                                               << 1 << "'https:/example.com' is not an http or https address";
+    QTest::newRow("a resolver on port 0") << QStringList{"-t", "qr", "--digital-link", "--resolver",
+                                                         "https://example.com:0", "(01)09506000134352"}
+                                          << 1 << "'https://example.com:0' names port 0";
+    QTest::newRow("a resolver with dot segments") << QStringList{"-t", "qr", "--digital-link", "--resolver",
+                                                                 "https://example.com/dl/..", "(01)09506000134352"}
+                                                  << 1 << "holds the path segment '..'";
 }
 
 void tst_LabelTrust::digitalLinkRefusals()
@@ -192,6 +203,51 @@ void tst_LabelTrust::digitalLinkRefusals()
     QCOMPARE(run.status, status);
     QVERIFY2(QString::fromUtf8(run.err).contains(message), run.err.constData());
     QVERIFY(!QFileInfo::exists(dir.filePath("x.png")));
+}
+
+void tst_LabelTrust::brokenDigitalLinkReported_data()
+{
+    QTest::addColumn<QString>("uri");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("two lots") << "https://id.gs1.org/01/09506000134352?10=A&10=B" << "AI (10) is given twice";
+    QTest::newRow("two expiry dates") << "https://id.gs1.org/01/09506000134352/10/A?17=271231&17=281231"
+                                      << "AI (17) is given twice";
+    QTest::newRow("a second primary key") << "https://id.gs1.org/01/09506000134352?00=106141411234567897"
+                                          << "a Digital Link has one primary key; (01) and (00) given";
+    QTest::newRow("a serial number in the query") << "https://id.gs1.org/01/09506000134352?21=S1"
+                                                  << "AI (21) qualifies the key (01): it belongs in the path, not "
+                                                     "the query";
+    QTest::newRow("an unknown AI") << "https://id.gs1.org/01/09506000134352?7777=1" << "AI (7777) is not supported";
+    QTest::newRow("bad percent-encoding") << "https://id.gs1.org/01/09506000134352/10/A%G1"
+                                          << "bad percent-encoding at character 42: '%G1' is no %XX escape";
+}
+
+// A code whose content is a Digital Link address that breaks the rules is
+// read as the address it is, and what is wrong with it said.
+void tst_LabelTrust::brokenDigitalLinkReported()
+{
+    QFETCH(QString, uri);
+    QFETCH(QString, error);
+
+    QTemporaryDir dir;
+    const QString output = dir.filePath(QStringLiteral("broken.png"));
+    const ToolRun encoded = runZebrant({"encode", "-t", "qr", "-o", output, uri});
+    QVERIFY2(encoded.status == 0, encoded.err.constData());
+
+    const ToolRun text = runZebrant({"decode", output});
+    QCOMPARE(text.status, 0);
+    const QList<QByteArray> fields = text.out.trimmed().split('\t');
+    QCOMPARE(fields.size(), 4);
+    QCOMPARE(QString::fromUtf8(fields.at(2)), uri);
+    QCOMPARE(QString::fromUtf8(text.err),
+             QStringLiteral("zebrant: %1: warning: not a valid GS1 Digital Link: %2\n").arg(output, error));
+
+    const ToolRun json = runZebrant({"decode", "--json", output});
+    QCOMPARE(json.status, 0);
+    const QJsonObject link = firstBarcode(json.out).value(QStringLiteral("gs1DigitalLink")).toObject();
+    QCOMPARE(link.value(QStringLiteral("error")).toString(), error);
+    QVERIFY(!link.contains(QStringLiteral("elements")));
 }
 
 // [)> RS 06 GS ... RS EOT: text with its controls escaped, the bytes as they

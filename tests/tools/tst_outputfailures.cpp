@@ -380,12 +380,19 @@ void tst_OutputFailures::vectorSizes_data()
                                                    << "larger than PDF allows";
     QTest::newRow("the largest PDF page") << QStringList{"--size", "5080x5080mm"} << "p.pdf" << 0 << QString();
     QTest::newRow("just beyond it") << QStringList{"--size", "5081x5081mm"} << "p.pdf" << 1 << "larger than PDF allows";
+    // The page is said as it is, not rounded to the limit it passes.
+    QTest::newRow("half a millimetre beyond it") << QStringList{"--size", "5080.5x20mm"} << "p.pdf" << 1
+                                                 << "a PDF page of 5080.5 mm is larger than PDF allows (5080 mm, "
+                                                    "200 inches, at most)";
+    QTest::newRow("the largest PDF page, one side") << QStringList{"--size", "5080x20mm"} << "p.pdf" << 0 << QString();
     QTest::newRow("vanishing modules in SVG") << QStringList{"--module-size", "1e-300"} << "t.svg" << 1
                                               << "would vanish";
     QTest::newRow("vanishing modules in PDF") << QStringList{"--module-size", "0.009"} << "t.pdf" << 1
                                               << "would vanish";
     QTest::newRow("the smallest module") << QStringList{"--module-size", "0.01"} << "t.svg" << 0 << QString();
-    QTest::newRow("a tiny size in millimetres") << QStringList{"--size", "0.1x0.1mm"} << "t.svg" << 1 << "would vanish";
+    // A page too small for modules that can be seen is a size too small.
+    QTest::newRow("a tiny size in millimetres") << QStringList{"--size", "0.1x0.1mm"} << "t.svg" << 1
+                                                << "size 0.1x0.1mm is smaller than the symbol (0.29x0.29mm)";
     QTest::newRow("an SVG beyond float precision") << QStringList{"--size", "20000000x20000000mm"} << "t.svg" << 1
                                                    << "larger than renderers can place exactly";
 }

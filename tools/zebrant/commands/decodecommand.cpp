@@ -330,6 +330,14 @@ QString readFailure(const QImageReader &reader)
         return QStringLiteral("not an image in a supported format");
     case QImageReader::InvalidDataError:
         return QStringLiteral("damaged image data (%1)").arg(reader.errorString());
+    case QImageReader::UnknownError:
+        // Qt names no reason when a picture has no pixels to give: an SVG
+        // whose size or viewBox vanishes, say.
+        if (reader.size().isEmpty())
+            return QStringLiteral("the picture has no pixels to read (its size comes to %1x%2)")
+                    .arg(reader.size().width())
+                    .arg(reader.size().height());
+        return QStringLiteral("the picture could not be read");
     default:
         return reader.errorString();
     }
@@ -438,6 +446,8 @@ void report(const DecodeOutcome &outcome, const DecodeOptions &options)
         fail(UsageError, QStringLiteral("%1: %2").arg(outcome.file, outcome.error));
     else if (outcome.status == DataError)
         fail(DataError, QStringLiteral("%1: no code found").arg(outcome.file));
+    for (const QString &problem : digitalLinkProblems(outcome))
+        warn(outcome.file, problem);
     if (options.json) {
         writeStandardOutput(jsonLine(outcome));
     } else if (options.raw) {

@@ -360,11 +360,28 @@ const Option<EncodeSettings> *rowOption(const QString &key)
     return nullptr;
 }
 
+// An option a row gives twice (also as fg and foreground), where the last
+// would silently win.
+std::optional<QString> repeatedOption(const std::vector<std::pair<QString, QString>> &settings)
+{
+    for (auto setting = settings.begin(); setting != settings.end(); ++setting) {
+        const Option<EncodeSettings> *option = rowOption(setting->first);
+        const auto same = [option](const auto &other) { return rowOption(other.first) == option; };
+        if (option && std::any_of(settings.begin(), setting, same))
+            return setting->first;
+    }
+    return std::nullopt;
+}
+
 // Every row starts from the command line's options; its own come on top.
 // A bad value makes the row fail, not the batch.
 void resolveRowOptions(Batch &batch, const EncodeSettings &defaults)
 {
     for (BatchEntry &entry : batch.entries) {
+        if (const std::optional<QString> repeated = repeatedOption(entry.settings); repeated && entry.error.isEmpty()) {
+            entry.error = QStringLiteral("option %1 is given twice").arg(*repeated);
+            continue;
+        }
         EncodeSettings row = defaults;
         row.drawing.ignoreInapplicable = true;
         // A row's size replaces the command line's, in whichever form that came.

@@ -48,9 +48,9 @@ std::optional<QString> contentAsText(const Zebrant::ScanResult &result)
     return QString::fromLatin1(bytes);
 }
 
-// A GS1 Digital Link: a URI whose path holds a GS1 primary key and whose GS1
-// data pass their checks.
-std::optional<Zebrant::Gs1DigitalLink> digitalLinkOf(const Zebrant::ScanResult &result)
+// A GS1 Digital Link: a URI whose path holds a GS1 primary key, whether or
+// not its GS1 data pass their checks.
+std::optional<Zebrant::Gs1DigitalLink> digitalLinkAddressOf(const Zebrant::ScanResult &result)
 {
     if (!result.hasText())
         return std::nullopt;
@@ -59,7 +59,16 @@ std::optional<Zebrant::Gs1DigitalLink> digitalLinkOf(const Zebrant::ScanResult &
         && !text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
         return std::nullopt;
     Zebrant::Gs1DigitalLink link = Zebrant::Gs1DigitalLink::fromUri(text);
-    if (!link.isValid())
+    if (!link.isDigitalLinkAddress())
+        return std::nullopt;
+    return link;
+}
+
+// A GS1 Digital Link whose GS1 data pass their checks.
+std::optional<Zebrant::Gs1DigitalLink> digitalLinkOf(const Zebrant::ScanResult &result)
+{
+    std::optional<Zebrant::Gs1DigitalLink> link = digitalLinkAddressOf(result);
+    if (!link || !link->isValid())
         return std::nullopt;
     return link;
 }
@@ -127,8 +136,11 @@ QJsonObject barcodeObject(const DecodeOutcome &outcome, const Zebrant::ScanResul
         if (const std::optional<QJsonObject> card = meCardContactJson(result.text()))
             object.insert(QStringLiteral("mecard"), *card);
     }
-    if (const std::optional<Zebrant::Gs1DigitalLink> link = digitalLinkOf(result))
-        object.insert(QStringLiteral("gs1DigitalLink"), digitalLinkJson(*link));
+    if (const std::optional<Zebrant::Gs1DigitalLink> link = digitalLinkAddressOf(result)) {
+        object.insert(QStringLiteral("gs1DigitalLink"),
+                      link->isValid() ? digitalLinkJson(*link)
+                                      : QJsonObject{{QStringLiteral("error"), link->errorString()}});
+    }
     return object;
 }
 
@@ -144,6 +156,17 @@ QStringList textLines(const DecodeOutcome &outcome)
     for (const Zebrant::ScanResult &result : outcome.results)
         lines << textLine(outcome, result);
     return lines;
+}
+
+QStringList digitalLinkProblems(const DecodeOutcome &outcome)
+{
+    QStringList problems;
+    for (const Zebrant::ScanResult &result : outcome.results) {
+        const std::optional<Zebrant::Gs1DigitalLink> link = digitalLinkAddressOf(result);
+        if (link && !link->isValid())
+            problems << QStringLiteral("not a valid GS1 Digital Link: %1").arg(link->errorString());
+    }
+    return problems;
 }
 
 QByteArray rawLines(const DecodeOutcome &outcome)

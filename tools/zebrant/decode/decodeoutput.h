@@ -35,6 +35,12 @@ struct DecodeOutcome
 // Digital Link adds a fifth field, its GS1 data in brackets.
 QStringList textLines(const DecodeOutcome &outcome);
 
+// Why the codes whose content is a GS1 Digital Link address (an http or
+// https URI with a GS1 primary key in its path) do not count as one: their
+// GS1 data fail a check, or break a rule of the links (one primary key, no
+// identifier twice, qualifiers in the path). One message per such code.
+QStringList digitalLinkProblems(const DecodeOutcome &outcome);
+
 // The contents alone, one per line and as they are (binary content as its
 // bytes); nothing for a file without a code.
 QByteArray rawLines(const DecodeOutcome &outcome);
@@ -43,7 +49,8 @@ QByteArray rawLines(const DecodeOutcome &outcome);
 // the file could not be read. Each barcode has "format", "text" or "bytes"
 // (base64), "position" (four corners), "rect", "symbologyIdentifier",
 // "mirrored", "mecard" for a contact card and "gs1DigitalLink" ("elements",
-// each "ai" and "value", and "elementString") for a GS1 Digital Link. GS1
+// each "ai" and "value", and "elementString") for a GS1 Digital Link, or
+// ("error") for one whose data do not count. GS1
 // element strings and message envelopes are "text", with their control
 // characters (\u001d) as the symbol holds them.
 QByteArray jsonLine(const DecodeOutcome &outcome);

@@ -33,47 +33,76 @@ struct CsvRecord
     bool unterminated = false;
 };
 
-// RFC 4180 records: quoted fields may hold commas, doubled quotes and line
-// breaks, so a record can span several lines; it is known by its first.
-std::vector<CsvRecord> csvRecords(const QString &text)
+// The length of the line break at pos: CR LF, LF or a lone CR (what
+// spreadsheets on the Mac still write), 0 when there is none.
+int lineBreakAt(const QString &text, qsizetype pos)
 {
-    std::vector<CsvRecord> records;
-    int line = 1;
-    qsizetype pos = 0;
-    const qsizetype length = text.size();
-    while (pos < length) {
+    if (pos >= text.size())
+        return 0;
+    if (text.at(pos) == u'\n')
+        return 1;
+    if (text.at(pos) != u'\r')
+        return 0;
+    return pos + 1 < text.size() && text.at(pos + 1) == u'\n' ? 2 : 1;
+}
+
+// RFC 4180 records, with the separator a spreadsheet chose: quoted fields
+// may hold separators, doubled quotes and line breaks, so a record can span
+// several lines; it is known by its first.
+class CsvReader
+{
+public:
+    CsvReader(const QString &text, QChar separator) : m_text(text), m_separator(separator) { }
+
+    bool atEnd() const { return m_pos >= m_text.size(); }
+    int line() const { return m_line; }
+    bool atComment() const { return !atEnd() && m_text.at(m_pos) == u'#'; }
+
+    void skipLine()
+    {
+        while (!atEnd() && !lineBreakAt(m_text, m_pos))
+            ++m_pos;
+        m_pos += lineBreakAt(m_text, m_pos);
+        ++m_line;
+    }
+
+    CsvRecord next()
+    {
         CsvRecord record;
-        record.line = line;
+        record.line = m_line;
         QString field;
         bool inQuotes = false;
         bool atFieldStart = true;
-        while (pos < length) {
-            const QChar c = text.at(pos);
+        while (!atEnd()) {
+            const QChar c = m_text.at(m_pos);
+            const int lineBreak = lineBreakAt(m_text, m_pos);
             if (inQuotes) {
-                if (c == u'"' && pos + 1 < length && text.at(pos + 1) == u'"') {
+                if (c == u'"' && m_pos + 1 < m_text.size() && m_text.at(m_pos + 1) == u'"') {
                     field += u'"';
-                    pos += 2;
+                    m_pos += 2;
                     continue;
                 }
-                if (c == u'"')
+                if (c == u'"') {
                     inQuotes = false;
-                else
-                    field += c;
-                if (c == u'\n')
-                    ++line;
-                ++pos;
+                    ++m_pos;
+                    continue;
+                }
+                // A break inside a field is kept as it was written.
+                field += m_text.mid(m_pos, std::max(1, lineBreak));
+                m_pos += std::max(1, lineBreak);
+                m_line += lineBreak ? 1 : 0;
                 continue;
             }
-            if (c == u'\n' || (c == u'\r' && pos + 1 < length && text.at(pos + 1) == u'\n')) {
-                pos += c == u'\r' ? 2 : 1;
-                ++line;
+            if (lineBreak) {
+                m_pos += lineBreak;
+                ++m_line;
                 break;
             }
-            ++pos;
+            ++m_pos;
             if (c == u'"' && atFieldStart) {
                 inQuotes = true;
                 atFieldStart = false;
-            } else if (c == u',') {
+            } else if (c == m_separator) {
                 record.fields << field;
                 field.clear();
                 atFieldStart = true;
@@ -84,11 +113,21 @@ std::vector<CsvRecord> csvRecords(const QString &text)
         }
         record.unterminated = inQuotes;
         record.fields << field;
-        const bool blank = record.fields.size() == 1 && record.fields.first().trimmed().isEmpty();
-        if (!blank)
-            records.push_back(record);
+        return record;
     }
-    return records;
+
+private:
+    const QString &m_text;
+    QChar m_separator;
+    qsizetype m_pos = 0;
+    int m_line = 1;
+};
+
+// Spreadsheets write an empty row as separators alone (",,,").
+bool isBlank(const CsvRecord &record)
+{
+    return std::all_of(record.fields.cbegin(), record.fields.cend(),
+                       [](const QString &field) { return field.trimmed().isEmpty(); });
 }
 
 QString knownOptions(const QStringList &optionNames)
@@ -135,60 +174,129 @@ BatchEntry malformed(int line, const QString &error)
     return entry;
 }
 
-Batch parseCsv(const QString &text, const QStringList &optionNames)
+// The header's cells as names: trimmed, in lower case, without the quotes
+// a spreadsheet may put around them.
+QStringList headerNames(const QStringList &fields)
+{
+    QStringList names;
+    for (const QString &field : fields) {
+        QString name = field.trimmed().toLower();
+        if (name.size() >= 2 && name.startsWith(u'"') && name.endsWith(u'"'))
+            name = name.mid(1, name.size() - 2).trimmed();
+        names << name;
+    }
+    return names;
+}
+
+const QStringList &requiredColumns()
+{
+    static const QStringList names{QStringLiteral("type"), QStringLiteral("content"), QStringLiteral("output")};
+    return names;
+}
+
+bool namesRequiredColumns(const QStringList &names)
+{
+    return std::all_of(requiredColumns().cbegin(), requiredColumns().cend(),
+                       [&names](const QString &name) { return names.contains(name); });
+}
+
+Batch refusal(int line, const QString &error)
 {
     Batch batch;
-    const std::vector<CsvRecord> records = csvRecords(text);
-    if (records.empty())
+    batch.error = error;
+    batch.errorLine = line;
+    return batch;
+}
+
+// The first record that is neither blank nor a comment: the header.
+std::optional<CsvRecord> headerRecord(CsvReader &reader)
+{
+    while (!reader.atEnd()) {
+        if (reader.atComment()) {
+            reader.skipLine();
+            continue;
+        }
+        CsvRecord record = reader.next();
+        if (!isBlank(record))
+            return record;
+    }
+    return std::nullopt;
+}
+
+Batch parseCsv(const QString &text, QChar separator, const QStringList &optionNames)
+{
+    Batch batch;
+    CsvReader reader(text, separator);
+    const std::optional<CsvRecord> headerLine = headerRecord(reader);
+    if (!headerLine)
         return batch;
 
-    const QStringList names{QStringLiteral("type"), QStringLiteral("content"), QStringLiteral("output")};
-    const QStringList header = records.front().fields;
+    const QStringList &names = requiredColumns();
+    const QStringList header = headerNames(headerLine->fields);
+    const int line = headerLine->line;
     QList<qsizetype> columns(names.size(), -1);
     std::vector<std::pair<qsizetype, QString>> optionColumns;
     // A header that names the three columns is a batch; a column beside
     // them that is no option is a typo, which would otherwise be lost.
-    const bool namesEveryColumn = std::all_of(names.cbegin(), names.cend(), [&header](const QString &name) {
-        return std::any_of(header.cbegin(), header.cend(),
-                           [&name](const QString &field) { return field.trimmed().toLower() == name; });
-    });
+    const bool namesEveryColumn = namesRequiredColumns(header);
+    std::vector<qsizetype> unnamedColumns;
     for (qsizetype i = 0; i < header.size(); ++i) {
-        const QString name = header.at(i).trimmed().toLower();
+        const QString &name = header.at(i);
+        // Spreadsheets carry empty columns past the last one used.
+        if (name.isEmpty() && namesEveryColumn) {
+            unnamedColumns.push_back(i);
+            continue;
+        }
+        const qsizetype earlier = header.indexOf(name);
+        if (earlier < i && (names.contains(name) || optionNames.contains(name)))
+            return refusal(line, QStringLiteral("the column '%1' is named twice (columns %2 and %3)")
+                                         .arg(name).arg(earlier + 1).arg(i + 1));
         const qsizetype column = names.indexOf(name);
         if (column < 0 && optionNames.contains(name)) {
             optionColumns.emplace_back(i, name);
             continue;
         }
-        if (column < 0 && namesEveryColumn) {
-            batch.error = QStringLiteral("unknown column '%1' (%2)").arg(header.at(i).trimmed(), knownOptions(optionNames));
-            batch.errorLine = records.front().line;
-            return batch;
-        }
-        if (column < 0 || columns.at(column) >= 0) {
-            batch.error = QStringLiteral("line %1: not a batch: %2, or a CSV header naming type, content "
-                                         "and output")
-                                  .arg(records.front().line).arg(tabLineForm);
-            return batch;
-        }
+        if (column < 0 && namesEveryColumn)
+            return refusal(line, QStringLiteral("unknown column '%1' (%2)")
+                                         .arg(headerLine->fields.at(i).trimmed(), knownOptions(optionNames)));
+        if (column < 0)
+            return refusal(line, QStringLiteral("not a batch: %1, or a CSV header naming type, content and output")
+                                         .arg(tabLineForm));
         columns[column] = i;
     }
-    if (columns.contains(-1)) {
-        batch.error = QStringLiteral("line %1: the CSV header must name type, content and output")
-                              .arg(records.front().line);
-        return batch;
-    }
+    if (columns.contains(-1))
+        return refusal(line, QStringLiteral("the CSV header must name type, content and output"));
 
-    for (auto record = records.begin() + 1; record != records.end(); ++record) {
-        if (record->unterminated) {
-            batch.entries.push_back(malformed(record->line, QStringLiteral("unterminated quoted field")));
-        } else if (record->fields.size() != header.size()) {
-            batch.entries.push_back(malformed(record->line, QStringLiteral("expected %1 fields, found %2")
-                                                                    .arg(header.size()).arg(record->fields.size())));
+    // No type starts with '#', so under a header that begins with the type
+    // such a line is a comment; elsewhere it may be a content or a name.
+    const bool commentsAfterHeader = columns.at(0) == 0;
+    while (!reader.atEnd()) {
+        if (commentsAfterHeader && reader.atComment()) {
+            reader.skipLine();
+            continue;
+        }
+        const CsvRecord record = reader.next();
+        if (isBlank(record))
+            continue;
+        if (record.unterminated) {
+            batch.entries.push_back(malformed(record.line, QStringLiteral("unterminated quoted field")));
+        } else if (record.fields.size() != header.size()) {
+            batch.entries.push_back(malformed(record.line, QStringLiteral("expected %1 fields, found %2")
+                                                                   .arg(header.size()).arg(record.fields.size())));
+        } else if (const auto unnamed = std::find_if(unnamedColumns.cbegin(), unnamedColumns.cend(),
+                                                     [&record](qsizetype column) {
+                                                         return !record.fields.at(column).trimmed().isEmpty();
+                                                     });
+                   unnamed != unnamedColumns.cend()) {
+            batch.entries.push_back(malformed(record.line, QStringLiteral("column %1 holds '%2', but the header "
+                                                                          "gives it no name")
+                                                                   .arg(*unnamed + 1)
+                                                                   .arg(record.fields.at(*unnamed).trimmed())));
         } else {
-            BatchEntry row = entry(record->line, record->fields.at(columns.at(0)), record->fields.at(columns.at(1)),
-                                   record->fields.at(columns.at(2)));
+            BatchEntry row = entry(record.line, record.fields.at(columns.at(0)), record.fields.at(columns.at(1)),
+                                   record.fields.at(columns.at(2)));
             for (const auto &[column, name] : optionColumns) {
-                const QString value = record->fields.at(column).trimmed();
+                const QString value = record.fields.at(column).trimmed();
                 if (!value.isEmpty())
                     row.settings.emplace_back(name, value);
             }
@@ -201,6 +309,93 @@ Batch parseCsv(const QString &text, const QStringList &optionNames)
 bool isSkipped(const QString &line)
 {
     return line.trimmed().isEmpty() || line.startsWith(u'#');
+}
+
+// Lines as any spreadsheet ends them: LF, CR LF or CR alone.
+QStringList splitLines(const QString &text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype pos = 0; pos < text.size();) {
+        const int lineBreak = lineBreakAt(text, pos);
+        if (!lineBreak) {
+            ++pos;
+            continue;
+        }
+        lines << text.mid(start, pos - start);
+        pos += lineBreak;
+        start = pos;
+    }
+    lines << text.mid(start);
+    return lines;
+}
+
+// What separates the cells of a file whose first line is this one: nothing
+// for the tab-separated form, else the character of a CSV header (a
+// comma, a semicolon as spreadsheets of many languages write it, or a tab
+// when the first line names the columns).
+QChar separatorOf(const QString &firstLine)
+{
+    const auto namesColumns = [&firstLine](QChar separator) {
+        return namesRequiredColumns(headerNames(firstLine.split(separator)));
+    };
+    if (firstLine.contains(u'\t'))
+        return namesColumns(u'\t') ? QChar(u'\t') : QChar();
+    if (!namesColumns(u',') && namesColumns(u';'))
+        return u';';
+    return u',';
+}
+
+// The first line holding a UTF-16 code unit that pairs with none.
+std::optional<int> loneSurrogateLine(const QString &text)
+{
+    int line = 1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if (c.isSurrogate())
+            return line;
+        if (const int lineBreak = lineBreakAt(text, i)) {
+            ++line;
+            i += lineBreak - 1;
+        }
+    }
+    return std::nullopt;
+}
+
+// UTF-16 after its byte-order mark, as spreadsheets save "Unicode text".
+QString fromUtf16(const QByteArray &bytes, bool bigEndian)
+{
+    QString text;
+    text.reserve(bytes.size() / 2);
+    for (qsizetype i = 2; i + 1 < bytes.size(); i += 2) {
+        const uchar first = uchar(bytes.at(i));
+        const uchar second = uchar(bytes.at(i + 1));
+        text += QChar(char16_t(bigEndian ? first << 8 | second : second << 8 | first));
+    }
+    return text;
+}
+
+// The batch as text: UTF-8 with or without a byte-order mark (output names
+// keep bytes that are not UTF-8; contents may not hold them), or UTF-16
+// with one.
+std::optional<QString> batchText(const QByteArray &bytes, Batch *batch)
+{
+    const bool littleEndian = bytes.startsWith("\xff\xfe");
+    if (littleEndian || bytes.startsWith("\xfe\xff")) {
+        const QString text = fromUtf16(bytes, !littleEndian);
+        const std::optional<int> badLine = bytes.size() % 2 ? std::optional<int>(int(splitLines(text).size()))
+                                                            : loneSurrogateLine(text);
+        if (!badLine)
+            return text;
+        *batch = refusal(*badLine, QStringLiteral("the batch is UTF-16 (it starts with its byte-order mark), "
+                                                  "but this line is not UTF-16 text"));
+        return std::nullopt;
+    }
+    return fromNativeBytes(bytes.startsWith("\xef\xbb\xbf") ? bytes.mid(3) : bytes);
 }
 
 // The options of a fourth field, or nothing when one of its words is not
@@ -347,19 +542,16 @@ private:
 
 Batch parseBatch(const QByteArray &bytes, const QStringList &optionNames)
 {
-    // Output names keep bytes that are not UTF-8; contents may not hold them.
-    QString content = fromNativeBytes(bytes);
-    if (content.startsWith(QChar(QChar::ByteOrderMark)))
-        content.remove(0, 1);
-    QStringList lines = content.split(u'\n');
-    for (QString &line : lines) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-    }
+    Batch batch;
+    const std::optional<QString> text = batchText(bytes, &batch);
+    if (!text)
+        return batch;
+    const QStringList lines = splitLines(*text);
     const auto first = std::find_if_not(lines.cbegin(), lines.cend(), isSkipped);
     if (first == lines.cend())
         return {};
-    Batch batch = first->contains(u'\t') ? parseTabLines(lines, optionNames) : parseCsv(content, optionNames);
+    const QChar separator = separatorOf(*first);
+    batch = separator.isNull() ? parseTabLines(lines, optionNames) : parseCsv(*text, separator, optionNames);
     rejectSharedOutputs(batch.entries);
     return batch;
 }

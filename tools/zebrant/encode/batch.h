@@ -38,10 +38,12 @@ struct Batch
 // symbols).
 constexpr qint64 maximumBatchBytes = qint64(64) * 1024 * 1024;
 
-// Reads UTF-8 lines of type<TAB>content<TAB>output (blank lines and lines starting
+// Reads lines of type<TAB>content<TAB>output (blank lines and lines starting
 // with '#' are skipped), or CSV whose header names the columns type, content
-// and output in any order. The format is told by the first line: a tab makes
-// it the tab-separated form. A line may end in a fourth field of options,
+// and output in any order, separated by commas, semicolons or tabs. The
+// format is told by the first line: a tab makes it the tab-separated form
+// unless the line is a header. Lines end as any spreadsheet ends them; the
+// text is UTF-8, with or without a byte-order mark, or UTF-16 after one. A line may end in a fourth field of options,
 // key=value or key words separated by spaces, when every key is one of
 // optionNames; a CSV header may name optionNames as further columns, whose
 // non-empty cells are the row's options. Entries that would write one file (also through

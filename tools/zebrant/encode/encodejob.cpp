@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 namespace ZebrantTool {
 
@@ -63,10 +64,90 @@ QSizeF pixelSize(const Zebrant::Barcode &barcode, const EncodeOptions &options)
     return barcode.preferredSize(1.0);
 }
 
-QString sizeTooSmall(const QSizeF &size, const QSizeF &minimum)
+// Millimetres rounded up to `decimals` places, as a user would type them.
+QString millimetresUp(qreal millimetres, int decimals)
 {
-    return QStringLiteral("size %1x%2 is smaller than the symbol (%3x%4)")
-            .arg(size.width()).arg(size.height()).arg(minimum.width()).arg(minimum.height());
+    const qreal unit = std::pow(10.0, decimals);
+    return QString::number(std::ceil(millimetres * unit - 1e-6) / unit, 'f', decimals)
+            .remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+}
+
+QString unitSuffix(LengthUnit unit)
+{
+    return unit == LengthUnit::Millimetre ? QStringLiteral("mm") : QString();
+}
+
+// A length in a unit as the user would type it: millimetres to a
+// hundredth, pixels whole, both rounded up.
+QString lengthUp(qreal length, LengthUnit unit)
+{
+    if (unit == LengthUnit::Millimetre)
+        return millimetresUp(length, 2);
+    return QString::number(qint64(std::ceil(length - 1e-6)));
+}
+
+// What set the bar height, as the user gave it.
+QString heightSource(const EncodeOptions &options)
+{
+    if (!options.height)
+        return QStringLiteral("--height standard");
+    return QStringLiteral("--height %1%2").arg(*options.height).arg(unitSuffix(options.heightUnit));
+}
+
+QString sizeSource(const EncodeOptions &options)
+{
+    const QSizeF given = options.size.value_or(QSizeF());
+    return QStringLiteral("size %1x%2%3").arg(given.width()).arg(given.height()).arg(unitSuffix(options.sizeUnit));
+}
+
+// The --size given cannot hold the symbol, which needs `symbol`; both are
+// said in the unit the size was given in.
+QString sizeTooSmall(const EncodeOptions &options, const QSizeF &symbol)
+{
+    return QStringLiteral("%1 is smaller than the symbol%2 (%3x%4%5)")
+            .arg(sizeSource(options), options.textBelow ? QStringLiteral(" and its text") : QString(),
+                 lengthUp(symbol.width(), options.sizeUnit), lengthUp(symbol.height(), options.sizeUnit),
+                 unitSuffix(options.sizeUnit));
+}
+
+// A reader needs the bars on more than one row of pixels to trust them.
+// A vector file is drawn to be read, and a drawing as high as the largest
+// image side still keeps its modules (an image has the image limit). A
+// vector file in millimetres is drawn at whatever scale makes its modules
+// visible, so there the bounds are in modules.
+constexpr qreal smallestBarPixels = 2;
+constexpr qreal largestVectorBarPixels = 8192;
+
+// The bar heights that read back, in an output's unit.
+struct BarBounds
+{
+    qreal lowest = smallestBarPixels;
+    qreal highest = std::numeric_limits<qreal>::infinity();
+    LengthUnit unit = LengthUnit::Pixel;
+};
+
+BarBounds vectorBarBounds(LengthUnit unit, qreal moduleWidth)
+{
+    if (unit == LengthUnit::Pixel)
+        return {smallestBarPixels, largestVectorBarPixels, unit};
+    return {smallestBarPixels * moduleWidth, largestVectorBarPixels * moduleWidth, unit};
+}
+
+// Why bars this high cannot be read back, or an empty string; source says
+// what asked for them.
+QString unreadableBars(qreal bars, const BarBounds &bounds, const QString &source)
+{
+    const bool tooLow = bars < bounds.lowest * (1 - 1e-9);
+    const bool tooHigh = !(bars <= bounds.highest * (1 + 1e-9));
+    if (!tooLow && !tooHigh)
+        return QString();
+    const qreal bound = tooLow ? bounds.lowest : bounds.highest;
+    const QString limit = bounds.unit == LengthUnit::Millimetre
+            ? QStringLiteral("%1 mm").arg(tooLow ? millimetresUp(bound, 2) : QString::number(std::floor(bound * 100) / 100))
+            : QStringLiteral("%1 pixels").arg(qint64(tooLow ? std::ceil(bound - 1e-9) : std::floor(bound + 1e-9)));
+    return QStringLiteral("%1 gives bars too %2 to be read back (%3 at %4)")
+            .arg(source, tooLow ? QStringLiteral("low") : QStringLiteral("high"), limit,
+                 tooLow ? QStringLiteral("least") : QStringLiteral("most"));
 }
 
 bool isLinear(const Zebrant::Barcode &barcode)
@@ -168,14 +249,6 @@ int pixelsFor(qreal millimetres, int dpi)
     return std::max(1, int(std::lround(millimetres * dpi / millimetresPerInch)));
 }
 
-// Millimetres rounded up to `decimals` places, as a user would type them.
-QString millimetresUp(qreal millimetres, int decimals)
-{
-    const qreal unit = std::pow(10.0, decimals);
-    return QString::number(std::ceil(millimetres * unit - 1e-6) / unit, 'f', decimals)
-            .remove(QRegularExpression(QStringLiteral("\\.?0+$")));
-}
-
 // Said on standard error when whole pixels move the module more than 5 %
 // from what was asked, with what to ask for the nearest module at or above
 // the one asked: `suggestion` gives the option for a module of so many
@@ -274,7 +347,9 @@ std::optional<RasterPlan> planRaster(Zebrant::Barcode &barcode, const EncodeOpti
         return plan;
     }
     plan.request = pixelSize(barcode, options);
-    if (!(options.size && options.textBelow))
+    // The size is the page when it holds more than the symbol: its text, or
+    // bars of their own height.
+    if (!(options.size && (options.textBelow || options.height || options.standardHeight)))
         plan.page.reset();
     return plan;
 }
@@ -287,7 +362,6 @@ EncodeOutcome writeRaster(Zebrant::Barcode &barcode, const QString &text, const 
     if (!plan)
         return failure(UsageError, error);
     const QSizeF minimum = barcode.minimumSize();
-    const QSizeF requested = plan->page ? QSizeF(*plan->page) : plan->request;
     QSizeF size = plan->request;
     const int moduleWidth = int(std::max<qreal>(1, std::floor(size.width() / minimum.width())));
 
@@ -305,6 +379,16 @@ EncodeOutcome writeRaster(Zebrant::Barcode &barcode, const QString &text, const 
         const qreal rowsPerBarModule = symbolHeightPerBarModule(barcode) / minimum.height();
         const qreal rowPixels = std::max<qreal>(1, std::round(barModules * moduleWidth * rowsPerBarModule));
         size.setHeight(rowPixels * minimum.height());
+        // Said in millimetres when the height was given in them.
+        const qreal barPixels = std::round(barModules * moduleWidth);
+        const bool millimetres = options.heightUnit == LengthUnit::Millimetre && units.perMillimetre;
+        const qreal perUnit = millimetres ? *units.perMillimetre : 1;
+        const QString unreadable = unreadableBars(barPixels / perUnit,
+                                                  {smallestBarPixels / perUnit, std::numeric_limits<qreal>::infinity(),
+                                                   millimetres ? LengthUnit::Millimetre : LengthUnit::Pixel},
+                                                  heightSource(options));
+        if (!unreadable.isEmpty())
+            return failure(DataError, unreadable);
     }
     // A page with text below holds the text: the bars get what is left.
     TextBelow band;
@@ -313,10 +397,16 @@ EncodeOutcome writeRaster(Zebrant::Barcode &barcode, const QString &text, const 
     const qreal bandHeight = std::ceil(band.height);
     if (plan->page && barModules <= 0 && isLinear(barcode))
         size.setHeight(plan->page->height() - bandHeight);
-    if (size.width() < minimum.width() || size.height() < minimum.height())
-        return failure(DataError, options.textBelow && plan->page
-                                  ? sizeTooSmall(requested, minimum) + QStringLiteral(" and its text")
-                                  : sizeTooSmall(size, minimum));
+    // In the unit of the size that is too small: pixels, or millimetres at the resolution.
+    const auto inSizeUnit = [&options](const QSizeF &pixels) {
+        return options.sizeUnit == LengthUnit::Millimetre ? pixels * millimetresPerInch / options.dpi : pixels;
+    };
+    const qreal smallestHeight = isLinear(barcode) ? std::max(minimum.height(), smallestBarPixels) : minimum.height();
+    if (size.width() < minimum.width() || size.height() < smallestHeight) {
+        const qreal symbolHeight = barModules > 0 ? size.height() : smallestHeight;
+        return failure(DataError, sizeTooSmall(options, inSizeUnit(QSizeF(minimum.width() * moduleWidth,
+                                                                          symbolHeight + bandHeight))));
+    }
 
     // The image as it will be written, measured before anything is drawn.
     qint64 sx = std::max<qint64>(1, qint64(size.width() / minimum.width()));
@@ -327,7 +417,7 @@ EncodeOutcome writeRaster(Zebrant::Barcode &barcode, const QString &text, const 
     qint64 height = qint64(minimum.height()) * sy + qint64(bandHeight);
     if (plan->page) {
         if (width > plan->page->width() || height > plan->page->height())
-            return failure(DataError, sizeTooSmall(requested, QSizeF(width, height)));
+            return failure(DataError, sizeTooSmall(options, inSizeUnit(QSizeF(width, height))));
         width = plan->page->width();
         height = plan->page->height();
     }
@@ -365,10 +455,12 @@ QString checkVectorSize(const QSizeF &size, qreal smallestModule, LengthUnit uni
                 .arg(smallest).arg(smallestModuleMillimetres);
     const qreal side = std::max(size.width(), size.height());
     if (kind == OutputKind::Pdf) {
+        // A page of exactly 5080 mm may come out a hair above it in points.
         const qreal points = side * toMillimetres / millimetresPerInch * pointsPerInch;
-        if (!(points <= largestPdfPoints))
-            return QStringLiteral("a PDF page of %1 mm is larger than PDF allows (%2 mm, 200 inches)")
-                    .arg(side * toMillimetres, 0, 'g', 6).arg(largestPdfPoints / pointsPerInch * millimetresPerInch);
+        if (!(points <= largestPdfPoints * (1 + 1e-9)))
+            return QStringLiteral("a PDF page of %1 mm is larger than PDF allows (%2 mm, 200 inches, at most)")
+                    .arg(millimetresUp(side * toMillimetres, 2))
+                    .arg(largestPdfPoints / pointsPerInch * millimetresPerInch);
     } else if (!(side <= largestSvgUnits)) {
         return QStringLiteral("an SVG of %1 %2 is larger than renderers can place exactly (%3 at most)")
                 .arg(side, 0, 'g', 6)
@@ -402,14 +494,26 @@ EncodeOutcome writeVector(Zebrant::Barcode &barcode, const EncodeOptions &option
             moduleWidth = std::min(options.size->width() / minimum.width(), options.size->height() / minimum.height());
         if (options.size)
             pageSize = *options.size;
+        // A page that gives modules too small to see is a size too small for the symbol.
+        if (!(options.moduleSize > 0) && moduleWidth < smallestModuleMillimetres * (1 - 1e-9)) {
+            const qreal lowest = vectorBarBounds(LengthUnit::Millimetre, smallestModuleMillimetres).lowest;
+            const QSizeF smallest = minimum * smallestModuleMillimetres;
+            return failure(DataError, sizeTooSmall(options, linear ? QSizeF(smallest.width(), std::max(lowest, options.size->height()))
+                                                                   : smallest));
+        }
     } else {
         const QSizeF size = pixelSize(barcode, options);
         const std::optional<QSizeF> pixels = pixelModules(barcode, size);
-        if (!pixels)
-            return failure(DataError, sizeTooSmall(size, minimum));
+        if (!pixels) {
+            const qreal barPixels = options.height && options.heightUnit == LengthUnit::Pixel
+                    ? std::max(*options.height, smallestBarPixels)
+                    : smallestBarPixels;
+            return failure(DataError, sizeTooSmall(options, QSizeF(minimum.width(), linear ? barPixels
+                                                                                             : minimum.height())));
+        }
         moduleWidth = pixels->width();
         pixelRowHeight = pixels->height();
-        if (options.size && options.textBelow)
+        if (options.size && (options.textBelow || options.height || options.standardHeight))
             pageSize = *options.size;
     }
 
@@ -422,15 +526,22 @@ EncodeOutcome writeVector(Zebrant::Barcode &barcode, const EncodeOptions &option
         if (!error.isEmpty())
             return failure(UsageError, error);
         const qreal perBarModule = symbolHeightPerBarModule(barcode);
-        if (barModules <= 0 && pageSize) {
+        const BarBounds bounds = vectorBarBounds(page.unit, moduleWidth);
+        if (barModules > 0) {
+            const QString unreadable = unreadableBars(barModules * moduleWidth, bounds, heightSource(options));
+            if (!unreadable.isEmpty())
+                return failure(DataError, unreadable);
+        } else if (pageSize || pixelRowHeight > 0) {
             // A page holds the text: the bars get the height that is left.
-            const qreal bars = pageSize->height() - (options.textBelow ? textBandHeight(barcode, moduleWidth) : 0);
-            if (!(bars >= minimum.height()))
-                return failure(DataError, sizeTooSmall(*pageSize, minimum)
-                                                  + (options.textBelow ? QStringLiteral(" and its text") : QString()));
+            // Without one, the pixel size gives the PNG's rows.
+            const qreal text = options.textBelow ? textBandHeight(barcode, moduleWidth) : 0;
+            const qreal bars = pageSize ? pageSize->height() - text : pixelRowHeight * minimum.height();
+            if (!(bars >= bounds.lowest * (1 - 1e-9)))
+                return failure(DataError, sizeTooSmall(options, QSizeF(minimum.width() * moduleWidth, bounds.lowest + text)));
+            const QString unreadable = unreadableBars(bars, bounds, sizeSource(options));
+            if (!unreadable.isEmpty())
+                return failure(DataError, unreadable);
             barModules = bars / (moduleWidth * perBarModule);
-        } else if (barModules <= 0 && pixelRowHeight > 0) {
-            barModules = pixelRowHeight * minimum.height() / (moduleWidth * perBarModule);
         } else if (barModules <= 0) {
             barModules = linearHeightModules;
         }
@@ -442,8 +553,7 @@ EncodeOutcome writeVector(Zebrant::Barcode &barcode, const EncodeOptions &option
     constexpr qreal slack = 1e-9;
     if (pageSize && (symbol.width() > pageSize->width() * (1 + slack)
                      || symbol.height() > pageSize->height() * (1 + slack)))
-        return failure(DataError, sizeTooSmall(*pageSize, minimum)
-                                          + (options.textBelow ? QStringLiteral(" and its text") : QString()));
+        return failure(DataError, sizeTooSmall(options, symbol));
     const QSizeF inner = pageSize ? pageSize->expandedTo(symbol) : symbol;
     const qreal margin = options.margin * moduleWidth;
     page.size = inner + QSizeF(2 * margin, 2 * margin);

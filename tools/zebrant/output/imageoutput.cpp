@@ -78,7 +78,7 @@ QImage onPage(const QImage &image, const QSize &size, const QColor &background)
     page.fill(background);
     QPainter painter(&page);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage((size.width() - image.width()) / 2, 0, image);
+    painter.drawImage((size.width() - image.width()) / 2, (size.height() - image.height()) / 2, image);
     painter.end();
     return page;
 }

@@ -20,7 +20,8 @@ QString writeImage(const QImage &image, const QString &path);
 // resolution (dots per inch, 0 for none) is recorded in the image.
 QImage forSaving(const QImage &image, int dpi);
 
-// The image centred at the top of a page of exactly size, in background.
+// The image centred on a page of exactly size, in background, as vector
+// files centre the symbol on theirs.
 QImage onPage(const QImage &image, const QSize &size, const QColor &background);
 
 // Whether the format path asks for is one Qt writes without a plug-in.
