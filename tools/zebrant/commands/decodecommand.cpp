@@ -373,6 +373,10 @@ QString unreadableFormat(const QImageReader &reader, const QString &file, const 
 // What an SVG takes beyond its drawing, or why it is not drawn. It is drawn
 // from the bytes inspected here, through a buffer: Qt then has no file name
 // from which to look for the files that a relative reference names.
+// The largest symbol the tool writes is an SVG of about 2 MB; a compressed
+// one that inflates to more than this is no symbol.
+constexpr qint64 largestInflatedSvg = 64 * megabyte;
+
 struct SvgSource
 {
     std::optional<QString> refusal;
@@ -383,7 +387,7 @@ SvgSource prepareSvg(QImageReader &reader, QBuffer &buffer, const QString &file,
 {
     QString error;
     const std::optional<QByteArray> document =
-        svgDocument(stream ? stream->bytes : svgBytes(file), largestImageFile(), &error);
+        svgDocument(stream ? stream->bytes : svgBytes(file), largestInflatedSvg, &error);
     if (!document)
         return {error};
     const SvgInspection inspection = inspectSvg(*document);
