@@ -126,11 +126,12 @@ const CommandInfo decodeInfo{
     "  FILE<tab>FORMAT<tab>CONTENT<tab>X,Y WIDTHxHEIGHT\n"
     "FORMAT is 'none' when no code was found, 'error' when the file could not be\n"
     "read (CONTENT then says why). Control characters, line breaks and\n"
-    "backslashes in text are escaped as \\n, \\t, \\r, \\\\ and \\xNN; binary content\n"
-    "is printed as hexadecimal digits, GS1 element strings and message envelopes\n"
-    "([)> RS 06 GS ...) as text, their RS, GS and EOT as \\x1e, \\x1d and \\x04\n"
-    "(--raw: the bytes as they are). A GS1 Digital Link adds a fifth field, its\n"
-    "GS1 data in brackets: (01)09506000134352(10)ABC123.",
+    "backslashes in text are escaped as \\n, \\t, \\r, \\\\ and \\xNN, line separators\n"
+    "and bidirectional controls as \\uNNNN; binary content is printed as\n"
+    "hexadecimal digits, GS1 element strings and message envelopes ([)> RS 06 GS\n"
+    "...) as text, their RS, GS and EOT as \\x1e, \\x1d and \\x04 (--raw: the bytes\n"
+    "as they are). A GS1 Digital Link adds a fifth field, its GS1 data in\n"
+    "brackets: (01)09506000134352(10)ABC123.",
     "exit status: 0 every file held a code, 1 no code found in a file,\n"
     "             2 bad arguments, an unreadable or unsupported file, or output\n"
     "             that cannot be written",
@@ -291,13 +292,6 @@ QTransform fitSvg(QImageReader &reader)
     return QTransform::fromScale(qreal(size.width()) / drawn.width(), qreal(size.height()) / drawn.height());
 }
 
-// An SVG is text of a few megabytes at most; what lies past the image
-// limit is not read.
-QByteArray svgBytes(const QString &file)
-{
-    QString error;
-    return readAtMost(file, largestImageFile(), &error).value_or(QByteArray());
-}
 
 QString fileProblem(const QString &file)
 {
@@ -386,8 +380,12 @@ struct SvgSource
 SvgSource prepareSvg(QImageReader &reader, QBuffer &buffer, const QString &file, const HeldStream *stream)
 {
     QString error;
-    const std::optional<QByteArray> document =
-        svgDocument(stream ? stream->bytes : svgBytes(file), largestInflatedSvg, &error);
+    // An SVG is text of a few megabytes at most; what lies past the image
+    // limit is not read.
+    const std::optional<QByteArray> bytes = stream ? stream->bytes : readAtMost(file, largestImageFile(), &error);
+    if (!bytes)
+        return {withoutLeadingName(error, file)};
+    const std::optional<QByteArray> document = svgDocument(*bytes, largestInflatedSvg, &error);
     if (!document)
         return {error};
     const SvgInspection inspection = inspectSvg(*document);
