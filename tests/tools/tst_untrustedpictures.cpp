@@ -136,6 +136,7 @@ private slots:
     void pdfIsNamed();
     void diagnosticsAreEscaped();
     void layoutControlsAreEscaped();
+    void qtWarningsAreEscaped();
 
 private:
     QTemporaryDir m_dir;
@@ -342,6 +343,19 @@ void tst_UntrustedPictures::layoutControlsAreEscaped()
     run = runZebrant({QStringLiteral("decode"), QStringLiteral("bidi.png")}, {}, m_dir.path());
     QCOMPARE(run.status, 0);
     QVERIFY2(run.out.startsWith("bidi.png\tqr\tfile\\u202egnp.exe\\u2028next\t"), run.out.constData());
+}
+
+// Qt's warnings about a document quote its ids; they are escaped too.
+void tst_UntrustedPictures::qtWarningsAreEscaped()
+{
+    QVERIFY(writeFile(m_dir.filePath(QStringLiteral("warns.svg")),
+                      svgOf("<rect fill=\"url(#miss&#x202e;ing)\" width=\"5\" height=\"5\"/>"
+                            "<use xlink:href=\"#no&#x85;where\"/>")));
+    const ToolRun run = runZebrant({QStringLiteral("decode"), QStringLiteral("warns.svg")}, {}, m_dir.path());
+    QCOMPARE(run.status, 1);
+    const QString err = QString::fromUtf8(run.err);
+    QVERIFY2(!err.contains(QChar(0x202e)) && !err.contains(QChar(0x85)), run.err.constData());
+    QVERIFY2(err.contains(QLatin1String("miss\\u202eing")), run.err.constData());
 }
 
 QTEST_MAIN(tst_UntrustedPictures)

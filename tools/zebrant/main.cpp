@@ -107,12 +107,20 @@ int finish(int status, const char *command = nullptr)
     return standardOutputFailed() ? std::max(status, int(UsageError)) : status;
 }
 
+// Qt's own warnings quote what they read (the ids and links of an SVG):
+// they reach the terminal escaped, as the tool's messages do.
+void escapedQtMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    writeStandardError(escapedDiagnostic(qFormatLogMessage(type, context, message)).toLocal8Bit() + '\n');
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     useUtf8Locale();
     guardStandardDescriptors();
+    qInstallMessageHandler(escapedQtMessage);
     const QString name = argc > 1 ? fromNativeBytes(QByteArray(argv[1])) : QString();
     if (name.isEmpty()) {
         writeStandardError(usage);
