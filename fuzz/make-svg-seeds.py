@@ -69,6 +69,13 @@ def seeds(tool):
         "nested-uses-large": nested_uses(40),
         "nested-uses-translucent": nested_uses(12, ' opacity="0.5"'),
         "groups-deep": svg("<g>" * 300 + '<rect width="1" height="1"/>' + "</g>" * 300),
+        "pattern-fills": svg('<defs><pattern id="p" width="10" height="10" patternUnits="userSpaceOnUse">'
+                             + '<rect width="1" height="1"/>' * 20 + '</pattern></defs>'
+                             + '<rect width="100" height="100" fill="url(#p)"/>' * 20),
+        "filter-blur": svg('<defs><filter id="f"><feGaussianBlur stdDeviation="5"/></filter></defs>'
+                           + '<rect width="100" height="100" style="filter:url(\'#f\')"/>' * 10),
+        "pattern-itself": svg('<defs><pattern id="p" width="10" height="10"><rect width="5" height="5" '
+                              'fill="url(#p)"/></pattern></defs><rect width="100" height="100" fill="url(#p)"/>'),
         "link": svg('<a xlink:href="/etc/hostname"><rect width="5" height="5"/></a>'),
     }
 

@@ -174,7 +174,7 @@ void tst_UntrustedPictures::refusedSvg_data()
     const QString outside = QStringLiteral("an SVG <image> that refers to '%1' outside it");
     const QString styleSheet = QStringLiteral("an SVG that refers to a style sheet outside it");
     const QString tooCostly = QStringLiteral("an SVG of more than 40000 elements");
-    const QString drawsItself = QStringLiteral("an SVG whose <use> elements draw themselves");
+    const QString drawsItself = QStringLiteral("an SVG whose <use> elements or url(#...) references draw themselves");
 
     QTest::newRow("picture by absolute name") << "abs.svg" << imageOf(secretPath) << outside.arg(m_secret);
     QTest::newRow("picture beside the SVG") << "rel.svg" << imageOf("secret.png") << outside.arg("secret.png");
@@ -217,6 +217,22 @@ void tst_UntrustedPictures::refusedSvg_data()
         << "mutual.svg"
         << svgOf("<defs><g id=\"p\"><use xlink:href=\"#q\"/></g><g id=\"q\"><use xlink:href=\"#p\"/></g></defs>"
                  "<use xlink:href=\"#p\"/>")
+        << drawsItself;
+    QTest::newRow("pattern of 100 rectangles filling 500")
+        << "pattern.svg"
+        << svgOf("<defs><pattern id=\"p\" width=\"10\" height=\"10\" patternUnits=\"userSpaceOnUse\">"
+                 + QByteArray("<rect width=\"1\" height=\"1\"/>").repeated(100) + "</pattern></defs>"
+                 + QByteArray("<rect width=\"400\" height=\"400\" fill=\"url(#p)\"/>").repeated(500))
+        << tooCostly;
+    QTest::newRow("blur on 2000 rectangles")
+        << "blur.svg"
+        << svgOf("<defs><filter id=\"f\"><feGaussianBlur stdDeviation=\"50\"/></filter></defs>"
+                 + QByteArray("<rect width=\"400\" height=\"400\" style=\"filter:url('#f')\"/>").repeated(2000))
+        << tooCostly;
+    QTest::newRow("pattern filled with itself")
+        << "selfpattern.svg"
+        << svgOf("<defs><pattern id=\"p\" width=\"10\" height=\"10\"><rect width=\"5\" height=\"5\" "
+                 "fill=\"url(#p)\"/></pattern></defs><rect width=\"400\" height=\"400\" fill=\"url(#p)\"/>")
         << drawsItself;
     QTest::newRow("groups nested 300 deep") << "deep.svg" << nestedGroups(300)
                                             << QStringLiteral("an SVG nested more than 256 levels deep");

@@ -174,10 +174,6 @@ qint64 largestImageFile()
     return (limit > 0 ? limit : 256) * 1024 * 1024 + headerRoom;
 }
 
-// SVG is drawn through Qt's font database, which needs a GUI application
-// (looksLikeSvg); the other formats do not, so the cheaper application
-// suffices for them.
-
 // Standard input, a pipe or a device: what cannot be read twice.
 bool isStream(const QString &path)
 {
@@ -292,7 +288,6 @@ QTransform fitSvg(QImageReader &reader)
     return QTransform::fromScale(qreal(size.width()) / drawn.width(), qreal(size.height()) / drawn.height());
 }
 
-
 QString fileProblem(const QString &file)
 {
     const QFileInfo info(file);
@@ -364,13 +359,13 @@ QString unreadableFormat(const QImageReader &reader, const QString &file, const 
     return readFailure(reader);
 }
 
-// What an SVG takes beyond its drawing, or why it is not drawn. It is drawn
-// from the bytes inspected here, through a buffer: Qt then has no file name
-// from which to look for the files that a relative reference names.
 // The largest symbol the tool writes is an SVG of about 2 MB; a compressed
 // one that inflates to more than this is no symbol.
 constexpr qint64 largestInflatedSvg = 64 * megabyte;
 
+// What an SVG takes beyond its drawing, or why it is not drawn. It is drawn
+// from the bytes inspected here, through a buffer: Qt then has no file name
+// from which to look for the files that a relative reference names.
 struct SvgSource
 {
     std::optional<QString> refusal;
@@ -524,6 +519,9 @@ int decodeCommand(const QStringList &arguments)
             streamErrors.insert(file, withoutLeadingName(readError, file));
         }
     }
+    // SVG is drawn through Qt's font database, which needs a GUI
+    // application; the other formats do not, so the cheaper application
+    // suffices for them.
     ApplicationNeeds needs;
     needs.fonts = std::any_of(options.files.cbegin(), options.files.cend(), [&streams](const QString &file) {
         const auto stream = streams.constFind(file);

@@ -22,6 +22,10 @@ constexpr int deepestNesting = 256;
 // many of its pixels.
 constexpr qint64 imagePixelsPerElement = 65536;
 
+// A filter primitive (feGaussianBlur, feColorMatrix, ...) works on every
+// pixel of an image of its own, each time an element it filters is drawn.
+constexpr qint64 filterPrimitiveCost = 32;
+
 // Counts stop growing here: a document past the bound is refused whatever
 // it would have cost.
 constexpr qint64 costCeiling = largestSvgDrawing * 1024;
@@ -85,9 +89,31 @@ std::optional<QByteArray> dataUriBytes(const QString &uri)
     return QByteArray::fromPercentEncoding(payload);
 }
 
+// The ids an element draws through url(#id) in its attributes: a pattern,
+// a filter, a mask, a marker, a clip path, drawn again for each element
+// that names them (a gradient costs nothing much, but is counted alike).
+std::vector<QString> paintReferences(const QXmlStreamAttributes &attributes)
+{
+    std::vector<QString> ids;
+    for (const QXmlStreamAttribute &attribute : attributes) {
+        const QStringView value = attribute.value();
+        for (qsizetype at = value.indexOf(u"url("); at >= 0; at = value.indexOf(u"url(", at + 4)) {
+            const qsizetype close = value.indexOf(u')', at);
+            if (close < 0)
+                break;
+            QStringView inside = value.sliced(at + 4, close - at - 4).trimmed();
+            if (inside.size() >= 2 && (inside.front() == u'"' || inside.front() == u'\''))
+                inside = inside.sliced(1, inside.size() - 2).trimmed();
+            if (inside.startsWith(u'#'))
+                ids.push_back(inside.sliced(1).toString());
+        }
+    }
+    return ids;
+}
+
 struct Element
 {
-    QString useTarget; // the id a <use> draws
+    std::vector<QString> drawnIds; // what a <use> or url(#id) draws
     qint64 weight = 1;
     bool translucent = false;
     std::vector<int> children;
@@ -118,7 +144,7 @@ public:
         }
         const size_t at = size_t(index);
         if (m_state[at] == Counting) {
-            m_refusal = QStringLiteral("an SVG whose <use> elements draw themselves");
+            m_refusal = QStringLiteral("an SVG whose <use> elements or url(#...) references draw themselves");
             return {costCeiling, costCeiling};
         }
         if (m_state[at] == Known)
@@ -134,8 +160,8 @@ public:
         };
         for (const int child : element.children)
             add(child);
-        if (!element.useTarget.isEmpty()) {
-            if (const auto target = m_ids.constFind(element.useTarget); target != m_ids.constEnd())
+        for (const QString &id : element.drawnIds) {
+            if (const auto target = m_ids.constFind(id); target != m_ids.constEnd())
                 add(*target);
         }
         // Inside a translucent element everything blends.
@@ -228,12 +254,15 @@ private:
         const QXmlStreamAttributes attributes = m_xml.attributes();
         Element element;
         element.translucent = isTranslucent(attributes);
+        element.drawnIds = paintReferences(attributes);
+        if (name.startsWith(u"fe"))
+            element.weight = filterPrimitiveCost;
         const QString href = hrefOf(attributes);
         if (!href.isEmpty()) {
             if (name == u"image")
                 element.weight = saturatedSum(1, embeddedImagePixels(href) / imagePixelsPerElement);
             else if (href.startsWith(u'#'))
-                element.useTarget = name == u"use" ? href.mid(1) : QString();
+                element.drawnIds.push_back(href.mid(1));
             else if (name != u"a") // a link is never followed
                 m_refusal = QStringLiteral("an SVG <%1> that refers to '%2' outside it")
                                     .arg(name, shownReference(href));
