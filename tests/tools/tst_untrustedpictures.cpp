@@ -299,6 +299,13 @@ void tst_UntrustedPictures::svgThatStaysInsideIsRead_data()
                                                         "<use xlink:href=\"#s\" xmlns:xlink=\"http://www.w3.org/1999/xlink\"/></svg>"
                                                 << QByteArray("INSIDE");
     QTest::newRow("compressed SVG") << "qr.svgz" << gzipped(m_qrSvg) << QByteArray("INSIDE");
+    // Larger than an image may be, so drawn a little smaller.
+    const QString large = m_dir.filePath(QStringLiteral("large-source.svg"));
+    const ToolRun encoded = runZebrant({QStringLiteral("encode"), QStringLiteral("-t"), QStringLiteral("qr"),
+                                        QStringLiteral("--size"), QStringLiteral("5800x5800"), QStringLiteral("-o"),
+                                        large, QStringLiteral("INSIDE")});
+    QVERIFY2(encoded.status == 0, encoded.err.constData());
+    QTest::newRow("SVG of 5800 pixels a side") << "large.svg" << readFile(large) << QByteArray("INSIDE");
     QTest::newRow("link to a file, never followed")
         << "link.svg" << opening + "<a xmlns:xlink=\"http://www.w3.org/1999/xlink\" xlink:href=\"secret.png\">"
                           + body + "</a></svg>"
