@@ -224,10 +224,10 @@ void tst_UntrustedPictures::refusedSvg_data()
                  + QByteArray("<rect width=\"1\" height=\"1\"/>").repeated(100) + "</pattern></defs>"
                  + QByteArray("<rect width=\"400\" height=\"400\" fill=\"url(#p)\"/>").repeated(500))
         << tooCostly;
-    QTest::newRow("blur on 2000 rectangles")
+    QTest::newRow("blur on 40 rectangles")
         << "blur.svg"
         << svgOf("<defs><filter id=\"f\"><feGaussianBlur stdDeviation=\"50\"/></filter></defs>"
-                 + QByteArray("<rect width=\"400\" height=\"400\" style=\"filter:url('#f')\"/>").repeated(2000))
+                 + QByteArray("<rect width=\"400\" height=\"400\" style=\"filter:url('#f')\"/>").repeated(40))
         << tooCostly;
     QTest::newRow("pattern filled with itself")
         << "selfpattern.svg"

@@ -23,8 +23,10 @@ constexpr int deepestNesting = 256;
 constexpr qint64 imagePixelsPerElement = 65536;
 
 // A filter primitive (feGaussianBlur, feColorMatrix, ...) works on every
-// pixel of an image of its own, each time an element it filters is drawn.
-constexpr qint64 filterPrimitiveCost = 32;
+// pixel of an image of its own, each time an element it filters is drawn:
+// with Qt 6.8 one blurred rectangle across the drawing took half a second,
+// as long as 2000 translucent ones (Qt 6.4 draws no filters).
+constexpr qint64 filterPrimitiveCost = 2000;
 
 // Counts stop growing here: a document past the bound is refused whatever
 // it would have cost.
