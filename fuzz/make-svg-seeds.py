@@ -74,6 +74,8 @@ def seeds(tool):
                              + '<rect width="100" height="100" fill="url(#p)"/>' * 20),
         "filter-blur": svg('<defs><filter id="f"><feGaussianBlur stdDeviation="5"/></filter></defs>'
                            + '<rect width="100" height="100" style="filter:url(\'#f\')"/>' * 10),
+        "mask": svg('<defs><mask id="m"><rect width="100" height="100" fill="#fff"/></mask></defs>'
+                    + '<rect width="100" height="100" mask="url(#m)"/>' * 10),
         "pattern-itself": svg('<defs><pattern id="p" width="10" height="10"><rect width="5" height="5" '
                               'fill="url(#p)"/></pattern></defs><rect width="100" height="100" fill="url(#p)"/>'),
         "link": svg('<a xlink:href="/etc/hostname"><rect width="5" height="5"/></a>'),

@@ -229,6 +229,11 @@ void tst_UntrustedPictures::refusedSvg_data()
         << svgOf("<defs><filter id=\"f\"><feGaussianBlur stdDeviation=\"50\"/></filter></defs>"
                  + QByteArray("<rect width=\"400\" height=\"400\" style=\"filter:url('#f')\"/>").repeated(40))
         << tooCostly;
+    QTest::newRow("mask on 1000 rectangles")
+        << "mask.svg"
+        << svgOf("<defs><mask id=\"m\"><rect width=\"400\" height=\"400\" fill=\"#fff\"/></mask></defs>"
+                 + QByteArray("<rect width=\"400\" height=\"400\" mask=\"url(#m)\"/>").repeated(1000))
+        << tooCostly;
     QTest::newRow("pattern filled with itself")
         << "selfpattern.svg"
         << svgOf("<defs><pattern id=\"p\" width=\"10\" height=\"10\"><rect width=\"5\" height=\"5\" "

@@ -28,6 +28,10 @@ constexpr qint64 imagePixelsPerElement = 65536;
 // as long as 2000 translucent ones (Qt 6.4 draws no filters).
 constexpr qint64 filterPrimitiveCost = 2000;
 
+// A mask is drawn into an image of the drawing's size for each element it
+// masks, and blended: 4000 masked rectangles took 35 s with Qt 6.8.
+constexpr qint64 maskCost = 64;
+
 // Counts stop growing here: a document past the bound is refused whatever
 // it would have cost.
 constexpr qint64 costCeiling = largestSvgDrawing * 1024;
@@ -259,6 +263,8 @@ private:
         element.drawnIds = paintReferences(attributes);
         if (name.startsWith(u"fe"))
             element.weight = filterPrimitiveCost;
+        else if (name == u"mask")
+            element.weight = maskCost;
         const QString href = hrefOf(attributes);
         if (!href.isEmpty()) {
             if (name == u"image")
