@@ -1,10 +1,13 @@
 #include "output/escaping.h"
 
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtTest/QtTest>
 
 using ZebrantTool::escapedBytes;
 using ZebrantTool::escapedDiagnostic;
 using ZebrantTool::escapedText;
+using ZebrantTool::withLayoutControlsEscaped;
 
 // One content per line: what the text output makes of every character.
 class tst_Escaping : public QObject
@@ -18,6 +21,7 @@ private slots:
     void bytes();
     void diagnostic_data();
     void diagnostic();
+    void json();
 };
 
 void tst_Escaping::text_data()
@@ -95,6 +99,16 @@ void tst_Escaping::diagnostic()
     QFETCH(QString, message);
     QFETCH(QString, escaped);
     QCOMPARE(escapedDiagnostic(message), escaped);
+}
+
+// The same strings to a JSON reader, none of the characters on the line.
+void tst_Escaping::json()
+{
+    const QString text = QStringLiteral("a\u202eb\u2028c\u2066d\u061ce\u00e9");
+    const QByteArray json = QJsonDocument(QJsonObject{{QStringLiteral("text"), text}}).toJson(QJsonDocument::Compact);
+    const QByteArray escaped = withLayoutControlsEscaped(json);
+    QCOMPARE(escaped, QByteArray("{\"text\":\"a\\u202eb\\u2028c\\u2066d\\u061ce\xc3\xa9\"}"));
+    QCOMPARE(QJsonDocument::fromJson(escaped).object().value(QStringLiteral("text")).toString(), text);
 }
 
 QTEST_APPLESS_MAIN(tst_Escaping)

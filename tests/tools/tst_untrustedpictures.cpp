@@ -371,6 +371,9 @@ void tst_UntrustedPictures::layoutControlsAreEscaped()
     run = runZebrant({QStringLiteral("decode"), QStringLiteral("bidi.png")}, {}, m_dir.path());
     QCOMPARE(run.status, 0);
     QVERIFY2(run.out.startsWith("bidi.png\tqr\tfile\\u202egnp.exe\\u2028next\t"), run.out.constData());
+    run = runZebrant({QStringLiteral("decode"), QStringLiteral("--json"), QStringLiteral("bidi.png")}, {}, m_dir.path());
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.out.contains("\"text\":\"file\\u202egnp.exe\\u2028next\""), run.out.constData());
 }
 
 // Qt's warnings about a document quote its ids; they are escaped too.

@@ -108,6 +108,17 @@ QString escapedDiagnostic(const QString &message)
     return escaped(message, Backslashes::Kept);
 }
 
+QByteArray withLayoutControlsEscaped(const QByteArray &json)
+{
+    QByteArray out = json;
+    for (const char32_t c : layoutControls) {
+        const QByteArray character = QString::fromUcs4(&c, 1).toUtf8();
+        if (out.contains(character))
+            out.replace(character, QStringLiteral("\\u%1").arg(uint(c), 4, 16, QLatin1Char('0')).toLatin1());
+    }
+    return out;
+}
+
 QString escapedBytes(const QByteArray &bytes)
 {
     QString out;

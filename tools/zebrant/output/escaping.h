@@ -20,6 +20,10 @@ QString escapedText(const QString &text);
 // content (a text, a file name inside quotes) are often escaped already.
 QString escapedDiagnostic(const QString &message);
 
+// JSON text with the characters that break or reorder a line written as
+// \uNNNN escapes, which every JSON reader takes for the same characters.
+QByteArray withLayoutControlsEscaped(const QByteArray &json);
+
 // Bytes that are not text: printable ASCII stays, the rest is escaped as
 // escapedText does, and bytes from 0x80 up are \xNN too.
 QString escapedBytes(const QByteArray &bytes);
