@@ -1,5 +1,6 @@
 #include "readercomparison.h"
 
+#include "aztecdatabits.h"
 #include "resultcomparison.h"
 #include "scannerlogging.h"
 
@@ -108,9 +109,9 @@ ReaderResult readBarcodeGuarded(const ZXing::ImageView &view, const ReaderOption
 {
 #if ZEBRANT_REPLACES_READER_COMPARISON
     if (!readerComparisonIsSafe())
-        return readAvoidingComparison(view, hints);
+        return withinItsDataBits(readAvoidingComparison(view, hints));
 #endif
-    return ZXing::ReadBarcode(view, hints);
+    return withinItsDataBits(ZXing::ReadBarcode(view, hints));
 }
 
 ReaderResults readBarcodesGuarded(const ZXing::ImageView &view, const ReaderOptions &hints)
@@ -118,13 +119,13 @@ ReaderResults readBarcodesGuarded(const ZXing::ImageView &view, const ReaderOpti
 #if ZEBRANT_REPLACES_READER_COMPARISON
     if (!readerComparisonIsSafe()) {
         ReaderResults results;
-        ReaderResult result = readAvoidingComparison(view, hints);
+        ReaderResult result = withinItsDataBits(readAvoidingComparison(view, hints));
         if (result.isValid())
             results.push_back(std::move(result));
         return results;
     }
 #endif
-    return ZXing::ReadBarcodes(view, hints);
+    return withinTheirDataBits(ZXing::ReadBarcodes(view, hints));
 }
 
 } // namespace Zebrant

@@ -11,7 +11,7 @@ packages=(
     qml6-module-qtquick qml6-module-qttest qml6-module-qtmultimedia
     qml6-module-qtquick-window qml6-module-qtquick-controls qml6-module-qtquick-layouts
     qml6-module-qtquick-templates qml6-module-qtqml qml6-module-qtqml-workerscript
-    libzxing-dev libqrencode-dev libdmtx-dev
+    libzxing-dev libqrencode-dev libdmtx-dev zlib1g-dev
     fonts-dejavu-core ffmpeg poppler-utils
     clang libclang-rt-dev
     libbenchmark-dev libzint-dev zint python3

@@ -2,6 +2,7 @@
 #include "cli/nativenames.h"
 #include "cli/scanmodule.h"
 #include "commands/commands.h"
+#include "output/escaping.h"
 #include "output/standardoutput.h"
 
 #include <algorithm>
@@ -13,13 +14,15 @@ namespace ZebrantTool {
 
 int fail(ExitStatus status, const QString &message)
 {
-    writeStandardError("zebrant: " + message.toLocal8Bit() + '\n');
+    // A file name may hold a line break or a terminal's escape sequence.
+    writeStandardError("zebrant: " + escapedDiagnostic(message).toLocal8Bit() + '\n');
     return status;
 }
 
 void warn(const QString &where, const QString &message)
 {
-    writeStandardError("zebrant: " + where.toLocal8Bit() + ": warning: " + message.toLocal8Bit() + '\n');
+    writeStandardError("zebrant: " + escapedDiagnostic(where).toLocal8Bit() + ": warning: "
+                       + escapedDiagnostic(message).toLocal8Bit() + '\n');
 }
 
 } // namespace ZebrantTool
@@ -104,12 +107,20 @@ int finish(int status, const char *command = nullptr)
     return standardOutputFailed() ? std::max(status, int(UsageError)) : status;
 }
 
+// Qt's own warnings quote what they read (the ids and links of an SVG):
+// they reach the terminal escaped, as the tool's messages do.
+void escapedQtMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    writeStandardError(escapedDiagnostic(qFormatLogMessage(type, context, message)).toLocal8Bit() + '\n');
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     useUtf8Locale();
     guardStandardDescriptors();
+    qInstallMessageHandler(escapedQtMessage);
     const QString name = argc > 1 ? fromNativeBytes(QByteArray(argv[1])) : QString();
     if (name.isEmpty()) {
         writeStandardError(usage);

@@ -5,6 +5,7 @@
 #include "commands/commands.h"
 #include "decode/formatnames.h"
 #include "decode/decodeoutput.h"
+#include "decode/svginspection.h"
 #include "output/standardoutput.h"
 
 #include <Zebrant/imagescanner.h>
@@ -18,11 +19,11 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QThread>
 #include <QtCore/QThreadPool>
-#include <QtCore/QXmlStreamReader>
 #include <QtGui/QImageReader>
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <cstdio>
@@ -37,8 +38,11 @@ namespace ZebrantTool {
 namespace {
 
 // Pictures read at once share this much memory, whatever the number of
-// cores; one larger than all of it is read alone.
+// cores; one larger than all of it is read alone. Streams, which are read
+// whole before any picture, hold at most half of it together.
 constexpr qint64 decodeMemoryBudget = qint64(1024) * 1024 * 1024;
+constexpr qint64 streamMemoryBudget = decodeMemoryBudget / 2;
+constexpr qint64 megabyte = 1024 * 1024;
 
 // Bytes that the parallel reads take from and give back to one budget.
 class MemoryBudget
@@ -50,31 +54,49 @@ public:
     class Share
     {
     public:
-        Share(MemoryBudget *budget, qint64 bytes) : m_budget(budget), m_bytes(bytes) {}
+        Share(MemoryBudget *budget, qint64 bytes, bool held) : m_budget(budget), m_bytes(bytes), m_held(held) {}
         Share(const Share &) = delete;
         Share &operator=(const Share &) = delete;
-        ~Share() { m_budget->giveBack(m_bytes); }
+        ~Share() { m_budget->giveBack(m_bytes, m_held); }
 
     private:
         MemoryBudget *m_budget;
         qint64 m_bytes;
+        bool m_held;
     };
 
+    // Waits until the bytes are free; a read asking for more than the
+    // budget outside what streams hold gets all of that.
     Share take(qint64 bytes)
     {
-        bytes = std::clamp<qint64>(bytes, 0, m_total);
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_freed.wait(lock, [&] { return m_free >= bytes; });
+        qint64 granted = 0;
+        m_freed.wait(lock, [&] {
+            granted = std::clamp<qint64>(bytes, 0, m_total - m_held);
+            return m_free >= granted;
+        });
+        m_free -= granted;
+        return Share(this, granted, false);
+    }
+
+    // Bytes already in memory (a stream read whole): taken at once, and
+    // never waited for by take.
+    Share hold(qint64 bytes)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
         m_free -= bytes;
-        return Share(this, bytes);
+        m_held += bytes;
+        return Share(this, bytes, true);
     }
 
 private:
-    void giveBack(qint64 bytes)
+    void giveBack(qint64 bytes, bool held)
     {
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
             m_free += bytes;
+            if (held)
+                m_held -= bytes;
         }
         m_freed.notify_all();
     }
@@ -82,7 +104,18 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_freed;
     qint64 m_free;
+    qint64 m_held = 0;
     const qint64 m_total;
+};
+
+// A stream's bytes, with the part of the budget they hold until the last
+// read of them ends.
+struct HeldStream
+{
+    HeldStream(QByteArray data, MemoryBudget &budget) : bytes(std::move(data)), share(budget.hold(bytes.size())) {}
+
+    const QByteArray bytes;
+    const MemoryBudget::Share share;
 };
 
 const CommandInfo decodeInfo{
@@ -93,11 +126,12 @@ const CommandInfo decodeInfo{
     "  FILE<tab>FORMAT<tab>CONTENT<tab>X,Y WIDTHxHEIGHT\n"
     "FORMAT is 'none' when no code was found, 'error' when the file could not be\n"
     "read (CONTENT then says why). Control characters, line breaks and\n"
-    "backslashes in text are escaped as \\n, \\t, \\r, \\\\ and \\xNN; binary content\n"
-    "is printed as hexadecimal digits, GS1 element strings and message envelopes\n"
-    "([)> RS 06 GS ...) as text, their RS, GS and EOT as \\x1e, \\x1d and \\x04\n"
-    "(--raw: the bytes as they are). A GS1 Digital Link adds a fifth field, its\n"
-    "GS1 data in brackets: (01)09506000134352(10)ABC123.",
+    "backslashes in text are escaped as \\n, \\t, \\r, \\\\ and \\xNN, line separators\n"
+    "and bidirectional controls as \\uNNNN; binary content is printed as\n"
+    "hexadecimal digits, GS1 element strings and message envelopes ([)> RS 06 GS\n"
+    "...) as text, their RS, GS and EOT as \\x1e, \\x1d and \\x04 (--raw: the bytes\n"
+    "as they are). A GS1 Digital Link adds a fifth field, its GS1 data in\n"
+    "brackets: (01)09506000134352(10)ABC123.",
     "exit status: 0 every file held a code, 1 no code found in a file,\n"
     "             2 bad arguments, an unreadable or unsupported file, or output\n"
     "             that cannot be written",
@@ -138,20 +172,6 @@ qint64 largestImageFile()
     constexpr qint64 headerRoom = 1024 * 1024;
     const qint64 limit = QImageReader::allocationLimit();
     return (limit > 0 ? limit : 256) * 1024 * 1024 + headerRoom;
-}
-
-// SVG is drawn through Qt's font database, which needs a GUI application;
-// the other formats do not, so the cheaper application suffices for them.
-bool looksLikeSvg(const QByteArray &head)
-{
-    if (head.startsWith("\x1f\x8b"))  // gzip: svgz is the only compressed format Qt reads
-        return true;
-    QByteArrayView view(head);
-    if (view.startsWith("\xef\xbb\xbf"))
-        view = view.sliced(3);
-    while (!view.isEmpty() && QChar::isSpace(uchar(view.front())))
-        view = view.sliced(1);
-    return view.startsWith("<");
 }
 
 // Standard input, a pipe or a device: what cannot be read twice.
@@ -230,85 +250,42 @@ std::optional<QString> allocationLimitExceeded(QImageReader &reader)
         .arg(limitMegabytes);
 }
 
-// Qt draws an SVG element by element, without a way to stop: 20000
-// translucent rectangles took minutes. The largest symbol the tool writes
-// (PDF417 of 90 rows) has about 25000 elements, all opaque; translucency,
-// which blends every pixel it covers, counts four times.
-constexpr qint64 largestSvgDrawing = 40000;
-constexpr qint64 translucentElementCost = 4;
-
-bool isTranslucentPaint(QStringView value)
-{
-    const QStringView paint = value.trimmed();
-    return paint.startsWith(u"rgba", Qt::CaseInsensitive) || paint.startsWith(u"hsla", Qt::CaseInsensitive)
-            || (paint.startsWith(u'#') && paint.size() == 9);
-}
-
-bool isTranslucent(const QXmlStreamAttributes &attributes)
-{
-    for (const QXmlStreamAttribute &attribute : attributes) {
-        const QStringView name = attribute.name();
-        const QStringView value = attribute.value();
-        if (name.endsWith(u"opacity") && value.trimmed() != u"1")
-            return true;
-        if (name == u"style" && value.contains(u"opacity"))
-            return true;
-        if ((name == u"fill" || name == u"stroke" || name == u"style") && isTranslucentPaint(value))
-            return true;
-        if (name == u"style" && (value.contains(u"rgba") || value.contains(u"hsla")))
-            return true;
-    }
-    return false;
-}
-
-// Why the SVG is too costly to draw, or nothing. A compressed SVG (svgz) is
-// measured after the reader has it, by its size only.
-std::optional<QString> svgTooCostly(const QByteArray &bytes)
-{
-    if (bytes.startsWith("\x1f\x8b"))
-        return std::nullopt;
-    QXmlStreamReader xml(bytes);
-    qint64 cost = 0;
-    qint64 elements = 0;
-    while (!xml.atEnd() && cost <= largestSvgDrawing) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        ++elements;
-        cost += isTranslucent(xml.attributes()) ? translucentElementCost : 1;
-    }
-    if (cost <= largestSvgDrawing)
-        return std::nullopt;
-    return QStringLiteral("an SVG of more than %1 elements (translucent ones count %2 times) takes too long to draw")
-            .arg(largestSvgDrawing)
-            .arg(translucentElementCost);
-}
-
 bool isSvg(QImageReader &reader)
 {
     const QByteArray format = reader.format();
     return format == "svg" || format == "svgz";
 }
 
+// The most pixels of 32 bits Qt's image allocation limit lets one image have.
+qint64 largestImagePixels()
+{
+    const int limitMegabytes = QImageReader::allocationLimit();
+    return qint64(limitMegabytes > 0 ? limitMegabytes : 256) * 1024 * 1024 / 4;
+}
+
 // An SVG has no pixels of its own: it is drawn large enough that modules
 // given in millimetres (a 0.33 mm module is 1.2 pixels at 96 dpi) still
-// span several pixels. Returns the way back to the SVG's own coordinates.
-QTransform enlargeSvg(QImageReader &reader)
+// span several pixels, and no larger than an image may be (a 5800 pixel
+// square is drawn a little smaller). Returns the way back to the SVG's own
+// coordinates.
+QTransform fitSvg(QImageReader &reader)
 {
     constexpr int smallestSide = 1600;
     const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty() || std::max(size.width(), size.height()) >= smallestSide)
+    if (!size.isValid() || size.isEmpty())
         return QTransform();
-    const QSize scaled = size.scaled(smallestSide, smallestSide, Qt::KeepAspectRatio);
-    reader.setScaledSize(scaled);
-    return QTransform::fromScale(qreal(size.width()) / scaled.width(), qreal(size.height()) / scaled.height());
-}
-
-// An SVG is text of a few megabytes at most; what lies past the image
-// limit is not read.
-QByteArray svgBytes(const QString &file)
-{
-    QString error;
-    return readAtMost(file, largestImageFile(), &error).value_or(QByteArray());
+    QSize drawn = size;
+    if (std::max(size.width(), size.height()) < smallestSide)
+        drawn = size.scaled(smallestSide, smallestSide, Qt::KeepAspectRatio);
+    const double pixels = double(drawn.width()) * drawn.height();
+    if (pixels > double(largestImagePixels())) {
+        const double scale = std::sqrt(double(largestImagePixels()) / pixels);
+        drawn = QSize(std::max(1, int(drawn.width() * scale)), std::max(1, int(drawn.height() * scale)));
+    }
+    if (drawn == size)
+        return QTransform();
+    reader.setScaledSize(drawn);
+    return QTransform::fromScale(qreal(size.width()) / drawn.width(), qreal(size.height()) / drawn.height());
 }
 
 QString fileProblem(const QString &file)
@@ -368,15 +345,69 @@ qint64 decodeCost(const QSize &size)
     return size.isValid() ? qint64(size.width()) * size.height() * bytesPerPixel : 0;
 }
 
-DecodeOutcome decodeFile(const QString &file, const QHash<QString, QByteArray> &streams, const DecodeOptions &options,
+// The first bytes of the file, or of the stream's bytes.
+QByteArray headOf(const QString &file, const HeldStream *stream)
+{
+    constexpr qint64 headSize = 1024;
+    if (stream)
+        return stream->bytes.left(headSize);
+    const NativePath native(file);
+    QFile source(native.path());
+    return source.open(QIODevice::ReadOnly) ? source.read(headSize) : QByteArray();
+}
+
+// Why a picture Qt does not read is not read, naming a PDF as one: encode
+// writes them, but drawing a page takes a PDF renderer, which has no place
+// among a barcode reader's dependencies.
+QString unreadableFormat(const QImageReader &reader, const QString &file, const HeldStream *stream)
+{
+    if (reader.error() == QImageReader::UnsupportedFormatError && headOf(file, stream).startsWith("%PDF-"))
+        return QStringLiteral("a PDF document, which decode does not read (draw its page as an image "
+                              "first, e.g. pdftoppm -png)");
+    return readFailure(reader);
+}
+
+// The largest symbol the tool writes is an SVG of about 2 MB; a compressed
+// one that inflates to more than this is no symbol.
+constexpr qint64 largestInflatedSvg = 64 * megabyte;
+
+// What an SVG takes beyond its drawing, or why it is not drawn. It is drawn
+// from the bytes inspected here, through a buffer: Qt then has no file name
+// from which to look for the files that a relative reference names.
+struct SvgSource
+{
+    std::optional<QString> refusal;
+    qint64 extraBytes = 0;
+};
+
+SvgSource prepareSvg(QImageReader &reader, QBuffer &buffer, const QString &file, const HeldStream *stream)
+{
+    QString error;
+    // An SVG is text of a few megabytes at most; what lies past the image
+    // limit is not read.
+    const std::optional<QByteArray> bytes = stream ? stream->bytes : readAtMost(file, largestImageFile(), &error);
+    if (!bytes)
+        return {withoutLeadingName(error, file)};
+    const std::optional<QByteArray> document = svgDocument(*bytes, largestInflatedSvg, &error);
+    if (!document)
+        return {error};
+    const SvgInspection inspection = inspectSvg(*document);
+    if (inspection.refusal)
+        return {inspection.refusal};
+    buffer.setData(*document);
+    buffer.open(QIODevice::ReadOnly);
+    reader.setDevice(&buffer);
+    reader.setFormat("svg");
+    return {std::nullopt, inspection.cost.imageBytes + document->size()};
+}
+
+DecodeOutcome decodeFile(const QString &file, const HeldStream *stream, const DecodeOptions &options,
                          MemoryBudget &budget)
 {
     DecodeOutcome outcome;
     outcome.file = file;
-    const auto stream = streams.constFind(file);
-    const bool fromStream = stream != streams.constEnd();
     const NativePath native(file);
-    if (!fromStream) {
+    if (!stream) {
         outcome.error = native.error() == ENOENT ? QStringLiteral("no such file")
                 : native.error() ? QString::fromLocal8Bit(std::strerror(native.error())).toLower()
                                  : fileProblem(native.path());
@@ -388,8 +419,8 @@ DecodeOutcome decodeFile(const QString &file, const QHash<QString, QByteArray> &
 
     QBuffer buffer;
     QImageReader reader;
-    if (fromStream) {
-        buffer.setData(*stream);
+    if (stream) {
+        buffer.setData(stream->bytes);
         buffer.open(QIODevice::ReadOnly);
         reader.setDevice(&buffer);
     } else {
@@ -397,37 +428,32 @@ DecodeOutcome decodeFile(const QString &file, const QHash<QString, QByteArray> &
         reader.setDecideFormatFromContent(true);
     }
     reader.setAutoTransform(true);
+    qint64 extraBytes = 0;
+    QBuffer svgBuffer;
     if (isSvg(reader)) {
         // The tool's own check chose the application; this keeps a file it
         // did not recognise as SVG from aborting inside the font database.
-        if (!applicationHasFonts()) {
-            outcome.status = UsageError;
-            outcome.error = QStringLiteral("an SVG not recognised as one before reading");
-            return outcome;
-        }
-        const QByteArray svg = fromStream ? *stream : svgBytes(file);
-        if (const std::optional<QString> tooCostly = svgTooCostly(svg)) {
-            outcome.status = UsageError;
-            outcome.error = *tooCostly;
-            return outcome;
-        }
-        outcome.toFile = enlargeSvg(reader);
+        if (!applicationHasFonts())
+            return unreadable(file, QStringLiteral("an SVG not recognised as one before reading"));
+        const SvgSource svg = prepareSvg(reader, svgBuffer, file, stream);
+        if (svg.refusal)
+            return unreadable(file, *svg.refusal);
+        outcome.toFile = fitSvg(reader);
+        extraBytes = svg.extraBytes;
+    } else if (const std::optional<QString> tooLarge = allocationLimitExceeded(reader)) {
+        return unreadable(file, *tooLarge);
     }
-
-    if (const std::optional<QString> tooLarge = allocationLimitExceeded(reader)) {
-        outcome.status = UsageError;
-        outcome.error = *tooLarge;
-        return outcome;
-    }
+    const qint64 cost = decodeCost(reader.scaledSize().isValid() ? reader.scaledSize() : reader.size()) + extraBytes;
+    if (extraBytes > 0 && cost > decodeMemoryBudget)
+        return unreadable(file, QStringLiteral("an SVG whose drawing and pictures take %1 MB, more than the %2 MB "
+                                               "decode may use")
+                                        .arg((cost + megabyte - 1) / megabyte)
+                                        .arg(decodeMemoryBudget / megabyte));
     // Held from the read until the scan ends, when the picture is freed.
-    const MemoryBudget::Share share = budget.take(decodeCost(reader.scaledSize().isValid() ? reader.scaledSize()
-                                                                                          : reader.size()));
+    const MemoryBudget::Share share = budget.take(cost);
     const QImage image = reader.read();
-    if (image.isNull()) {
-        outcome.status = UsageError;
-        outcome.error = readFailure(reader);
-        return outcome;
-    }
+    if (image.isNull())
+        return unreadable(file, unreadableFormat(reader, file, stream));
     const Zebrant::ImageScanner::ScanEffort effort =
         options.fast ? Zebrant::ImageScanner::ScanEffort::Plain : Zebrant::ImageScanner::ScanEffort::Thorough;
     if (options.all) {
@@ -483,43 +509,55 @@ int decodeCommand(const QStringList &arguments)
         return fail(UsageError, QStringLiteral("decode: no image files given (see 'zebrant decode --help')"));
 
     // Standard input and pipes (`<(...)`) can be read only once, so they
-    // are read whole before anything looks at them.
-    // A stream that cannot be read is that file's error line; the others
-    // are still read.
-    QHash<QString, QByteArray> streams;
+    // are read whole before anything looks at them, within their part of
+    // the budget. A stream that cannot be read is that file's error line;
+    // the others are still read.
+    MemoryBudget budget(decodeMemoryBudget);
+    QHash<QString, std::shared_ptr<const HeldStream>> streams;
     QHash<QString, QString> streamErrors;
+    qint64 streamBytes = 0;
     for (const QString &file : std::as_const(options.files)) {
         if (streams.contains(file) || streamErrors.contains(file) || !isStream(file))
             continue;
         QString readError;
-        const std::optional<QByteArray> bytes = readAtMost(file, largestImageFile(), &readError);
-        if (bytes)
-            streams.insert(file, *bytes);
-        else
+        std::optional<QByteArray> bytes =
+            readAtMost(file, std::min(largestImageFile(), streamMemoryBudget - streamBytes), &readError);
+        if (bytes) {
+            streamBytes += bytes->size();
+            streams.insert(file, std::make_shared<const HeldStream>(std::move(*bytes), budget));
+        } else {
             streamErrors.insert(file, withoutLeadingName(readError, file));
+        }
     }
+    // SVG is drawn through Qt's font database, which needs a GUI
+    // application; the other formats do not, so the cheaper application
+    // suffices for them.
     ApplicationNeeds needs;
     needs.fonts = std::any_of(options.files.cbegin(), options.files.cend(), [&streams](const QString &file) {
         const auto stream = streams.constFind(file);
-        return stream != streams.constEnd() ? looksLikeSvg(*stream) : fileLooksLikeSvg(file);
+        return stream != streams.constEnd() ? looksLikeSvg((*stream)->bytes.left(256)) : fileLooksLikeSvg(file);
     });
     startApplication(needs);
 
-    MemoryBudget budget(decodeMemoryBudget);
     QThreadPool pool;
     pool.setMaxThreadCount(qMax(1, QThread::idealThreadCount()));
     std::vector<std::future<DecodeOutcome>> outcomes;
     outcomes.reserve(size_t(options.files.size()));
     for (const QString &file : std::as_const(options.files)) {
-        auto task = std::make_shared<std::packaged_task<DecodeOutcome()>>([file, &streams, &streamErrors, &options,
-                                                                           &budget] {
+        // Each read of a stream keeps it; the last one frees it.
+        std::shared_ptr<const HeldStream> stream = streams.value(file);
+        auto task = std::make_shared<std::packaged_task<DecodeOutcome()>>([file, stream, &streamErrors, &options,
+                                                                           &budget]() mutable {
             if (const auto error = streamErrors.constFind(file); error != streamErrors.constEnd())
                 return unreadable(file, *error);
-            return decodeFile(file, streams, options, budget);
+            DecodeOutcome outcome = decodeFile(file, stream.get(), options, budget);
+            stream.reset();
+            return outcome;
         });
         outcomes.push_back(task->get_future());
         pool.start([task] { (*task)(); });
     }
+    streams.clear();
 
     // Printed as each file's turn comes, so output keeps the argument order.
     for (std::future<DecodeOutcome> &future : outcomes) {

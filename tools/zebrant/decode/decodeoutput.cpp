@@ -185,7 +185,7 @@ QByteArray jsonLine(const DecodeOutcome &outcome)
     QJsonObject object{{QStringLiteral("file"), outcome.file}, {QStringLiteral("barcodes"), barcodes}};
     if (outcome.status == UsageError)
         object.insert(QStringLiteral("error"), outcome.error);
-    return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+    return withLayoutControlsEscaped(QJsonDocument(object).toJson(QJsonDocument::Compact)) + '\n';
 }
 
 } // namespace ZebrantTool
