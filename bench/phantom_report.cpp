@@ -122,9 +122,14 @@ int readPictures(const QList<ZebrantTest::CodeFreeSpec> &specs, qsizetype first,
     for (qsizetype i = first; i < std::min(first + count, specs.size()); ++i) {
         const ZebrantTest::CodeFreeSpec &spec = specs.at(i);
         const QImage picture = ZebrantTest::codeFreePicture(spec, sizeOf(spec));
-        out << ZebrantTest::kindName(spec.kind) << ' ' << rawCodes(picture) << ' '
-            << ImageScanner::scanAll(picture).size() << ' ' << (ImageScanner::scan(picture).hasContent() ? 1 : 0)
-            << Qt::endl;
+        const QList<ScanResult> found = ImageScanner::scanAll(picture);
+        // What was found, for a look at the picture: it can be drawn again from the seed.
+        for (const ScanResult &phantom : found) {
+            std::fprintf(stderr, "%s ground %d sigma %g seed %u: %s %s\n", ZebrantTest::kindName(spec.kind), spec.ground,
+                         spec.sigma, spec.seed, qPrintable(phantom.formatName()), phantom.binaryData().toHex().constData());
+        }
+        out << ZebrantTest::kindName(spec.kind) << ' ' << rawCodes(picture) << ' ' << found.size() << ' '
+            << (ImageScanner::scan(picture).hasContent() ? 1 : 0) << Qt::endl;
     }
     return 0;
 }

@@ -192,7 +192,7 @@ bool halvesLieAsInOneSymbol(const ZXing::Position &position)
         return false;
     const double widthRatio = lengthOf(right) / width;
     const double cosine = (left.x * right.x + left.y * right.y) / (width * lengthOf(right));
-    if (widthRatio < 0.96 || widthRatio > 1.04 || cosine < 0.99)
+    if (widthRatio < 0.98 || widthRatio > 1.02 || cosine < 0.99)
         return false;
     // From the middle of the left half's segment to that of the right one,
     // in half widths along the row and across it (positive is down the symbol).
@@ -201,7 +201,7 @@ bool halvesLieAsInOneSymbol(const ZXing::Position &position)
     const double along = (shift.x * left.x + shift.y * left.y) / (width * width);
     const double across = (shift.y * left.x - shift.x * left.y) / (width * width);
     const bool endToEnd = std::abs(along - 1.0) <= 0.04 && std::abs(across) <= 0.25;
-    const bool stacked = std::abs(along) <= 0.04 && across > 0.0 && across <= 0.9;
+    const bool stacked = std::abs(along) <= 0.025 && across > 0.0 && across <= 0.9;
     return endToEnd || stacked;
 }
 
