@@ -3,6 +3,10 @@
 #include "barcodereader.h"
 #include "readstrategies.h"
 
+#include <ZXing/Point.h>
+
+#include <algorithm>
+
 namespace Zebrant {
 
 namespace {
@@ -26,6 +30,49 @@ ReaderResults runPass(const StillImagePass &pass, const ZXing::ImageView &view, 
     if (pass.strategy)
         return readWithStrategy(*pass.strategy, view, hints);
     return readBarcodes(view, hints);
+}
+
+bool isLinear(ZXing::BarcodeFormat format)
+{
+    return (ZXing::BarcodeFormats(ZXing::BarcodeFormat::LinearCodes) & format) == format;
+}
+
+ZXing::PointF centreOf(const ZXing::Position &position)
+{
+    return 0.25 * (ZXing::PointF(position[0]) + ZXing::PointF(position[1]) + ZXing::PointF(position[2])
+                   + ZXing::PointF(position[3]));
+}
+
+// A row across a slanted linear symbol may enter or leave it through its
+// long side and read part of it only: for symbologies of any length (ITF,
+// Code 39) that part reads as a symbol of its own. It lies within half the
+// symbol's length of the whole, and holds less of the same content.
+bool isFragmentOf(const ReaderResult &part, const ReaderResult &whole)
+{
+    if (part.format() != whole.format() || !isLinear(part.format()))
+        return false;
+    const auto partText = part.text();
+    const auto wholeText = whole.text();
+    if (partText.size() >= wholeText.size() || wholeText.find(partText) == wholeText.npos)
+        return false;
+    const ZXing::Position &position = whole.position();
+    const double length = ZXing::length(ZXing::PointF(position[1] - position[0]));
+    return ZXing::length(centreOf(part.position()) - centreOf(position)) < 0.5 * length;
+}
+
+void dropFragments(ReaderResults &results)
+{
+    std::vector<bool> fragment(results.size());
+    for (size_t i = 0; i < results.size(); ++i) {
+        fragment[i] = std::any_of(results.cbegin(), results.cend(),
+                                  [&part = results[i]](const ReaderResult &whole) { return isFragmentOf(part, whole); });
+    }
+    ReaderResults kept;
+    for (size_t i = 0; i < results.size(); ++i) {
+        if (!fragment[i])
+            kept.push_back(std::move(results[i]));
+    }
+    results = std::move(kept);
 }
 
 } // namespace
@@ -53,6 +100,7 @@ const std::vector<StillImagePass> &stillImagePasses()
         {"everysymbol", EveryThorough, nullptr},
         {"downscaled", FirstThorough, strategy("downscaled")},
         {"regions", FirstThorough, strategy("regions")},
+        {"tilted", AnyThorough, strategy("tilted")},
         {"enlarged", AnyThorough, strategy("enlarged")},
         {"halvedbinarizer", AnyThorough, strategy("halvedbinarizer")},
         {"binarizer", AnyThorough, strategy("binarizer")},
@@ -83,8 +131,10 @@ ReaderResults readStillImage(const ZXing::ImageView &view, const ReaderOptions &
         if (!takesPass(pass, goal, effort, view))
             continue;
         ReaderResults found = runPass(pass, view, hints);
-        if (!found.empty())
+        if (!found.empty()) {
+            dropFragments(found);
             return found;
+        }
     }
     return {};
 }
