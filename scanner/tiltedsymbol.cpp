@@ -34,6 +34,12 @@ constexpr double joinDegrees = 10;
 constexpr int joinReach = 2;
 // Fewer barred patches than this are a detail of the picture, not a symbol.
 constexpr int minimumPatches = 6;
+// A straight edge (of a sheet, a shelf) makes a line of barred patches one
+// or two patches across: bars make a place several patches long across them.
+constexpr int minimumPatchesAcross = 3;
+// Bars fill most of their place with barred patches; the strokes of text
+// that happen to agree are scattered over theirs.
+constexpr double minimumFill = 0.4;
 // Near an axis the reader's own rows and columns cross the bars well enough.
 constexpr double minimumTiltDegrees = 2;
 
@@ -139,10 +145,10 @@ std::vector<PatchGroup> groupsOf(std::vector<Patch> &patches, int columns, int r
     return groups;
 }
 
-bool isTilted(PointF across)
+bool isTilted(PointF across, double minimumDegrees = minimumTiltDegrees)
 {
     const double fromAxis = std::fmod(std::abs(std::atan2(across.y, across.x)) / degree, 90.0);
-    return fromAxis > minimumTiltDegrees && fromAxis < 90 - minimumTiltDegrees;
+    return fromAxis > minimumDegrees && fromAxis < 90 - minimumDegrees;
 }
 
 BarredRegion regionOf(const PatchGroup &group, int columns, double scale)
@@ -228,7 +234,7 @@ int luminanceBetween(const ZXing::ImageView &view, PointF p)
 
 // Pairs of points compared in the refinement: enough to see a shift of a
 // fraction of a pixel over a bar's height.
-constexpr int refinementPairs = 768;
+constexpr int refinementPairs = 384;
 // Bars shorter than this show too little of their direction to refine it.
 constexpr double shortestRefinedBars = 12;
 constexpr double pairDistanceShare = 0.6;
@@ -350,7 +356,7 @@ PointF refinedAcross(const ZXing::ImageView &view, PointF centre, PointF across,
     if (pairs.first.empty())
         return across;
     const double guess = std::atan2(across.y, across.x);
-    const double coarse = likestAngle(view, pairs, guess, 6 * degree, 0.5 * degree);
+    const double coarse = likestAngle(view, pairs, guess, 6 * degree, 1 * degree);
     const double fine = likestAngle(view, pairs, coarse, 0.5 * degree, 0.1 * degree);
     return PointF(std::cos(fine), std::sin(fine));
 }
@@ -374,6 +380,13 @@ std::vector<BarredRegion> tiltedBarredRegions(const ZXing::ImageView &view, size
         if (regions.size() >= maxRegions)
             break;
         BarredRegion region = regionOf(group, columns, copy.factor);
+        // Gradients lean away from the axes, never towards them: a place
+        // upright at a first guess is left before its direction is refined.
+        const double patchArea = double(patchSide * copy.factor) * double(patchSide * copy.factor);
+        if (region.length < minimumPatchesAcross * patchSide * copy.factor
+            || region.patches < minimumFill * region.length * region.height / patchArea
+            || !isTilted(region.across, 0.5 * minimumTiltDegrees))
+            continue;
         region.across = refinedAcross(view, region.centre, region.across, region.length, region.height);
         if (isTilted(region.across))
             regions.push_back(region);
