@@ -175,29 +175,51 @@ BarredRegion regionOf(const PatchGroup &group, int columns, double scale)
     return region;
 }
 
-// The view's luminance in the rectangle, rows clipped to the view.
+// The view's luminance in the rectangle, clipped to the view, each pixel the
+// mean of a factor × factor block: a large place turned upright at a smaller
+// scale is read from as many pixels as it is sampled at, not all of the view's.
 struct LuminanceWindow
 {
     LuminanceCopy picture;
     int left = 0;
     int top = 0;
+    int factor = 1;
+
+    // The window's pixel coordinates (pixel centres at whole numbers) of a point of the view.
+    PointF fromView(PointF p) const
+    {
+        return PointF((p.x - left) / factor - 0.5, (p.y - top) / factor - 0.5);
+    }
 };
 
-LuminanceWindow windowOf(const ZXing::ImageView &view, int left, int top, int right, int bottom)
+LuminanceWindow windowOf(const ZXing::ImageView &view, int left, int top, int right, int bottom, int factor)
 {
     LuminanceWindow window;
     window.left = qBound(0, left, view.width() - 1);
     window.top = qBound(0, top, view.height() - 1);
     const int r = qBound(window.left, right, view.width() - 1);
     const int b = qBound(window.top, bottom, view.height() - 1);
+    const int f = qMax(1, qMin(factor, qMin(r - window.left + 1, b - window.top + 1)));
+    window.factor = f;
     LuminanceCopy &copy = window.picture;
-    copy.width = r - window.left + 1;
-    copy.height = b - window.top + 1;
+    copy.width = (r - window.left + 1) / f;
+    copy.height = (b - window.top + 1) / f;
     copy.pixels.resize(size_t(copy.width) * size_t(copy.height));
     std::vector<uint8_t> row(size_t(view.width()));
+    std::vector<int> sums(size_t(copy.width));
     for (int y = 0; y < copy.height; ++y) {
-        luminanceRow(view, window.top + y, row.data());
-        std::copy_n(row.data() + window.left, copy.width, copy.pixels.data() + size_t(y) * size_t(copy.width));
+        std::fill(sums.begin(), sums.end(), 0);
+        for (int dy = 0; dy < f; ++dy) {
+            luminanceRow(view, window.top + y * f + dy, row.data());
+            const uint8_t *in = row.data() + window.left;
+            for (int x = 0; x < copy.width; ++x) {
+                for (int dx = 0; dx < f; ++dx)
+                    sums[size_t(x)] += in[x * f + dx];
+            }
+        }
+        uint8_t *out = copy.pixels.data() + size_t(y) * size_t(copy.width);
+        for (int x = 0; x < copy.width; ++x)
+            out[x] = uint8_t(sums[size_t(x)] / (f * f));
     }
     return window;
 }
@@ -421,14 +443,16 @@ UprightCopy uprightCopy(const ZXing::ImageView &view, const BarredRegion &region
         top = std::min(top, corner.y);
         bottom = std::max(bottom, corner.y);
     }
-    const LuminanceWindow window = windowOf(view, int(std::floor(left)) - 1, int(std::floor(top)) - 1,
-                                            int(std::ceil(right)) + 1, int(std::ceil(bottom)) + 1);
+    const LuminanceWindow window =
+        windowOf(view, int(std::floor(left)) - 1, int(std::floor(top)) - 1, int(std::ceil(right)) + 1,
+                 int(std::ceil(bottom)) + 1, int(1 / scale));
+    const PointF step = (1.0 / window.factor) * upright.stepX;
     out.pixels.resize(size_t(out.width) * size_t(out.height));
     for (int y = 0; y < out.height; ++y) {
         uint8_t *target = out.pixels.data() + size_t(y) * size_t(out.width);
-        PointF p = upright.toView(PointF(0.5, y + 0.5)) - PointF(window.left + 0.0, window.top + 0.0);
-        for (int x = 0; x < out.width; ++x, p = p + upright.stepX)
-            target[x] = sampled(window.picture, p.x - 0.5, p.y - 0.5);
+        PointF p = window.fromView(upright.toView(PointF(0.5, y + 0.5)));
+        for (int x = 0; x < out.width; ++x, p = p + step)
+            target[x] = sampled(window.picture, p.x, p.y);
     }
     return upright;
 }

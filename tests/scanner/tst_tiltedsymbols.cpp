@@ -14,6 +14,8 @@
 #include <QtGui/QTransform>
 #include <QtTest/QtTest>
 
+#include <ZXing/ReadBarcode.h>
+
 #include <cmath>
 
 using namespace Zebrant;
@@ -142,6 +144,9 @@ private slots:
     void barredRegionLiesAlongTheSymbol();
     void noBarredRegionWithoutBars_data();
     void noBarredRegionWithoutBars();
+    void largePlaceIsTurnedAtASmallerScale_data();
+    void largePlaceIsTurnedAtASmallerScale();
+    void stripesAtASlantHoldNoCode();
 };
 
 void tst_TiltedSymbols::stillScanFindsAndOutlines()
@@ -255,6 +260,55 @@ void tst_TiltedSymbols::noBarredRegionWithoutBars()
 {
     QFETCH(QImage, picture);
     QVERIFY(tiltedBarredRegions(viewOf(picture), 3).empty());
+}
+
+void tst_TiltedSymbols::largePlaceIsTurnedAtASmallerScale_data()
+{
+    QTest::addColumn<int>("shrink");
+    QTest::newRow("full size") << 1;
+    QTest::newRow("a quarter of the pixels") << 4;
+    QTest::newRow("a sixth of the pixels") << 6;
+}
+
+// A place larger than the pixels it may be turned into is sampled from a
+// copy of the view scaled down to them: its bars stay readable, and the
+// copy's points still lead back to the symbol.
+void tst_TiltedSymbols::largePlaceIsTurnedAtASmallerScale()
+{
+    QFETCH(int, shrink);
+    const TurnedPicture picture = turnedSymbol(tiltedSymbols[0], 30);
+    const QImage grey = picture.image.convertToFormat(QImage::Format_Grayscale8);
+    const ZXing::ImageView view = viewOf(grey);
+    const std::vector<BarredRegion> regions = tiltedBarredRegions(view, 1);
+    QCOMPARE(regions.size(), size_t(1));
+    const UprightCopy full = uprightCopy(view, regions.front(), qint64(1) << 40);
+    const qint64 fullPixels = qint64(full.picture.width) * full.picture.height;
+    const UprightCopy upright = uprightCopy(view, regions.front(), fullPixels / shrink);
+    QVERIFY(qint64(upright.picture.width) * upright.picture.height <= fullPixels / shrink);
+    ReaderOptions hints = makeDecodeHints(Format::Code128);
+    const ReaderResult found = ZXing::ReadBarcode(upright.picture.view(), hints);
+    QVERIFY(found.isValid());
+    QCOMPARE(QString::fromStdString(found.text()), textOf(tiltedSymbols[0]));
+    // The middle of the copy shows the middle of the symbol.
+    const ZXing::PointF middle =
+        upright.toView(ZXing::PointF(upright.picture.width / 2.0, upright.picture.height / 2.0));
+    const QPointF centre = picture.corners.boundingRect().center();
+    QVERIFY(QLineF(centre, QPointF(middle.x, middle.y)).length() < 4 * moduleSize);
+}
+
+// Stripes at a slant over the whole picture are one large place of bars: it
+// is read, at a bounded size, and holds nothing.
+void tst_TiltedSymbols::stripesAtASlantHoldNoCode()
+{
+    QImage stripes(1600, 1200, QImage::Format_Grayscale8);
+    for (int y = 0; y < stripes.height(); ++y) {
+        uchar *row = stripes.scanLine(y);
+        for (int x = 0; x < stripes.width(); ++x)
+            row[x] = (int(x * 0.866 + y * 0.5) / 8) % 2 ? 255 : 0;
+    }
+    QVERIFY(!tiltedBarredRegions(viewOf(stripes), 3).empty());
+    QVERIFY(!ImageScanner::scan(stripes).hasContent());
+    QVERIFY(ImageScanner::scanAll(stripes).isEmpty());
 }
 
 QTEST_MAIN(tst_TiltedSymbols)
