@@ -16,12 +16,13 @@ using ZXing::PointF;
 // The pixels the search for barred patches looks at; larger pictures are
 // scaled down to them first, which keeps bars of two pixels and more.
 constexpr qint64 searchPixelLimit = 1'100'000;
-// A patch's side in pixels of the searched copy, and the gradients of each
+// A patch's side in pixels of the searched copy. The gradients of each
 // patch are taken at every second pixel of every second row: enough to tell
 // bars from text at a quarter of the work.
 constexpr int patchSide = 16;
-constexpr int sampleStep = 2;
-constexpr int samplesPerPatch = (patchSide / sampleStep) * (patchSide / sampleStep);
+constexpr int columnStep = 2;
+constexpr int rowStep = 2;
+constexpr int samplesPerPatch = (patchSide / columnStep) * (patchSide / rowStep);
 // A barred patch: strong edges (a mean squared gradient of this) that agree
 // on their direction (coherence, 1 for perfectly parallel edges, 0 for edges
 // in every direction). Noise, text and soft shading fall short of one or the other.
@@ -53,25 +54,36 @@ struct Patch
 };
 
 // The structure tensor of each patch: sums of the squared gradients.
-std::vector<Patch> patchesOf(const LuminanceCopy &picture, int columns, int rows)
+// Luminance rows as the search reads them: the view's own where it is
+// luminance already, else a copy.
+struct LuminancePlane
+{
+    const uint8_t *pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    ptrdiff_t stride = 0;
+};
+
+// The samples start a pixel in, so that their neighbours lie within the plane
+// for columns = (width - 1) / patchSide and rows = (height - 1) / patchSide.
+std::vector<Patch> patchesOf(const LuminancePlane &plane, int columns, int rows)
 {
     std::vector<Patch> patches(size_t(columns) * size_t(rows));
     const size_t count = size_t(columns);
     std::vector<int> xx(count), yy(count), xy(count);
-    const int w = picture.width;
+    const ptrdiff_t w = plane.stride;
     for (int row = 0; row < rows; ++row) {
         std::fill(xx.begin(), xx.end(), 0);
         std::fill(yy.begin(), yy.end(), 0);
         std::fill(xy.begin(), xy.end(), 0);
-        for (int dy = 0; dy < patchSide; dy += sampleStep) {
-            const int y = qBound(1, row * patchSide + dy, picture.height - 2);
-            const uint8_t *line = picture.pixels.data() + size_t(y) * size_t(w);
+        for (int dy = 1; dy < patchSide; dy += rowStep) {
+            const uint8_t *line = plane.pixels + ptrdiff_t(row * patchSide + dy) * w;
             for (int column = 0; column < columns; ++column) {
                 int sxx = 0, syy = 0, sxy = 0;
-                for (int dx = 0; dx < patchSide; dx += sampleStep) {
-                    const int x = qBound(1, column * patchSide + dx, w - 2);
-                    const int gx = int(line[x + 1]) - int(line[x - 1]);
-                    const int gy = int(line[x + w]) - int(line[x - w]);
+                const uint8_t *at = line + column * patchSide + 1;
+                for (int dx = 0; dx < patchSide; dx += columnStep, at += columnStep) {
+                    const int gx = int(at[1]) - int(at[-1]);
+                    const int gy = int(at[w]) - int(at[-w]);
                     sxx += gx * gx;
                     syy += gy * gy;
                     sxy += gx * gy;
@@ -387,13 +399,19 @@ std::vector<BarredRegion> tiltedBarredRegions(const ZXing::ImageView &view, size
 {
     if (view.width() < 2 * patchSide || view.height() < 2 * patchSide || maxRegions == 0)
         return {};
-    const ScaledCopy copy = luminanceOf(view, searchPixelLimit);
-    const LuminanceCopy &picture = copy.picture;
-    const int columns = picture.width / patchSide;
-    const int rows = picture.height / patchSide;
-    if (columns < 1 || rows < 1 || picture.width < 3 || picture.height < 3)
+    const bool readInPlace = view.format() == ZXing::ImageFormat::Lum && view.pixStride() == 1
+        && qint64(view.width()) * view.height() <= searchPixelLimit;
+    ScaledCopy copy;
+    LuminancePlane plane{view.data(0, 0), view.width(), view.height(), view.rowStride()};
+    if (!readInPlace) {
+        copy = luminanceOf(view, searchPixelLimit);
+        plane = {copy.picture.pixels.data(), copy.picture.width, copy.picture.height, copy.picture.width};
+    }
+    const int columns = (plane.width - 1) / patchSide;
+    const int rows = (plane.height - 1) / patchSide;
+    if (columns < 1 || rows < 1)
         return {};
-    std::vector<Patch> patches = patchesOf(picture, columns, rows);
+    std::vector<Patch> patches = patchesOf(plane, columns, rows);
     std::vector<PatchGroup> groups = groupsOf(patches, columns, rows);
     std::sort(groups.begin(), groups.end(),
               [](const PatchGroup &a, const PatchGroup &b) { return a.members.size() > b.members.size(); });
