@@ -251,11 +251,17 @@ ReaderResults readDetailedRegions(const ZXing::ImageView &view, const ReaderOpti
     return results;
 }
 
-ReaderResults readWithOtherBinarizer(const ZXing::ImageView &view, const ReaderOptions &hints)
+ReaderOptions withOtherBinarizer(const ReaderOptions &hints)
 {
     ReaderOptions otherHints = hints;
     otherHints.setBinarizer(hints.binarizer() == ZXing::Binarizer::LocalAverage ? ZXing::Binarizer::GlobalHistogram
                                                                                  : ZXing::Binarizer::LocalAverage);
+    return otherHints;
+}
+
+ReaderResults readWithOtherBinarizer(const ZXing::ImageView &view, const ReaderOptions &hints)
+{
+    const ReaderOptions otherHints = withOtherBinarizer(hints);
     if (qint64(view.width()) * view.height() <= secondChancePixelLimit)
         return readOnce(view, otherHints);
     return readScaled(luminanceOf(view), otherHints);
@@ -352,10 +358,7 @@ ReaderResults readHalvedWithOtherBinarizer(const ZXing::ImageView &view, const R
 {
     if (qMin(view.width(), view.height()) < 2 * smallPictureSide)
         return {};
-    ReaderOptions otherHints = hints;
-    otherHints.setBinarizer(hints.binarizer() == ZXing::Binarizer::LocalAverage ? ZXing::Binarizer::GlobalHistogram
-                                                                                 : ZXing::Binarizer::LocalAverage);
-    return readScaled(halvedCopy(view), otherHints);
+    return readScaled(halvedCopy(view), withOtherBinarizer(hints));
 }
 
 // Half as large again, sampled between the pixels: a symbol whose modules
@@ -519,6 +522,10 @@ ReaderResults readTilted(const ZXing::ImageView &view, const ReaderOptions &hint
         if (upright.picture.pixels.empty())
             continue;
         ReaderResults found = readOnce(upright.picture.view(), uprightHints);
+        // The turn blurs narrow bars, which the local-average binarizer
+        // then splits or joins; the place is small, so the other one may try too.
+        if (found.empty())
+            found = readOnce(upright.picture.view(), withOtherBinarizer(uprightHints));
         mapPositions(found, [&upright](ZXing::PointI p) {
             const ZXing::PointF at = upright.toView(ZXing::PointF(p.x + 0.5, p.y + 0.5));
             return ZXing::PointI(int(std::floor(at.x)), int(std::floor(at.y)));

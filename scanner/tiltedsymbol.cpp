@@ -27,7 +27,7 @@ constexpr int samplesPerPatch = (patchSide / columnStep) * (patchSide / rowStep)
 // on their direction (coherence, 1 for perfectly parallel edges, 0 for edges
 // in every direction). Noise, text and soft shading fall short of one or the other.
 constexpr int barredEnergy = 400;
-constexpr double barredCoherence = 0.6;
+constexpr double barredCoherence = 0.45;
 // Patches join a region when their directions are this close to the
 // region's first patch, at most this many patches apart (bars with wide
 // spaces leave patches without edges between them).
@@ -342,6 +342,9 @@ double likestAngle(const ZXing::ImageView &view, const PointPairs &pairs, double
 constexpr double quietZoneShare = 0.12;
 constexpr double minimumQuietZone = 40;
 constexpr double sideMargin = 16;
+// Turned upright, bars two or three pixels wide are blurred by the turn: a
+// place is sampled half as large again, within the pixels it may take.
+constexpr double uprightEnlargement = 1.0;
 
 } // namespace
 
@@ -442,7 +445,7 @@ UprightCopy uprightCopy(const ZXing::ImageView &view, const BarredRegion &region
     const double height = region.height + 2 * sideMargin;
     if (width < 1 || height < 1 || view.width() <= 0 || view.height() <= 0)
         return upright;
-    const double scale = std::min(1.0, std::sqrt(double(maxPixels) / (width * height)));
+    const double scale = std::min(uprightEnlargement, std::sqrt(double(maxPixels) / (width * height)));
     const PointF along(-region.across.y, region.across.x);
     upright.stepX = (1 / scale) * region.across;
     upright.stepY = (1 / scale) * along;

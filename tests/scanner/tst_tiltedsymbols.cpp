@@ -147,6 +147,8 @@ private slots:
     void largePlaceIsTurnedAtASmallerScale_data();
     void largePlaceIsTurnedAtASmallerScale();
     void stripesAtASlantHoldNoCode();
+    void slantedItfIsReadWhole_data();
+    void slantedItfIsReadWhole();
 };
 
 void tst_TiltedSymbols::stillScanFindsAndOutlines()
@@ -309,6 +311,39 @@ void tst_TiltedSymbols::stripesAtASlantHoldNoCode()
     QVERIFY(!tiltedBarredRegions(viewOf(stripes), 3).empty());
     QVERIFY(!ImageScanner::scan(stripes).hasContent());
     QVERIFY(ImageScanner::scanAll(stripes).isEmpty());
+}
+
+void tst_TiltedSymbols::slantedItfIsReadWhole_data()
+{
+    QTest::addColumn<int>("angle");
+    for (const int angle : {-21, -17, 19, 27, 38, 48, 101, 110, 112, 156})
+        QTest::addRow("%d degrees", angle) << angle;
+}
+
+// A row of the picture that crosses a slanted ITF symbol through its long
+// side reads a shorter ITF symbol, valid on its own: the symbol is read
+// upright too, and the part gives way to the whole.
+void tst_TiltedSymbols::slantedItfIsReadWhole()
+{
+    QFETCH(int, angle);
+    const TiltedSymbol itf{ZXing::BarcodeFormat::ITF, "ITF-14", L"10012345678902", 120};
+    const SymbolPicture upright =
+        drawModules(writeModules(itf.format, itf.content), 4, 40, Qt::black, Qt::white, itf.barHeight);
+    QImage turned = upright.image.convertToFormat(QImage::Format_ARGB32)
+                        .transformed(QTransform().rotate(angle), Qt::SmoothTransformation);
+    QImage picture(turned.size() + QSize(200, 200), QImage::Format_RGB32);
+    picture.fill(QColor(120, 120, 120));
+    QPainter painter(&picture);
+    painter.drawImage(100, 100, turned);
+    painter.end();
+    // A little blur, as a camera gives.
+    picture = picture.scaled(picture.size() * 2 / 3, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                  .scaled(picture.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+
+    QCOMPARE(ImageScanner::scan(picture).text(), textOf(itf));
+    const QList<ScanResult> all = ImageScanner::scanAll(picture);
+    QCOMPARE(all.size(), 1);
+    QCOMPARE(all.front().text(), textOf(itf));
 }
 
 QTEST_MAIN(tst_TiltedSymbols)
