@@ -5,6 +5,7 @@
 #include <QtCore/QtGlobal>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace Zebrant {
@@ -27,14 +28,16 @@ constexpr int samplesPerPatch = (patchSide / columnStep) * (patchSide / rowStep)
 // on their direction (coherence, 1 for perfectly parallel edges, 0 for edges
 // in every direction). Noise, text and soft shading fall short of one or the other.
 constexpr int barredEnergy = 400;
-constexpr double barredCoherence = 0.45;
+constexpr double barredCoherence = 0.6;
 // Patches join a region when their directions are this close to the
 // region's first patch, at most this many patches apart (bars with wide
 // spaces leave patches without edges between them).
 constexpr double joinDegrees = 10;
 constexpr int joinReach = 2;
-// Fewer barred patches than this are a detail of the picture, not a symbol.
-constexpr int minimumPatches = 6;
+// Fewer barred patches than this are a detail of the picture, or show their
+// direction too roughly: a small symbol turned by a misjudged angle misread
+// in a real picture.
+constexpr int minimumPatches = 16;
 // A straight edge (of a sheet, a shelf) makes a line of barred patches one
 // or two patches across: bars make a place several patches long across them.
 constexpr int minimumPatchesAcross = 3;
@@ -236,9 +239,29 @@ LuminanceWindow windowOf(const ZXing::ImageView &view, int left, int top, int ri
     return window;
 }
 
-// Bilinear, the nearest edge pixel outside the window.
-uint8_t sampled(const LuminanceCopy &picture, double x, double y)
+// The light ground the window's bars lie on: the luminance that a twentieth
+// of its pixels are lighter than.
+uint8_t groundOf(const LuminanceCopy &picture)
 {
+    std::array<size_t, 256> histogram{};
+    for (const uint8_t pixel : picture.pixels)
+        ++histogram[pixel];
+    const size_t wanted = picture.pixels.size() * 95 / 100;
+    size_t seen = 0;
+    for (int level = 0; level < 256; ++level) {
+        seen += histogram[size_t(level)];
+        if (seen > wanted)
+            return uint8_t(level);
+    }
+    return 255;
+}
+
+// Bilinear; outside the window, which holds all of the view there is under
+// the place, the ground: edge pixels drawn out would make bars of their own.
+uint8_t sampled(const LuminanceCopy &picture, double x, double y, uint8_t ground)
+{
+    if (x < -0.5 || y < -0.5 || x > picture.width - 0.5 || y > picture.height - 0.5)
+        return ground;
     x = std::clamp(x, 0.0, double(picture.width - 1));
     y = std::clamp(y, 0.0, double(picture.height - 1));
     const int x0 = qMin(int(x), picture.width - 2 < 0 ? 0 : picture.width - 2);
@@ -265,6 +288,11 @@ int luminanceBetween(const ZXing::ImageView &view, PointF p)
     const double bottom = luminanceAt(view, x0, y0 + 1) * (1 - fx) + luminanceAt(view, x0 + 1, y0 + 1) * fx;
     return int(std::lround(top * (1 - fy) + bottom * fy));
 }
+
+// How far gradients lean a slanted edge's direction towards the diagonals,
+// and how far past its guess the refinement looks the other way.
+constexpr double maximumLean = 6 * degree;
+constexpr double overshoot = 1 * degree;
 
 // Pairs of points compared in the refinement: enough to see a shift of a
 // fraction of a pixel over a bar's height.
@@ -323,11 +351,12 @@ double unlikeness(const ZXing::ImageView &view, const PointPairs &pairs, double 
 }
 
 // The angle within range either side of around, by steps, whose pairs are most alike.
-double likestAngle(const ZXing::ImageView &view, const PointPairs &pairs, double around, double range, double step)
+double likestAngle(const ZXing::ImageView &view, const PointPairs &pairs, double around, double from, double to,
+                   double step)
 {
     double best = around;
     double bestUnlikeness = unlikeness(view, pairs, around);
-    for (double offset = -range; offset <= range + 1e-9; offset += step) {
+    for (double offset = from; offset <= to + 1e-9; offset += step) {
         const double unlike = unlikeness(view, pairs, around + offset);
         if (unlike < bestUnlikeness) {
             bestUnlikeness = unlike;
@@ -393,8 +422,17 @@ PointF refinedAcross(const ZXing::ImageView &view, PointF centre, PointF across,
     if (pairs.first.empty())
         return across;
     const double guess = std::atan2(across.y, across.x);
-    const double coarse = likestAngle(view, pairs, guess, 6 * degree, 1 * degree);
-    const double fine = likestAngle(view, pairs, coarse, 0.5 * degree, 0.1 * degree);
+    // Gradients lean away from the axes, never towards them: the bars'
+    // direction lies between the guess and the nearer axis, or a little past
+    // the guess.
+    const double quarter = M_PI / 2;
+    const double fromAxis = guess - quarter * std::round(guess / quarter);
+    const double towardsAxis = fromAxis > 0 ? -1 : 1;
+    const double reach = std::min(maximumLean, std::abs(fromAxis));
+    const double low = std::min(towardsAxis * reach, -towardsAxis * overshoot);
+    const double high = std::max(towardsAxis * reach, -towardsAxis * overshoot);
+    const double coarse = likestAngle(view, pairs, guess, low, high, 1 * degree);
+    const double fine = likestAngle(view, pairs, coarse, -0.5 * degree, 0.5 * degree, 0.1 * degree);
     return PointF(std::cos(fine), std::sin(fine));
 }
 
@@ -468,12 +506,13 @@ UprightCopy uprightCopy(const ZXing::ImageView &view, const BarredRegion &region
         windowOf(view, int(std::floor(left)) - 1, int(std::floor(top)) - 1, int(std::ceil(right)) + 1,
                  int(std::ceil(bottom)) + 1, int(1 / scale));
     const PointF step = (1.0 / window.factor) * upright.stepX;
+    const uint8_t ground = groundOf(window.picture);
     out.pixels.resize(size_t(out.width) * size_t(out.height));
     for (int y = 0; y < out.height; ++y) {
         uint8_t *target = out.pixels.data() + size_t(y) * size_t(out.width);
         PointF p = window.fromView(upright.toView(PointF(0.5, y + 0.5)));
         for (int x = 0; x < out.width; ++x, p = p + step)
-            target[x] = sampled(window.picture, p.x, p.y);
+            target[x] = sampled(window.picture, p.x, p.y, ground);
     }
     return upright;
 }
