@@ -69,24 +69,23 @@ StillImageEffort stillImageEffort(ImageScanner::ScanEffort effort)
     The image is read as it is first. With \a effort ScanEffort::Plain that
     is all. Otherwise, only when that finds nothing does scan() try further,
     in this order until something is found:
-    \list
-    \li the image scaled down by the reader's downscale factor while it is
-        longer than its downscale threshold (with zxing-cpp 1.4, whose own
-        read for one symbol leaves that out);
-    \li the places of the picture that show detail, one by one;
-    \li linear and stacked symbols (PDF417) lying at a slant: each place
-        where parallel bars lie off both axes, cut out and turned upright;
-    \li a very small picture enlarged;
-    \li the picture at half its size with the other binarizer;
-    \li the picture with the other binarizer;
-    \li the 2-D symbologies turned by a quarter, a half and three quarters;
-    \li linear symbols enlarged by half, counted only when the picture
-        enlarged by a quarter shows the same;
-    \li light symbols on a dark ground;
-    \li a linear symbol cut out to its edges, given a quiet zone;
-    \li the Data Matrix, Aztec and MaxiCode detectors on the picture turned
-        by 10 degrees.
-    \endlist
+    - the image scaled down by the reader's downscale factor while it is
+      longer than its downscale threshold (with zxing-cpp 1.4, whose own
+      read for one symbol leaves that out);
+    - the places of the picture that show detail, one by one;
+    - linear and stacked symbols (PDF417) lying at a slant: each place
+      where parallel bars lie off both axes, cut out and turned upright;
+    - a very small picture enlarged;
+    - the picture at half its size with the other binarizer;
+    - the picture with the other binarizer;
+    - the 2-D symbologies turned by a quarter, a half and three quarters;
+    - linear symbols enlarged by half, counted only when the picture
+      enlarged by a quarter shows the same;
+    - light symbols on a dark ground;
+    - a linear symbol cut out to its edges, given a quiet zone;
+    - the Data Matrix, Aztec and MaxiCode detectors on the picture turned
+      by 10 degrees.
+
     On a picture of more than about two million pixels only the scaled-down
     reads, the places of detail, the slanted bars, the other binarizer and
     light symbols are tried. Each of these reads a bounded number of pixels:
