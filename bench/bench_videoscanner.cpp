@@ -17,13 +17,19 @@
 //   scanner's answer.
 // - frames until found: frames shown one at a time until the scanner reports
 //   a code that only a second chance finds (a light QR Code on a dark ground,
-//   a Data Matrix near a corner).
+//   a Data Matrix near a corner, a Code 128 held at 30 degrees).
+// - tilted cost: the second chance for bars at a slant against the default
+//   read of the same frame, with no code and with a slanted Code 128; the
+//   share of the frames' reading time it takes follows from the budget's 4 %
+//   and its every other turn.
 // Frames read are counted from the scanner's debug messages, one per frame.
 
 #include <Zebrant/barcode.h>
 #include <Zebrant/scanresult.h>
 #include <Zebrant/videoscanner.h>
 
+#include "readstrategies.h"
+#include "videoscannerstrategy.h"
 #include "zxingadapter.h"
 
 #include <ZXing/ImageView.h>
@@ -535,6 +541,71 @@ QImage cornerDataMatrixScene()
     return scene;
 }
 
+// The scene with a Code 128 turned by 30 degrees in the middle of it.
+QImage tiltedCodeScene(QSize size)
+{
+    QImage scene = picture(size, 0, false);
+    std::optional<Zebrant::Barcode> barcode = Zebrant::Barcode::create(Zebrant::BarcodeType::Code128);
+    barcode->setData(QStringLiteral("LOT 0042-TILTED"));
+    // Modules of three pixels at 1280 x 720.
+    const QImage code = barcode->toImage(QSizeF(size.width() / 2, size.height() / 5));
+    QImage card(code.size() + QSize(64, 64), QImage::Format_Grayscale8);
+    card.fill(Qt::white);
+    QPainter(&card).drawImage(32, 32, code);
+    const QImage turned = card.transformed(QTransform().rotate(30), Qt::SmoothTransformation);
+    QPainter painter(&scene);
+    painter.setCompositionMode(QPainter::CompositionMode_Darken);
+    painter.drawImage((size.width() - turned.width()) / 2, (size.height() - turned.height()) / 2, turned);
+    painter.end();
+    return scene;
+}
+
+QImage tiltedCodeScene1080()
+{
+    return tiltedCodeScene(QSize(1920, 1080));
+}
+
+// Median nanoseconds of reads of the frame.
+template <typename Read>
+double medianReadTime(Read read)
+{
+    std::vector<double> times;
+    for (int round = 0; round < 9; ++round) {
+        QElapsedTimer clock;
+        clock.start();
+        read();
+        times.push_back(double(clock.nsecsElapsed()));
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void tiltedCost(benchmark::State &state, QSize size, bool withCode)
+{
+    const QImage frame = withCode ? tiltedCodeScene(size) : picture(size, 0, false);
+    const ZXing::ImageView view = Zebrant::makeImageView(frame.constBits(), frame.width(), frame.height(),
+                                                         ZXing::ImageFormat::Lum, int(frame.bytesPerLine()));
+    const std::unique_ptr<Zebrant::VideoScannerStrategy> tilted =
+        Zebrant::videoStrategy(*Zebrant::findReadStrategy("tilted"));
+    const std::unique_ptr<Zebrant::VideoScannerStrategy> first = Zebrant::defaultReadStrategy();
+    Zebrant::ReaderOptions hints = Zebrant::makeReaderOptions({});
+    hints.setMaxNumberOfSymbols(1);
+    size_t found = 0;
+    double tiltedTime = 0, firstTime = 0;
+    for (auto _ : state) {
+        tiltedTime = medianReadTime([&] { found = tilted->read(view, hints).size(); });
+        firstTime = medianReadTime([&] { first->read(view, hints); });
+        state.SetIterationTime(tiltedTime / 1e9);
+    }
+    if (withCode && found == 0)
+        state.SkipWithError("the slanted read finds no code");
+    state.counters["first_reads"] = tiltedTime / firstTime;
+    // At most 4 % of the frames' reading time goes to second chances, and
+    // this one takes every other turn: its part of it, as a share of the reading time.
+    const double others = 1.0;
+    state.counters["share_of_reading"] = 0.04 * (tiltedTime / firstTime) / (tiltedTime / firstTime + others);
+}
+
 void registerThroughput(const std::string &name, QSize size, bool withCode, Load load)
 {
     benchmark::RegisterBenchmark(name.c_str(), throughput, size, withCode, std::move(load))
@@ -576,6 +647,19 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("video/frames-until-found/corner-datamatrix-1920x1080/zebrant", framesUntilFound,
                                  cornerDataMatrixScene())
         ->Iterations(3);
+    benchmark::RegisterBenchmark("video/frames-until-found/tilted-code128-1920x1080/zebrant", framesUntilFound,
+                                 tiltedCodeScene1080())
+        ->Iterations(3);
+    for (const QSize &size : sizes) {
+        for (const bool withCode : {false, true}) {
+            const std::string name = "video/tilted-cost/" + std::to_string(size.width()) + "x"
+                + std::to_string(size.height()) + (withCode ? "-tilted-code" : "-nocode") + "/zebrant";
+            benchmark::RegisterBenchmark(name.c_str(), tiltedCost, size, withCode)
+                ->Iterations(1)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

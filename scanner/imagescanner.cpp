@@ -100,16 +100,29 @@ void setErrorString(QString *errorString, const QString &reason)
     pixel coordinates, or an empty ScanResult when there is none.
 
     The image is read as it is first. With \a effort ScanEffort::Plain that
-    is all. Otherwise, only when that finds nothing does scan()
-    try further, in this order until something is found: the image scaled
-    down by the reader's downscale factor while it is longer than its
-    downscale threshold, light symbols on a dark ground, the places of the
-    picture that show detail one by one, the other binarizer, the picture at
-    half its size (with either binarizer), turned by 10 and 20 degrees either
-    way, enlarged by half, turned by quarter turns, given a quiet zone around a
-    symbol cut out to its edges, and, when very small, enlarged. Each of these
-    reads a bounded number of pixels; a linear symbol read enlarged counts
-    only when a second scale shows it too.
+    is all. Otherwise, only when that finds nothing does scan() try further,
+    in this order until something is found:
+    - the image scaled down by the reader's downscale factor while it is
+      longer than its downscale threshold (with zxing-cpp 1.4, whose own
+      read for one symbol leaves that out);
+    - the places of the picture that show detail, one by one;
+    - linear and stacked symbols (PDF417) lying at a slant: each place
+      where parallel bars lie off both axes, cut out and turned upright;
+    - a very small picture enlarged;
+    - the picture at half its size with the other binarizer;
+    - the picture with the other binarizer;
+    - the 2-D symbologies turned by a quarter, a half and three quarters;
+    - linear symbols enlarged by half, counted only when the picture
+      enlarged by a quarter shows the same;
+    - light symbols on a dark ground;
+    - a linear symbol cut out to its edges, given a quiet zone;
+    - the Data Matrix, Aztec and MaxiCode detectors on the picture turned
+      by 10 degrees.
+
+    On a picture of more than about two million pixels only the scaled-down
+    reads, the places of detail, the slanted bars, the other binarizer and
+    light symbols are tried. Each of these reads a bounded number of pixels:
+    a picture without a code costs about eight reads of zxing-cpp in all.
 
     The image itself is never changed. This function keeps no state and may be
     called from any thread.
@@ -133,7 +146,9 @@ ScanResult ImageScanner::scan(const QImage &image, Format::BarcodeFormats format
     and null or alpha-only images are not read at all.
 
     When it finds nothing, scanAll() gives the picture the second chances
-    scan() gives it and lists what the first of them that finds anything finds.
+    scan() gives it, from the slanted bars on (the scaled-down reads, the
+    places of detail and light symbols are part of its first read), and
+    lists what the first of them that finds anything finds.
     With \a effort ScanEffort::Plain, scanAll() lists what one read of the
     image as it is finds, and nothing more: neither the further symbols that
     zxing-cpp 1.4 misses in one read nor (on 1.4) the light ones.

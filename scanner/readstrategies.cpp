@@ -2,6 +2,7 @@
 
 #include "readbudget.h"
 #include "symbolsearch.h"
+#include "tiltedsymbol.h"
 
 #include <ZXing/ReadBarcode.h>
 
@@ -24,6 +25,13 @@ constexpr ZXing::BarcodeFormats linear = ZXing::BarcodeFormat::LinearCodes;
 
 constexpr ZXing::BarcodeFormats errorCorrectedFormats = centredDetectorFormats | ZXing::BarcodeFormat::QRCode
     | ZXing::BarcodeFormat::PDF417;
+
+// The symbologies of bars, which the reader reads along rows.
+constexpr ZXing::BarcodeFormats barredFormats = linear | ZXing::BarcodeFormat::PDF417;
+
+// The tilted places of bars read, the largest first: a picture seldom shows
+// more, and each costs a read of its place.
+constexpr size_t maxTiltedRegions = 3;
 
 // A picture narrower or lower than this is enlarged, to about enlargedSide.
 constexpr int smallPictureSide = 64;
@@ -79,13 +87,7 @@ void mapPositions(ReaderResults &results, Map map)
     }
 }
 
-// A tightly packed luminance copy, scaled down by a whole factor (the mean of
-// each factor × factor block) until it holds at most maxPixels.
-struct ScaledCopy
-{
-    LuminanceCopy picture;
-    int factor = 1;
-};
+} // namespace
 
 ScaledCopy luminanceScaledBy(const ZXing::ImageView &view, int factor)
 {
@@ -123,11 +125,13 @@ ScaledCopy luminanceScaledBy(const ZXing::ImageView &view, int factor)
     return copy;
 }
 
-ScaledCopy luminanceOf(const ZXing::ImageView &view, qint64 maxPixels = secondChancePixelLimit)
+ScaledCopy luminanceOf(const ZXing::ImageView &view, qint64 maxPixels)
 {
     const qint64 pixels = qint64(view.width()) * view.height();
     return luminanceScaledBy(view, int(std::ceil(std::sqrt(double(pixels) / double(maxPixels)))));
 }
+
+namespace {
 
 ReaderResults readScaled(const ScaledCopy &copy, const ReaderOptions &hints)
 {
@@ -247,11 +251,17 @@ ReaderResults readDetailedRegions(const ZXing::ImageView &view, const ReaderOpti
     return results;
 }
 
-ReaderResults readWithOtherBinarizer(const ZXing::ImageView &view, const ReaderOptions &hints)
+ReaderOptions withOtherBinarizer(const ReaderOptions &hints)
 {
     ReaderOptions otherHints = hints;
     otherHints.setBinarizer(hints.binarizer() == ZXing::Binarizer::LocalAverage ? ZXing::Binarizer::GlobalHistogram
                                                                                  : ZXing::Binarizer::LocalAverage);
+    return otherHints;
+}
+
+ReaderResults readWithOtherBinarizer(const ZXing::ImageView &view, const ReaderOptions &hints)
+{
+    const ReaderOptions otherHints = withOtherBinarizer(hints);
     if (qint64(view.width()) * view.height() <= secondChancePixelLimit)
         return readOnce(view, otherHints);
     return readScaled(luminanceOf(view), otherHints);
@@ -348,10 +358,7 @@ ReaderResults readHalvedWithOtherBinarizer(const ZXing::ImageView &view, const R
 {
     if (qMin(view.width(), view.height()) < 2 * smallPictureSide)
         return {};
-    ReaderOptions otherHints = hints;
-    otherHints.setBinarizer(hints.binarizer() == ZXing::Binarizer::LocalAverage ? ZXing::Binarizer::GlobalHistogram
-                                                                                 : ZXing::Binarizer::LocalAverage);
-    return readScaled(halvedCopy(view), otherHints);
+    return readScaled(halvedCopy(view), withOtherBinarizer(hints));
 }
 
 // Half as large again, sampled between the pixels: a symbol whose modules
@@ -498,6 +505,38 @@ ReaderResults readWithQuietZone(const ZXing::ImageView &view, const ReaderOption
     return results;
 }
 
+// Linear and stacked symbols at a slant: each place where bars lie tilted,
+// cut out and turned upright, as the reader's rows expect them. Reading the
+// turned places alone costs a small part of a read of a picture that needs
+// turning whole, and a picture without bars has no place to read.
+ReaderResults readTilted(const ZXing::ImageView &view, const ReaderOptions &hints)
+{
+    if (hasNoFormatOf(hints, barredFormats))
+        return {};
+    ReaderOptions uprightHints = restrictedTo(hints, barredFormats);
+    // Upright is the one way the symbol lies now.
+    uprightHints.setTryRotate(false);
+    ReaderResults results;
+    for (const BarredRegion &region : tiltedBarredRegions(view, maxTiltedRegions)) {
+        const UprightCopy upright = uprightCopy(view, region, turnedPixelLimit);
+        if (upright.picture.pixels.empty())
+            continue;
+        ReaderResults found = readOnce(upright.picture.view(), uprightHints);
+        // The turn blurs narrow bars, which the local-average binarizer
+        // then splits or joins; the place is small, so the other one may try too.
+        if (found.empty())
+            found = readOnce(upright.picture.view(), withOtherBinarizer(uprightHints));
+        mapPositions(found, [&upright](ZXing::PointI p) {
+            const ZXing::PointF at = upright.toView(ZXing::PointF(p.x + 0.5, p.y + 0.5));
+            return ZXing::PointI(int(std::floor(at.x)), int(std::floor(at.y)));
+        });
+        appendNewSymbols(results, std::move(found), hints.maxNumberOfSymbols());
+        if (results.size() >= size_t(hints.maxNumberOfSymbols()))
+            break;
+    }
+    return results;
+}
+
 // A picture of a few dozen pixels, each made a block of pixels, with a quiet
 // zone where it has none.
 ReaderResults readEnlarged(const ZXing::ImageView &view, const ReaderOptions &hints)
@@ -553,6 +592,7 @@ const std::vector<ReadStrategy> &readStrategies()
         {"quarterturns", readQuarterTurned},
         {"quietzone", readWithQuietZone},
         {"enlarged", readEnlarged},
+        {"tilted", readTilted, true, true, true},
     };
     return strategies;
 }

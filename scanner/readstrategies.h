@@ -19,6 +19,7 @@
 
 #include <Zebrant/zebrantscanner_export.h>
 
+#include "symbolsearch.h"
 #include "zxingadapter.h"
 
 #include <ZXing/ImageView.h>
@@ -38,11 +39,29 @@ struct ReadStrategy
     // False where the linked reader does this itself: such a strategy is
     // left out of the second chances (still kept for measurements).
     bool readerNeedsIt = true;
+    // Finds often for little, as a video frame's second chance: takes every
+    // other turn of the video scanner's rotation.
+    bool oftenInVideo = false;
 };
 
 // The most pixels a second chance that makes a new picture reads; larger
 // pictures are scaled down to it first.
 constexpr int secondChancePixelLimit = 2'100'000;
+
+// A tightly packed luminance copy, scaled down by a whole factor (the mean of
+// each factor × factor block).
+struct ScaledCopy
+{
+    LuminanceCopy picture;
+    int factor = 1;
+};
+
+ZEBRANTSCANNER_AUTOTEST_EXPORT ScaledCopy luminanceScaledBy(const ZXing::ImageView &view, int factor);
+
+// The view's luminance scaled down by the smallest whole factor that leaves
+// at most maxPixels.
+ZEBRANTSCANNER_AUTOTEST_EXPORT ScaledCopy luminanceOf(const ZXing::ImageView &view,
+                                                      qint64 maxPixels = secondChancePixelLimit);
 
 // The plain read first, then the second chances.
 ZEBRANTSCANNER_AUTOTEST_EXPORT const std::vector<ReadStrategy> &readStrategies();

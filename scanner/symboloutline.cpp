@@ -1,5 +1,7 @@
 #include "symboloutline.h"
 
+#include "tiltedsymbol.h"
+
 #include <ZXing/Point.h>
 
 #include <QtCore/QtGlobal>
@@ -23,8 +25,17 @@ constexpr int stride = 8;
 constexpr double agreementNeeded = 0.8;
 // A line with less contrast than this share of the read line's shows none.
 constexpr double contrastNeeded = 0.4;
+// The direction of the bars is taken from this many pixels either side of
+// the reader's line; a line within this of straight across them is kept.
+constexpr double barsSampleHalfWidth = 4;
+constexpr double alreadyAcrossDegrees = 1;
 
 using ZXing::PointF;
+
+ZXing::PointI cornerAt(PointF p)
+{
+    return ZXing::PointI(int(std::lround(p.x)), int(std::lround(p.y)));
+}
 
 bool isLinear(ZXing::BarcodeFormat format)
 {
@@ -130,13 +141,33 @@ int barsReach(const ZXing::ImageView &view, PointF a, PointF b, PointF direction
     return reach;
 }
 
-} // namespace
-
-ZXing::Position symbolOutline(const ZXing::ImageView &view, const ReaderResult &result)
+// The reader's lines, from the symbol's first bar to its last, turned about
+// their middle to run straight across the bars: a row of the picture crosses
+// slanted bars at a slant, and between the first and the last bar the line
+// across them is shorter by the cosine of the slant.
+ZXing::Position acrossTheBars(const ZXing::Position &position, PointF across)
 {
-    const ZXing::Position position = result.position();
-    if (!isLinear(result.format()) || view.width() <= 0 || view.height() <= 0)
-        return position;
+    const PointF topLeft(position[0]);
+    const PointF topRight(position[1]);
+    const PointF bottomRight(position[2]);
+    const PointF bottomLeft(position[3]);
+    const PointF line = 0.5 * (topRight + bottomRight) - 0.5 * (topLeft + bottomLeft);
+    if (ZXing::dot(across, line) < 0)
+        across = -1 * across;
+    const PointF centre = 0.25 * (topLeft + topRight + bottomRight + bottomLeft);
+    const PointF half = 0.5 * ZXing::dot(line, across) * across;
+    // The reader's own height, along the bars.
+    const PointF up(across.y, -across.x);
+    const double height = ZXing::dot(0.5 * ((topLeft - bottomLeft) + (topRight - bottomRight)), up);
+    const PointF lift = 0.5 * std::max(0.0, height) * up;
+    return ZXing::Position(cornerAt(centre - half + lift), cornerAt(centre + half + lift),
+                           cornerAt(centre + half - lift), cornerAt(centre - half - lift));
+}
+
+// The reader's lines widened, up and down, for as long as the picture shows
+// the bars they cross.
+ZXing::Position widened(const ZXing::ImageView &view, const ZXing::Position &position)
+{
     // The reader's top line runs from corner 0 to 1, its bottom line from 3 to 2.
     const PointF topLeft(position[0]);
     const PointF topRight(position[1]);
@@ -161,9 +192,40 @@ ZXing::Position symbolOutline(const ZXing::ImageView &view, const ReaderResult &
     const int limit = int(length);
     const int above = barsReach(view, topLeft, topRight, up, read, limit);
     const int below = barsReach(view, bottomLeft, bottomRight, -up, read, limit);
-    const auto corner = [](PointF p) { return ZXing::PointI(int(std::lround(p.x)), int(std::lround(p.y))); };
-    return ZXing::Position(corner(topLeft + double(above) * up), corner(topRight + double(above) * up),
-                           corner(bottomRight - double(below) * up), corner(bottomLeft - double(below) * up));
+    return ZXing::Position(cornerAt(topLeft + double(above) * up), cornerAt(topRight + double(above) * up),
+                           cornerAt(bottomRight - double(below) * up), cornerAt(bottomLeft - double(below) * up));
+}
+
+bool isAcross(PointF across, const ZXing::Position &position)
+{
+    const PointF line = PointF(position[1] - position[0]) + PointF(position[2] - position[3]);
+    const double length = ZXing::length(line);
+    return length == 0 || std::abs(ZXing::dot(across, line)) / length > std::cos(alreadyAcrossDegrees * M_PI / 180);
+}
+
+} // namespace
+
+// The bars' direction is guessed from the edges near the reader's line, the
+// symbol outlined along it, and the direction refined over the whole height
+// of the bars for the outline that counts.
+ZXing::Position symbolOutline(const ZXing::ImageView &view, const ReaderResult &result)
+{
+    const ZXing::Position position = result.position();
+    if (!isLinear(result.format()) || view.width() <= 0 || view.height() <= 0)
+        return position;
+    const PointF middleLeft = 0.5 * (PointF(position[0]) + PointF(position[3]));
+    const PointF middleRight = 0.5 * (PointF(position[1]) + PointF(position[2]));
+    const PointF guess = barsAcross(view, middleLeft, middleRight, barsSampleHalfWidth);
+    if (ZXing::length(guess) == 0 || isAcross(guess, position))
+        return widened(view, position);
+    const ZXing::Position first = widened(view, acrossTheBars(position, guess));
+    const PointF centre = 0.25 * (PointF(first[0]) + PointF(first[1]) + PointF(first[2]) + PointF(first[3]));
+    const double length = ZXing::length(PointF(first[1] - first[0]));
+    const double height = ZXing::length(PointF(first[3] - first[0]));
+    const PointF across = refinedAcross(view, centre, guess, length, height);
+    if (isAcross(across, position))
+        return widened(view, position);
+    return widened(view, acrossTheBars(position, across));
 }
 
 } // namespace Zebrant

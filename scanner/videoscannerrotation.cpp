@@ -32,6 +32,23 @@ void logFrame(const ZXing::ImageView &view, size_t found)
                                         << found << " found";
 }
 
+// The strategies in their order, those that take every other turn before
+// each of the others (and alone, when there are no others).
+std::vector<size_t> turnsOf(const VideoScannerStrategies &strategies)
+{
+    std::vector<size_t> often, rest;
+    for (size_t i = 0; i < strategies.size(); ++i)
+        (strategies[i]->takesEveryOtherTurn() ? often : rest).push_back(i);
+    if (rest.empty())
+        return often;
+    std::vector<size_t> turns;
+    for (const size_t other : rest) {
+        turns.insert(turns.end(), often.cbegin(), often.cend());
+        turns.push_back(other);
+    }
+    return turns;
+}
+
 } // namespace
 
 VideoScannerRotation::VideoScannerRotation()
@@ -46,11 +63,12 @@ VideoScannerRotation::VideoScannerRotation(VideoScannerStrategies strategies)
     m_everyFrame = std::move(strategies.front());
     m_secondChances.assign(std::make_move_iterator(strategies.begin() + 1), std::make_move_iterator(strategies.end()));
     m_secondChanceCosts.assign(m_secondChances.size(), 0);
+    m_turns = turnsOf(m_secondChances);
 }
 
 const VideoScannerStrategy &VideoScannerRotation::nextSecondChance() const
 {
-    return m_secondChances.empty() ? *m_everyFrame : *m_secondChances[m_next];
+    return m_secondChances.empty() ? *m_everyFrame : *m_secondChances[m_turns[m_next]];
 }
 
 // What it costs beyond the first read it stands in for is paid from the budget.
@@ -68,17 +86,18 @@ ReaderResults VideoScannerRotation::readForEverySymbol(const ZXing::ImageView &v
 
 ReaderResults VideoScannerRotation::readSecondChance(const ZXing::ImageView &view, const ReaderOptions &hints)
 {
-    VideoScannerStrategy &strategy = *m_secondChances[m_next];
+    const size_t index = m_turns[m_next];
+    VideoScannerStrategy &strategy = *m_secondChances[index];
     QElapsedTimer clock;
     clock.start();
     ReaderResults found = strategy.read(view, hints);
     dropInvalid(found);
-    m_secondChanceCosts[m_next] = double(clock.nsecsElapsed());
-    m_credit -= m_secondChanceCosts[m_next];
+    m_secondChanceCosts[index] = double(clock.nsecsElapsed());
+    m_credit -= m_secondChanceCosts[index];
     logRead("second chance", strategy.name(), found.size());
     m_secondChanceFinds = !found.empty();
     if (found.empty())
-        m_next = (m_next + 1) % m_secondChances.size();
+        m_next = (m_next + 1) % m_turns.size();
     return found;
 }
 
@@ -118,8 +137,7 @@ ReaderResults VideoScannerRotation::read(const ZXing::ImageView &view, const Rea
     const double share = m_symbolsLastFound > 0 ? m_share / 4 : m_share;
     m_credit = std::min(m_credit + share * m_lastFirstRead, creditLimit * m_lastFirstRead);
 
-    if (found.empty() && !m_secondChances.empty()
-        && (m_secondChanceFinds || budgetAllows(std::max(m_secondChanceCosts[m_next], m_lastFirstRead))))
+    if (found.empty() && !m_secondChances.empty() && (m_secondChanceFinds || budgetAllows(nextSecondChanceCost())))
         found = readSecondChance(view, frameHints);
     else if (!found.empty())
         m_secondChanceFinds = false;
@@ -143,6 +161,13 @@ bool VideoScannerRotation::codesComeIntoView(size_t found) const
 {
     const bool afterNone = m_symbolsLastFound == 0 && m_framesWithoutCode >= framesUntilCodesAreNew;
     return afterNone || (m_symbolsLastFound > 0 && found != m_symbolsLastFound);
+}
+
+// What the next second chance cost the last time; a first read until it ran.
+double VideoScannerRotation::nextSecondChanceCost() const
+{
+    const double last = m_secondChanceCosts[m_turns[m_next]];
+    return last > 0 ? last : m_lastFirstRead;
 }
 
 void VideoScannerRotation::noteCodesFound(size_t found)

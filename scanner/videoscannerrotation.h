@@ -18,11 +18,14 @@ namespace Zebrant {
 // is now and then read for every symbol, so that a code that comes into view
 // beside them is listed too; a frame without a code gets a second chance, the
 // next in turn while nothing is found. A second chance that finds something
-// reads the following frames too, for as long as it goes on finding. Outside
-// the budget, a frame whose codes come into view (after a spell without any,
-// or another number of them than the frame before held) is read again for
-// every symbol, so that codes that come together are reported together, and
-// so is the frame after one that held another number of codes.
+// reads the following frames too, for as long as it goes on finding. A
+// second chance pays what it cost the last time it ran (a read of a frame
+// until it has run), and one that finds often for little, such as the read
+// of bars lying at a slant, takes every other turn. Outside the budget, a
+// frame whose codes come into view (after a spell without any, or another
+// number of them than the frame before held) is read again for every symbol,
+// so that codes that come together are reported together, and so is the
+// frame after one that held another number of codes.
 class ZEBRANTSCANNER_AUTOTEST_EXPORT VideoScannerRotation
 {
 public:
@@ -36,8 +39,10 @@ public:
     // The second chance a frame without a code gets next; the first read when
     // there are none.
     const VideoScannerStrategy &nextSecondChance() const;
+    // The turn of the rotation that comes next, and how many turns it has:
+    // a second chance that takes every other turn takes several.
     size_t nextIndex() const { return m_next; }
-    size_t secondChanceCount() const { return m_secondChances.size(); }
+    size_t secondChanceCount() const { return m_turns.size(); }
 
     // The share of the first reads' time that the dearer reads may take; 1
     // or more gives them every frame, 0 none (for tests).
@@ -48,6 +53,7 @@ private:
     // Whether the credit covers a read expected to cost that many nanoseconds.
     bool budgetAllows(double cost) const { return m_share >= 1.0 || (m_share > 0 && m_credit >= cost); }
     ReaderResults readForEverySymbol(const ZXing::ImageView &view, const ReaderOptions &hints);
+    double nextSecondChanceCost() const;
     ReaderResults readSecondChance(const ZXing::ImageView &view, const ReaderOptions &hints);
     void noteCodesFound(size_t found);
     // A code that comes back after a frame or two without it was missed
@@ -59,7 +65,8 @@ private:
 
     std::unique_ptr<VideoScannerStrategy> m_everyFrame;
     VideoScannerStrategies m_secondChances;
-    size_t m_next = 0;
+    std::vector<size_t> m_turns; // indices into m_secondChances, in the order they are taken
+    size_t m_next = 0;           // into m_turns
     bool m_secondChanceFinds = false; // the last one given found something
     double m_share = defaultExtraReadShare;
     // Nanoseconds of dearer reads earned by the first reads and not spent.
@@ -68,7 +75,7 @@ private:
     // What the last read for every symbol cost beyond a first read; until
     // one was made, a guess of three first reads.
     double m_extraOfFullRead = -1;
-    std::vector<double> m_secondChanceCosts; // the last cost of each, 0 before it ran
+    std::vector<double> m_secondChanceCosts; // the last cost of each strategy, 0 before it ran
     size_t m_symbolsLastFound = 0;
     bool m_countChanged = false; // the next frame looks for every symbol
     int m_framesWithoutCode = framesUntilCodesAreNew;

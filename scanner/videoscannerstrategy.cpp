@@ -38,6 +38,8 @@ public:
         return readWithStrategy(m_strategy, view, quick);
     }
 
+    bool takesEveryOtherTurn() const override { return m_strategy.oftenInVideo; }
+
 private:
     const ReadStrategy m_strategy;
     const VideoReadEffort m_effort;

@@ -28,6 +28,9 @@ public:
     // Said in the scanner's debug messages.
     virtual QByteArray name() const = 0;
     virtual ReaderResults read(const ZXing::ImageView &view, const ReaderOptions &hints) = 0;
+    // Whether, as a second chance, it takes every other turn of the rotation
+    // (videoscannerrotation.h): one that finds often for little.
+    virtual bool takesEveryOtherTurn() const { return false; }
 };
 
 using VideoScannerStrategies = std::vector<std::unique_ptr<VideoScannerStrategy>>;

@@ -5,6 +5,8 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImageReader>
+#include <QtGui/QPainter>
+#include <QtGui/QTransform>
 #include <QtTest/QtTest>
 
 #include <sys/stat.h>
@@ -56,6 +58,8 @@ private slots:
     void readsSvg();
     void readsPipes_data();
     void readsPipes();
+    void positionIsTheSymbolAtAnyAngle_data();
+    void positionIsTheSymbolAtAnyAngle();
     void readsEveryWritableFormat_data();
     void readsEveryWritableFormat();
 };
@@ -248,6 +252,78 @@ void tst_DecodeOutput::readsSvg()
                       rect.value(u"height").toInt());
     QVERIFY2(QRect(QPoint(0, 0), size).adjusted(-1, -1, 1, 1).contains(found), run.out.constData());
     QVERIFY2(found.width() * 2 > size.width() && found.height() > 0, run.out.constData());
+}
+
+void tst_DecodeOutput::positionIsTheSymbolAtAnyAngle_data()
+{
+    QTest::addColumn<int>("angle");
+    for (const int angle : {0, 15, 30, 45, 120, 330})
+        QTest::addRow("%d degrees", angle) << angle;
+}
+
+// A linear code's position is the four corners of its bars, wherever they
+// lie, not the reader's line across them; the text line gives their bounds.
+void tst_DecodeOutput::positionIsTheSymbolAtAnyAngle()
+{
+    QFETCH(int, angle);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray failure = encodeBytes(dir, QStringLiteral("code128"), "TILTED-42", QStringLiteral("upright.png"),
+                                           {QStringLiteral("--scale"), QStringLiteral("4")});
+    QVERIFY2(failure.isEmpty(), failure.constData());
+    QImage upright(dir.filePath(QStringLiteral("upright.png")));
+    QVERIFY(!upright.isNull());
+    upright = upright.convertToFormat(QImage::Format_RGB32);
+    // The dark modules' bounds: the bars without their quiet zone.
+    QRect bars;
+    for (int y = 0; y < upright.height(); ++y) {
+        for (int x = 0; x < upright.width(); ++x) {
+            if (qGray(upright.pixel(x, y)) < 128)
+                bars |= QRect(x, y, 1, 1);
+        }
+    }
+    const int margin = upright.width() / 4;
+    QImage ground(upright.size() + QSize(2 * margin, 2 * margin), QImage::Format_RGB32);
+    ground.fill(Qt::white);
+    QPainter(&ground).drawImage(margin, margin, upright);
+    bars.translate(margin, margin);
+    QTransform turn;
+    turn.rotate(angle);
+    const QTransform onPicture = QImage::trueMatrix(turn, ground.width(), ground.height());
+    QImage turned(ground.transformed(turn, Qt::SmoothTransformation).size(), QImage::Format_RGB32);
+    turned.fill(Qt::white);
+    QPainter(&turned).drawImage(0, 0, ground.transformed(turn, Qt::SmoothTransformation));
+    QVERIFY(turned.save(dir.filePath(QStringLiteral("turned.png"))));
+    const QPolygonF corners = onPicture.map(QPolygonF(QRectF(bars)));
+
+    const ToolRun run = runZebrant({"decode", "--json", dir.filePath(QStringLiteral("turned.png"))});
+    QVERIFY2(run.status == 0, run.err.constData());
+    const QJsonObject barcode = firstBarcode(run.out);
+    QCOMPARE(barcode.value(u"text").toString(), QStringLiteral("TILTED-42"));
+    const QJsonArray position = barcode.value(u"position").toArray();
+    QCOMPARE(position.size(), 4);
+    for (const QJsonValue &value : position) {
+        const QPointF corner(value.toObject().value(u"x").toInt(), value.toObject().value(u"y").toInt());
+        double nearest = 1e300;
+        for (const QPointF &expected : corners)
+            nearest = qMin(nearest, QLineF(corner, expected).length());
+        // Two modules of four pixels.
+        QVERIFY2(nearest <= 8, run.out.constData());
+    }
+
+    const ToolRun text = runZebrant({"decode", dir.filePath(QStringLiteral("turned.png"))});
+    QVERIFY2(text.status == 0, text.err.constData());
+    const QList<QByteArray> fields = text.out.trimmed().split('\t');
+    QCOMPARE(fields.size(), 4);
+    const QRect expected = corners.boundingRect().toAlignedRect();
+    const QList<QByteArray> where = fields[3].split(' ');
+    QCOMPARE(where.size(), 2);
+    const QList<QByteArray> at = where[0].split(',');
+    const QList<QByteArray> size = where[1].split('x');
+    const QRect found(at[0].toInt(), at[1].toInt(), size[0].toInt(), size[1].toInt());
+    QVERIFY2(qAbs(found.left() - expected.left()) <= 8 && qAbs(found.right() - expected.right()) <= 8
+                 && qAbs(found.top() - expected.top()) <= 8 && qAbs(found.bottom() - expected.bottom()) <= 8,
+             text.out.constData());
 }
 
 void tst_DecodeOutput::readsPipes_data()

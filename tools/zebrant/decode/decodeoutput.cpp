@@ -88,11 +88,21 @@ QString escapedContent(const Zebrant::ScanResult &result)
     return QString::fromLatin1(result.binaryData().toHex());
 }
 
-// Whole pixels of the file that hold the rectangle: a two-pixel scan line of
-// an enlarged SVG stays at least one pixel high.
+// Where the symbol lies: its outline, which for a linear symbol runs along
+// its bars rather than along the reader's line across them.
+QPolygon cornersOf(const Zebrant::ScanResult &result)
+{
+    const QPolygon outline = result.outline();
+    return outline.size() == 4 ? outline : result.position();
+}
+
+// Whole pixels of the file that hold the symbol: a thin symbol of an
+// enlarged SVG stays at least one pixel high.
 QRect rectInFile(const DecodeOutcome &outcome, const Zebrant::ScanResult &result)
 {
-    return outcome.toFile.mapRect(QRectF(result.boundingRect())).toAlignedRect();
+    const QPolygon corners = cornersOf(result);
+    const QRect bounds = corners.size() == 4 ? corners.boundingRect() : result.boundingRect();
+    return outcome.toFile.mapRect(QRectF(bounds)).toAlignedRect();
 }
 
 QString textLine(const DecodeOutcome &outcome, const Zebrant::ScanResult &result)
@@ -122,7 +132,7 @@ QJsonObject barcodeObject(const DecodeOutcome &outcome, const Zebrant::ScanResul
     else
         object.insert(QStringLiteral("bytes"), QString::fromLatin1(result.binaryData().toBase64()));
     QJsonArray corners;
-    for (const QPoint &corner : result.position())
+    for (const QPoint &corner : cornersOf(result))
         corners.append(point(outcome.toFile.mapRect(QRectF(corner, QSizeF(1, 1))).toAlignedRect().topLeft()));
     object.insert(QStringLiteral("position"), corners);
     const QRect rect = rectInFile(outcome, result);

@@ -47,7 +47,8 @@ QByteArray rawLines(const DecodeOutcome &outcome);
 
 // One JSON object on one line: {"file", "barcodes": [...]} and "error" when
 // the file could not be read. Each barcode has "format", "text" or "bytes"
-// (base64), "position" (four corners), "rect", "symbologyIdentifier",
+// (base64), "position" (the four corners of the symbol's outline: a linear
+// symbol's bars at whatever angle), "rect" (their bounds), "symbologyIdentifier",
 // "mirrored", "mecard" for a contact card and "gs1DigitalLink" ("elements",
 // each "ai" and "value", and "elementString") for a GS1 Digital Link, or
 // ("error") for one whose data do not count. GS1
