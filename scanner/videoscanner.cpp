@@ -60,6 +60,7 @@ void VideoScannerPrivate::newFrame(const QVideoFrame &frame, bool verticallyFlip
     if (!frame.isValid() || !active)
         return;
     VideoScannerFrame record(frame, verticallyFlipped, formats);
+    record.setScanRegion(scanRegion);
     if (record.needsCopy()) {
         record.map();
         if (record.isPlatformFormat())
@@ -500,6 +501,55 @@ void VideoScanner::setHoldTime(int milliseconds)
     d->holdTime = milliseconds;
     emit holdTimeChanged();
 }
+
+/*!
+    \property Zebrant::VideoScanner::scanRegion
+    \brief The part of each frame that is read, in the frame's normalised
+    coordinates; the empty rectangle, the default, reads the whole frame.
+
+    (0, 0) is the frame's top left corner and (1, 1) its bottom right, as the
+    frame is shown (also for frames whose rows are stored bottom to top), so
+    the region stays where it is when the camera's resolution changes. Only
+    the pixels inside it are read, which costs less than the whole frame;
+    results are reported in whole-frame pixel coordinates. A viewfinder over
+    the middle third of the picture:
+
+    \code
+    scanner.setScanRegion(QRectF(1.0 / 3, 1.0 / 3, 1.0 / 3, 1.0 / 3));
+    \endcode
+
+    The part outside (0, 0, 1, 1) is left out; a region with nothing inside
+    it reads the whole frame. A change applies from the next frame. Read with
+    scanRegion(), set with setScanRegion(), announced by scanRegionChanged().
+*/
+
+/*!
+    Returns the part of each frame that is read; empty for the whole frame.
+*/
+QRectF VideoScanner::scanRegion() const
+{
+    Q_D(const VideoScanner);
+    return d->scanRegion;
+}
+
+/*!
+    Reads only \a region of each frame from the next frame on (normalised
+    frame coordinates; the empty rectangle for the whole frame), and emits
+    scanRegionChanged() when it changed.
+*/
+void VideoScanner::setScanRegion(const QRectF &region)
+{
+    Q_D(VideoScanner);
+    if (d->scanRegion == region)
+        return;
+    d->scanRegion = region;
+    emit scanRegionChanged();
+}
+
+/*!
+    \fn void Zebrant::VideoScanner::scanRegionChanged()
+    Emitted when scanRegion changes.
+*/
 
 /*!
     \property Zebrant::VideoScanner::active

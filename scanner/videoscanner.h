@@ -7,6 +7,7 @@
 
 #include <QtCore/QList>
 #include <QtCore/QObject>
+#include <QtCore/QRectF>
 #include <QtMultimedia/QVideoSink>
 
 #include <memory>
@@ -24,6 +25,7 @@ class ZEBRANTSCANNER_EXPORT VideoScanner : public QObject
     Q_PROPERTY(QVideoSink *videoSink READ videoSink WRITE setVideoSink NOTIFY videoSinkChanged)
     Q_PROPERTY(int holdTime READ holdTime WRITE setHoldTime NOTIFY holdTimeChanged)
     Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
+    Q_PROPERTY(QRectF scanRegion READ scanRegion WRITE setScanRegion NOTIFY scanRegionChanged)
 
 public:
     static constexpr int defaultHoldTime = 500;
@@ -46,6 +48,9 @@ public:
     bool active() const;
     void setActive(bool active);
 
+    QRectF scanRegion() const;
+    void setScanRegion(const QRectF &region);
+
 Q_SIGNALS:
     void resultChanged(const Zebrant::ScanResult &scanResult);
     void resultContentChanged(const Zebrant::ScanResult &scanResult);
@@ -55,6 +60,7 @@ Q_SIGNALS:
     void videoSinkChanged();
     void holdTimeChanged();
     void activeChanged();
+    void scanRegionChanged();
 
 private:
     // Not d_ptr, which would hide QObject's own.

@@ -63,6 +63,7 @@ public:
     QElapsedTimer clock;
     QTimer *expiryTimer; // a child of the scanner; fires when the next code's hold time passes
     int holdTime = VideoScanner::defaultHoldTime;
+    QRectF scanRegion;
     bool active = true;
     // Frames are numbered as they are offered to the worker; it is busy
     // until the answer to the last one offered is in. Frames dropped while

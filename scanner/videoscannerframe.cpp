@@ -3,7 +3,10 @@
 #include <QtCore/QtEndian>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <tuple>
+#include <utility>
 
 namespace Zebrant {
 
@@ -310,6 +313,21 @@ ReaderResult readBarcodeFromFrame(VideoScannerFrame &frame, QByteArray &luminanc
     return readFrame<ReaderResult>(
         frame, luminanceBuffer, [&hints](const ZXing::ImageView &view) { return readBarcode(view, hints); },
         [&frame](const QImage &image) { return readBarcodeFromImage(image, frame.formats()); });
+}
+
+QRect regionInView(const QRectF &region, int width, int height, bool verticallyFlipped)
+{
+    const QRect whole(0, 0, width, height);
+    const QRectF part = region.intersected(QRectF(0, 0, 1, 1));
+    if (region.isEmpty() || part.isEmpty() || width <= 0 || height <= 0)
+        return whole;
+    const int left = std::clamp(int(std::floor(part.left() * width)), 0, width - 1);
+    const int right = std::clamp(int(std::ceil(part.right() * width)), left + 1, width);
+    int top = std::clamp(int(std::floor(part.top() * height)), 0, height - 1);
+    int bottom = std::clamp(int(std::ceil(part.bottom() * height)), top + 1, height);
+    if (verticallyFlipped)
+        std::tie(top, bottom) = std::pair(height - bottom, height - top);
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
 
 ReaderResults readBarcodesFromFrame(VideoScannerFrame &frame, QByteArray &luminanceBuffer,

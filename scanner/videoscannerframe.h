@@ -7,6 +7,8 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QMetaType>
+#include <QtCore/QRect>
+#include <QtCore/QRectF>
 #include <QtGui/QImage>
 #include <QtMultimedia/QVideoFrame>
 
@@ -31,6 +33,11 @@ public:
     const uchar *bits() const;
     qsizetype byteCount() const;
     Format::BarcodeFormats formats() const { return m_formats; }
+    // The part of the frame to read, in the frame's normalised coordinates
+    // (its top row at y = 0, whichever way its rows are stored); empty for the
+    // whole frame.
+    QRectF scanRegion() const { return m_scanRegion; }
+    void setScanRegion(const QRectF &region) { m_scanRegion = region; }
     bool isVerticallyFlipped() const { return m_verticallyFlipped; }
     QImage image() const { return m_image; }
     bool isCopied() const { return m_source == Source::Copy; }
@@ -56,6 +63,7 @@ private:
     int m_frameDataBytesPerLine = 0;
     QImage m_image;
     Format::BarcodeFormats m_formats;
+    QRectF m_scanRegion;
     bool m_verticallyFlipped = false;
     Source m_source = Source::Frame;
     bool m_mapped = false; // by map(), so that unmap() undoes no one else's mapping
@@ -91,6 +99,11 @@ using FrameViewReader = std::function<ReaderResults(const ZXing::ImageView &view
 // Calls read on the reader's view of the frame, the same pixels that
 // readBarcodeFromFrame reads, with hints for the frame's formats; nothing
 // found when the frame is not read.
+// The pixels of a view of width × height stored rows that a normalised region
+// covers (the whole view for an empty one), at least one pixel each way; for
+// frames stored bottom to top, counted from the stored first row.
+ZEBRANTSCANNER_AUTOTEST_EXPORT QRect regionInView(const QRectF &region, int width, int height, bool verticallyFlipped);
+
 ZEBRANTSCANNER_AUTOTEST_EXPORT ReaderResults readBarcodesFromFrame(VideoScannerFrame &frame,
                                                                     QByteArray &luminanceBuffer,
                                                                     const FrameViewReader &read);

@@ -164,11 +164,19 @@ VideoScannerAnswer VideoScannerWorker::read(VideoScannerFrame &frame)
         transform.translate(0.0, -frame.height());
     }
     VideoScannerAnswer answer;
-    // Outlines are found while the frame's pixels are mapped.
+    // Outlines are found while the frame's pixels are mapped. Only the scan
+    // region is read; what is found there is placed in the whole frame.
     readBarcodesFromFrame(frame, m_luminanceBuffer,
-                          [this, &answer, &transform](const ZXing::ImageView &view, const ReaderOptions &hints) {
-                              const ReaderResults found = m_rotation.read(view, hints);
-                              answer.results = ScanResultPrivate::fromZXingResults(found, view, transform);
+                          [this, &answer, &transform, &frame](const ZXing::ImageView &view, const ReaderOptions &hints) {
+                              const QRect region = regionInView(frame.scanRegion(), view.width(), view.height(),
+                                                                frame.isVerticallyFlipped());
+                              const ZXing::ImageView part =
+                                  region == QRect(0, 0, view.width(), view.height())
+                                  ? view
+                                  : view.cropped(region.x(), region.y(), region.width(), region.height());
+                              const ReaderResults found = m_rotation.read(part, hints);
+                              answer.results = ScanResultPrivate::fromZXingResults(
+                                  found, part, QTransform::fromTranslate(region.x(), region.y()) * transform);
                               return ReaderResults();
                           });
     return answer;

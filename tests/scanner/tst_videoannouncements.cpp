@@ -108,6 +108,8 @@ private slots:
     void framesWithoutACodeAnnounceNothing_data();
     void framesWithoutACodeAnnounceNothing();
     void noSignalRunsInsideTheSinks();
+    void onlyTheScanRegionIsRead_data();
+    void onlyTheScanRegionIsRead();
     void aSlotMayDestroyTheScanner_data();
     void aSlotMayDestroyTheScanner();
 };
@@ -318,6 +320,59 @@ void tst_VideoAnnouncements::noSignalRunsInsideTheSinks()
     QCoreApplication::processEvents();
     QVERIFY(signalsSeen > 0);
     QCOMPARE(signalsInside, 0);
+}
+
+void tst_VideoAnnouncements::onlyTheScanRegionIsRead_data()
+{
+    QTest::addColumn<QRectF>("region");
+    QTest::addColumn<bool>("bottomToTop");
+    QTest::addColumn<QStringList>("found");
+
+    const QStringList both{code128Text, qrText};
+    QTest::newRow("whole frame") << QRectF() << false << both;
+    QTest::newRow("left third") << QRectF(0, 0, 0.35, 1) << false << QStringList{qrText};
+    QTest::newRow("right part") << QRectF(0.37, 0, 0.63, 1) << false << QStringList{code128Text};
+    // The QR Code's rows lie between 40 and 260 of 300, the Code 128's between 80 and 180.
+    QTest::newRow("a strip above both") << QRectF(0, 0, 1, 0.1) << false << QStringList();
+    QTest::newRow("reaching out of the frame") << QRectF(-0.5, -0.5, 0.85, 2) << false << QStringList{qrText};
+    // Stored bottom to top, the region still counts from the top row shown:
+    // the Code 128's rows as shown, not as stored.
+    QTest::newRow("rows stored bottom to top") << QRectF(0.37, 0.2, 0.63, 0.5) << true << QStringList{code128Text};
+    QTest::newRow("rows stored bottom to top, below the code") << QRectF(0.37, 0.7, 0.63, 0.3) << true
+                                                               << QStringList();
+}
+
+// Only the region is read; what is found there is reported where it lies in
+// the whole frame.
+void tst_VideoAnnouncements::onlyTheScanRegionIsRead()
+{
+    QFETCH(QRectF, region);
+    QFETCH(bool, bottomToTop);
+    QFETCH(QStringList, found);
+
+    VideoScanner scanner;
+    QSignalSpy regionSpy(&scanner, &VideoScanner::scanRegionChanged);
+    scanner.setScanRegion(region);
+    QCOMPARE(scanner.scanRegion(), region);
+    QCOMPARE(regionSpy.size(), region.isNull() ? 0 : 1);
+    QVideoSink sink;
+    scanner.setVideoSink(&sink);
+    const QImage picture = qrAndCode128();
+    // Stored bottom to top, the rows of the frame are the picture's turned upside down.
+    const QImage stored = bottomToTop ? picture.mirrored(false, true) : picture;
+    sink.setVideoFrame(ZebrantTest::frameFromPicture(stored, QVideoFrameFormat::Format_NV12,
+                                                     bottomToTop ? QVideoFrameFormat::BottomToTop
+                                                                 : QVideoFrameFormat::TopToBottom));
+    QVERIFY(waitUntilIdle(scanner));
+    QCOMPARE(textsOf(scanner.results()), found);
+    for (const ScanResult &result : scanner.results()) {
+        const QRect box = result.boundingRect();
+        if (result.text() == qrText)
+            QVERIFY2(box.left() >= 30 && box.right() < 300 && box.top() >= 30 && box.bottom() < 270,
+                     qPrintable(QDebug::toString(box)));
+        else
+            QVERIFY2(box.left() >= 360 && box.top() >= 70 && box.bottom() < 190, qPrintable(QDebug::toString(box)));
+    }
 }
 
 void tst_VideoAnnouncements::aSlotMayDestroyTheScanner_data()
