@@ -29,6 +29,7 @@
 #include <Zebrant/videoscanner.h>
 
 #include "readstrategies.h"
+#include "videoscannerframe.h"
 #include "videoscannerstrategy.h"
 #include "zxingadapter.h"
 
@@ -606,6 +607,29 @@ void tiltedCost(benchmark::State &state, QSize size, bool withCode)
     state.counters["share_of_reading"] = 0.04 * (tiltedTime / firstTime) / (tiltedTime / firstTime + others);
 }
 
+// A read of the region a viewfinder leaves, the middle third each way, as
+// the scanner reads it with a scan region, against a read of the whole frame.
+void regionCost(benchmark::State &state, QSize size)
+{
+    const QImage frame = picture(size, 0, false);
+    const ZXing::ImageView view = Zebrant::makeImageView(frame.constBits(), frame.width(), frame.height(),
+                                                         ZXing::ImageFormat::Lum, int(frame.bytesPerLine()));
+    const QRect region = Zebrant::regionInView(QRectF(1.0 / 3, 1.0 / 3, 1.0 / 3, 1.0 / 3), view.width(),
+                                               view.height(), false);
+    const ZXing::ImageView part = view.cropped(region.x(), region.y(), region.width(), region.height());
+    const std::unique_ptr<Zebrant::VideoScannerStrategy> read = Zebrant::defaultReadStrategy();
+    Zebrant::ReaderOptions hints = Zebrant::makeReaderOptions({});
+    hints.setMaxNumberOfSymbols(1);
+    double regionTime = 0, wholeTime = 0;
+    for (auto _ : state) {
+        regionTime = medianReadTime([&] { read->read(part, hints); });
+        wholeTime = medianReadTime([&] { read->read(view, hints); });
+        state.SetIterationTime(regionTime / 1e9);
+    }
+    state.counters["whole_frame_ms"] = wholeTime / 1e6;
+    state.counters["share_of_whole_frame"] = regionTime / wholeTime;
+}
+
 void registerThroughput(const std::string &name, QSize size, bool withCode, Load load)
 {
     benchmark::RegisterBenchmark(name.c_str(), throughput, size, withCode, std::move(load))
@@ -659,6 +683,14 @@ int main(int argc, char **argv)
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);
         }
+    }
+    for (const QSize &size : sizes) {
+        const std::string name =
+            "video/region-middle-ninth/" + std::to_string(size.width()) + "x" + std::to_string(size.height()) + "/zebrant";
+        benchmark::RegisterBenchmark(name.c_str(), regionCost, size)
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
