@@ -61,7 +61,16 @@ void VideoScannerPrivate::newFrame(const QVideoFrame &frame, bool verticallyFlip
         return;
     VideoScannerFrame record(frame, verticallyFlipped, formats);
     record.setScanRegion(scanRegion);
-    if (record.needsCopy()) {
+    if (record.needsCopy() || framesCountAsTextures) {
+        // A texture is copied here, in the thread that has its context, and
+        // only when it is read: one that a newer frame replaces before the
+        // read that runs has ended is never copied.
+        if (isWorkerBusy()) {
+            textureWaiting = frame;
+            textureWaitingFlipped = verticallyFlipped;
+            return;
+        }
+        ++texturesCopied;
         record.map();
         if (record.isPlatformFormat())
             record.convertToImage();
@@ -83,6 +92,8 @@ bool VideoScannerPrivate::takeAnswer()
         if (active && !applyAnswer(answer))
             return false;
     }
+    if (!isWorkerBusy() && textureWaiting.isValid())
+        newFrame(std::exchange(textureWaiting, QVideoFrame()), textureWaitingFlipped);
     return true;
 }
 
@@ -207,6 +218,7 @@ void VideoScannerPrivate::setActive(bool isActive)
     const QPointer<VideoScanner> scanner(q);
     active = isActive;
     if (!active) {
+        textureWaiting = QVideoFrame();
         codesInView.clear();
         expiryTimer->stop();
     }

@@ -70,6 +70,12 @@ public:
     // another waited never answer, but a later one does.
     quint64 framesOffered = 0;
     quint64 lastFrameAnswered = 0;
+    // The newest texture frame that came during a read, copied once it ends.
+    QVideoFrame textureWaiting;
+    bool textureWaitingFlipped = false;
+    quint64 texturesCopied = 0;
+    // For tests: every frame is treated as a texture, copied in this thread.
+    bool framesCountAsTextures = false;
 
     bool isWorkerBusy() const { return lastFrameAnswered < framesOffered; }
 

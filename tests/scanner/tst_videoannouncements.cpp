@@ -4,6 +4,7 @@
 // slot that destroys the scanner on any of its signals is safe.
 
 #include "codefreepictures.h"
+#include "teststrategies.h"
 #include "videoframes.h"
 #include "videoscanner_p.h"
 
@@ -108,6 +109,7 @@ private slots:
     void framesWithoutACodeAnnounceNothing_data();
     void framesWithoutACodeAnnounceNothing();
     void noSignalRunsInsideTheSinks();
+    void aReplacedTextureIsNeverCopied();
     void onlyTheScanRegionIsRead_data();
     void onlyTheScanRegionIsRead();
     void aSlotMayDestroyTheScanner_data();
@@ -320,6 +322,37 @@ void tst_VideoAnnouncements::noSignalRunsInsideTheSinks()
     QCoreApplication::processEvents();
     QVERIFY(signalsSeen > 0);
     QCOMPARE(signalsInside, 0);
+}
+
+// Frames in graphics memory are copied in the scanner's thread, and only the
+// one a read takes: those that a newer frame replaces while a read runs are
+// never copied.
+void tst_VideoAnnouncements::aReplacedTextureIsNeverCopied()
+{
+    VideoScanner scanner;
+    scanner.setHoldTime(0);
+    QVideoSink sink;
+    scanner.setVideoSink(&sink);
+    VideoScannerPrivate *d = VideoScannerPrivate::get(&scanner);
+    d->framesCountAsTextures = true;
+    const auto probe = std::make_shared<ZebrantTest::StrategyProbe>();
+    d->worker->setStrategies(ZebrantTest::onlyStrategy(
+        std::make_unique<ZebrantTest::ProbedStrategy>(probe, plainStrategy(), true)));
+    d->worker->rotation().setExtraReadShare(0);
+
+    const QImage newest = ZebrantTest::zebrantPicture(BarcodeType::QRCode, code128Text, frameSize, QPoint(60, 40), 4).image;
+    sink.setVideoFrame(ZebrantTest::frameFromPicture(qrPicture(), QVideoFrameFormat::Format_NV12));
+    QVERIFY(probe->entered.tryAcquire(1, 120000));
+    QCOMPARE(d->texturesCopied, quint64(1));
+    for (const int x : {100, 150, 250})
+        sink.setVideoFrame(ZebrantTest::frameFromPicture(qrPicture(QPoint(x, 40)), QVideoFrameFormat::Format_NV12));
+    sink.setVideoFrame(ZebrantTest::frameFromPicture(newest, QVideoFrameFormat::Format_NV12));
+    QCOMPARE(d->texturesCopied, quint64(1));
+
+    probe->letGo.release(8);
+    QVERIFY(QTest::qWaitFor([&scanner] { return scanner.result().text() == code128Text; }, 120000));
+    QCOMPARE(d->texturesCopied, quint64(2));
+    QVERIFY(waitUntilIdle(scanner));
 }
 
 void tst_VideoAnnouncements::onlyTheScanRegionIsRead_data()
