@@ -96,8 +96,8 @@ bool mappingFaultsInQt(const QVideoFrame &frame)
     }
 }
 
-// The record crosses to the worker through a queued signal, which looks the
-// type up by name.
+// Registered under its name for code that passes records through queued
+// connections; the scanner itself hands them to its reads directly.
 void registerVideoScannerFrameMetaType()
 {
     qRegisterMetaType<VideoScannerFrame>();

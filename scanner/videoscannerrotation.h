@@ -13,8 +13,8 @@ namespace Zebrant {
 // very frame at the reader's own cost.
 //
 // Reads that cost more come on top, paid from one budget: a small share of
-// the time the frames' first reads take, half of it while codes are in view
-// (at most about 2 % of the time with codes, 4 % without). While codes are in view, the frame
+// the time the frames' first reads take, a quarter of it while codes are in
+// view (at most about 1 % of the time with codes, 4 % without). While codes are in view, the frame
 // is now and then read for every symbol, so that a code that comes into view
 // beside them is listed too; a frame without a code gets a second chance, the
 // next in turn while nothing is found. A second chance that finds something
