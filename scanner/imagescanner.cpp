@@ -60,6 +60,17 @@ StillImageEffort stillImageEffort(ImageScanner::ScanEffort effort)
 */
 
 /*!
+    \overload
+
+    Returns the barcode found in \a image, restricted to \a formats, with
+    the effort ScanEffort::Thorough.
+*/
+ScanResult ImageScanner::scan(const QImage &image, Format::BarcodeFormats formats)
+{
+    return scan(image, formats, ScanEffort::Thorough);
+}
+
+/*!
     \fn ScanResult ImageScanner::scan(const QImage &image, Format::BarcodeFormats formats, ScanEffort effort)
 
     Returns the barcode found in \a image, restricted to \a formats (an empty
@@ -93,6 +104,17 @@ ScanResult ImageScanner::scan(const QImage &image, Format::BarcodeFormats format
         return ScanResultPrivate::fromZXingResults(results, view, QTransform());
     });
     return found.isEmpty() ? ScanResult() : found.constFirst();
+}
+
+/*!
+    \overload
+
+    Returns every barcode found in \a image, restricted to \a formats, with
+    the effort ScanEffort::Thorough.
+*/
+QList<ScanResult> ImageScanner::scanAll(const QImage &image, Format::BarcodeFormats formats)
+{
+    return scanAll(image, formats, ScanEffort::Thorough);
 }
 
 /*!
