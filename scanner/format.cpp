@@ -2,6 +2,8 @@
 
 #include "scanresult.h"
 
+#include <QtGui/QPolygon>
+
 #include <iterator>
 
 namespace Zebrant {
@@ -18,6 +20,10 @@ void registerScannerMetaTypes()
     flags.id();
     QMetaType::registerNormalizedTypedef("Zebrant::Format::BarcodeFormats", flags);
     qRegisterMetaType<ScanResult>();
+    // QML reads a result's position and outline as lists of points, which
+    // is what the properties are; C++ asks for the polygons the getters give.
+    if (!QMetaType::hasRegisteredConverterFunction<QList<QPoint>, QPolygon>())
+        QMetaType::registerConverter<QList<QPoint>, QPolygon>([](const QList<QPoint> &points) { return QPolygon(points); });
 }
 
 Q_CONSTRUCTOR_FUNCTION(registerScannerMetaTypes)

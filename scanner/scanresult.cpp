@@ -5,8 +5,12 @@
 #include "formatconversion.h"
 #include "zxingadapter.h"
 
+#include <QtCore/QDebug>
+#include <QtCore/QHashFunctions>
 
 #include <algorithm>
+
+QT_DEFINE_QESDP_SPECIALIZATION_DTOR(Zebrant::ScanResultPrivate)
 
 namespace Zebrant {
 
@@ -58,7 +62,7 @@ ScanResult ScanResultPrivate::fromZXingResult(const ReaderResult &result, const 
     if (!result.isValid())
         return scanResult;
     // The record is fresh and held by nobody else yet: the one moment it may be written.
-    ScanResultPrivate *d = scanResult.d;
+    ScanResultPrivate *d = scanResult.d.data();
     d->content = contentOf(result);
     d->boundingRect = transform.mapRect(boundingRectOf(result.position()));
     d->position = cornersOf(result.position(), transform);
@@ -191,35 +195,36 @@ ScanResult::ScanResult()
 /*!
     Makes a copy of \a other that shares its record.
 */
-ScanResult::ScanResult(const ScanResult &other)
-    : d(other.d)
-{
-    d->ref.ref();
-}
+ScanResult::ScanResult(const ScanResult &other) = default;
+
+/*!
+    \fn Zebrant::ScanResult::ScanResult(ScanResult &&other)
+    Makes a result that takes over the record of \a other. The moved-from
+    result may only be assigned to or destroyed.
+*/
 
 /*!
     Releases this copy's share of the record.
 */
-ScanResult::~ScanResult()
-{
-    if (!d->ref.deref())
-        delete d;
-}
+ScanResult::~ScanResult() = default;
 
 /*!
     Makes this result share the record of \a other and returns a reference to
     it.
 */
-ScanResult &ScanResult::operator=(const ScanResult &other)
-{
-    if (d == other.d)
-        return *this;
-    other.d->ref.ref();
-    if (!d->ref.deref())
-        delete d;
-    d = other.d;
-    return *this;
-}
+ScanResult &ScanResult::operator=(const ScanResult &other) = default;
+
+/*!
+    \fn Zebrant::ScanResult &Zebrant::ScanResult::operator=(ScanResult &&other)
+    Makes this result take over the record of \a other and returns a
+    reference to it. The moved-from result may only be assigned to or
+    destroyed.
+*/
+
+/*!
+    \fn void Zebrant::ScanResult::swap(ScanResult &other)
+    Swaps this result with \a other. This is very fast and never fails.
+*/
 
 /*!
     \fn bool Zebrant::ScanResult::operator!=(const ScanResult &other) const
@@ -239,6 +244,45 @@ bool ScanResult::operator==(const ScanResult &other) const
         && d->boundingRect == other.d->boundingRect
         && d->format == other.d->format;
 }
+
+/*!
+    \relates Zebrant::ScanResult
+    Returns the hash value of \a result, seeded by \a seed: equal results
+    (operator==()) give equal values, so results may be keys of a QHash or
+    members of a QSet.
+*/
+size_t qHash(const ScanResult &result, size_t seed) noexcept
+{
+    const ScanResultPrivate *d = ScanResultPrivate::get(result);
+    const QRect &rect = d->boundingRect;
+    const size_t contentHash = result.hasText() ? qHash(result.text(), seed) : qHash(result.binaryData(), seed);
+    return qHashMulti(seed, contentHash, result.hasText(), int(d->format), rect.x(), rect.y(), rect.width(),
+                      rect.height());
+}
+
+#ifndef QT_NO_DEBUG_STREAM
+/*!
+    \relates Zebrant::ScanResult
+    Writes \a result to \a debug, for instance
+    \c{Zebrant::ScanResult(QRCode, "Hello", QRect(10,12 90x90))}, or
+    \c{Zebrant::ScanResult()} when nothing was found.
+*/
+QDebug operator<<(QDebug debug, const ScanResult &result)
+{
+    const QDebugStateSaver saver(debug);
+    debug.nospace() << "Zebrant::ScanResult(";
+    if (result.hasContent()) {
+        debug << Format::displayName(result.format()).toUtf8().constData() << ", ";
+        if (result.hasText())
+            debug << result.text();
+        else
+            debug << result.binaryData();
+        debug << ", " << result.boundingRect();
+    }
+    debug << ')';
+    return debug;
+}
+#endif
 
 /*!
     Returns whether a barcode was found.
