@@ -25,8 +25,8 @@ StillImageEffort stillImageEffort(ImageScanner::ScanEffort effort)
 
     \code
     const Zebrant::ScanResult found = Zebrant::ImageScanner::scan(QImage(path));
-    if (found.hasText())
-        qDebug() << found.text() << found.boundingRect();
+    if (found.hasContent())
+        qDebug() << found.humanReadableText() << found.boundingRect();
     \endcode
 
     Nothing found, a null image or an unreadable one all give an empty

@@ -3,6 +3,7 @@
 #include "symboloutline.h"
 
 #include "formatconversion.h"
+#include "readabletext.h"
 #include "zxingadapter.h"
 
 #include <QtCore/QDebug>
@@ -125,6 +126,18 @@ QList<ScanResult> ScanResultPrivate::fromZXingResults(const ReaderResults &resul
 /*!
     \property Zebrant::ScanResult::text
     \brief The content as text, empty unless hasText. Read with text().
+
+    GS1 data (GS1-128, DataBar, GS1 QR Code and Data Matrix) and binary
+    content are bytes, so their text is empty: to show any result to a
+    person, use humanReadableText, which the examples print.
+*/
+
+/*!
+    \property Zebrant::ScanResult::humanReadableText
+    \brief The content as a person reads it, for every result: text as it
+    is, GS1 data as its element string in brackets
+    ("(01)09501101530003(10)AB12"), other bytes escaped. Read with
+    humanReadableText().
 */
 
 /*!
@@ -316,6 +329,22 @@ bool ScanResult::hasText() const
 QString ScanResult::text() const
 {
     return hasText() ? d->content.toString() : QString();
+}
+
+/*!
+    Returns the content as a person reads it, beside the exact content():
+    text as it is; GS1 element strings (GS1-128, DataBar, GS1 QR Code, GS1
+    DataMatrix) with each application identifier in brackets before its
+    value, "(01)09501101530003(10)AB12", as printed beneath such a symbol;
+    other bytes with printable ASCII as it is, a backslash doubled and every
+    other byte as \c{\xNN}, so "A\x00\xff". An empty string when nothing was
+    found.
+
+    This is for showing; compare and store content() or binaryData().
+*/
+QString ScanResult::humanReadableText() const
+{
+    return readableText(d->content, d->format, d->symbologyIdentifier);
 }
 
 /*!

@@ -41,6 +41,7 @@ class ZEBRANTSCANNER_EXPORT ScanResult
     Q_PROPERTY(bool isMirrored READ isMirrored)
     Q_PROPERTY(QString formatName READ formatName)
     Q_PROPERTY(QList<QPoint> outline READ outline)
+    Q_PROPERTY(QString humanReadableText READ humanReadableText)
 
 public:
     ScanResult();
@@ -59,6 +60,7 @@ public:
     QVariant content() const;
     bool hasText() const;
     QString text() const;
+    QString humanReadableText() const;
     bool hasBinaryData() const;
     QByteArray binaryData() const;
     Format::BarcodeFormat format() const;

@@ -222,7 +222,7 @@ ApplicationWindow {
     }
 
     function describe(scanResult) {
-        return scanResult.hasText ? scanResult.text
-                                  : qsTr("%n byte(s) of binary data", "", scanResult.binaryData.byteLength)
+        // Text as it is, GS1 data as "(01)09501101530003(10)AB12", bytes escaped.
+        return scanResult.humanReadableText
     }
 }

@@ -493,9 +493,10 @@ void tst_ScanResult::symbologyIdentifierAndMirroring()
 
 void tst_ScanResult::unknownReaderFormatKeepsContent()
 {
-    const ScanResult result = textResult("micro", QRect(1, 1, 5, 5), ZXing::BarcodeFormat::MicroQRCode);
+    // A format of a later reader release that the table does not know.
+    const ScanResult result = textResult("later", QRect(1, 1, 5, 5), ZXing::BarcodeFormat(1 << 24));
     QCOMPARE(result.format(), Format::NoFormat);
-    QCOMPARE(result.text(), QStringLiteral("micro"));
+    QCOMPARE(result.text(), QStringLiteral("later"));
     QCOMPARE(result.boundingRect(), QRect(1, 1, 5, 5));
 }
 
@@ -518,6 +519,7 @@ void tst_ScanResult::gadgetProperties_data()
     QTest::newRow("isMirrored") << 10 << QByteArray("isMirrored") << QByteArray("bool");
     QTest::newRow("formatName") << 11 << QByteArray("formatName") << QByteArray("QString");
     QTest::newRow("outline") << 12 << QByteArray("outline") << QByteArray("QList<QPoint>");
+    QTest::newRow("humanReadableText") << 13 << QByteArray("humanReadableText") << QByteArray("QString");
 }
 
 void tst_ScanResult::gadgetProperties()
@@ -528,7 +530,7 @@ void tst_ScanResult::gadgetProperties()
 
     const QMetaObject &metaObject = ScanResult::staticMetaObject;
     QCOMPARE(metaObject.className(), "Zebrant::ScanResult");
-    QCOMPARE(metaObject.propertyCount(), 13);
+    QCOMPARE(metaObject.propertyCount(), 14);
     QCOMPARE(metaObject.indexOfProperty(name.constData()), index);
     const QMetaProperty property = metaObject.property(index);
     QCOMPARE(QByteArray(property.typeName()), typeName);
