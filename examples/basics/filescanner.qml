@@ -44,7 +44,8 @@ ApplicationWindow {
     // The result is in the frame's pixels; the output shows the frame in
     // its contentRect, scaled.
     Rectangle {
-        readonly property rect box: scanner.result.boundingRect
+        readonly property rect box: Qt.rect(scanner.result.boundingRect.x, scanner.result.boundingRect.y,
+                                             scanner.result.boundingRect.width, scanner.result.boundingRect.height)
         readonly property size frame: output.videoSink ? output.videoSink.videoSize : Qt.size(0, 0)
         readonly property real scale: frame.width > 0 ? output.contentRect.width / frame.width : 0
         visible: scanner.result.hasContent && scale > 0

@@ -35,6 +35,7 @@ const QByteArray expectedQmldir =
     "optional plugin qml_velmar_zebrant_scanner_zebrantscannerquickplugin\n"
     "classname velmar_zebrant_scannerPlugin\n"
     "typeinfo zebrantscannerquickplugin.qmltypes\n"
+    "depends QtMultimedia\n"
     "prefer :/qt/qml/velmar/zebrant/scanner/\n"
     "\n";
 
@@ -163,7 +164,8 @@ void tst_QmlScannerModule::qmldirOnDisk()
 void tst_QmlScannerModule::typeDescriptionNamesEachElementOnce()
 {
     const QString path = QFileInfo(pluginPath).absolutePath() + QLatin1String("/zebrantscannerquickplugin.qmltypes");
-    QCOMPARE(ZebrantTest::exportedQmlNames(path), (QStringList{QStringLiteral("velmar.zebrant.scanner/Format"), QStringLiteral("velmar.zebrant.scanner/VideoScanner")}));
+    QCOMPARE(ZebrantTest::exportedQmlNames(path), (QStringList{QStringLiteral("velmar.zebrant.scanner/Format"), QStringLiteral("velmar.zebrant.scanner/VideoScanner"),
+                                                                   QStringLiteral("velmar.zebrant.scanner/scanResult")}));
 }
 
 void tst_QmlScannerModule::pluginInstanceIsSingle()
