@@ -277,8 +277,8 @@ size_t qHash(const ScanResult &result, size_t seed) noexcept
 /*!
     \relates Zebrant::ScanResult
     Writes \a result to \a debug, for instance
-    \c{Zebrant::ScanResult(QRCode, "Hello", QRect(10,12 90x90))}, or
-    \c{Zebrant::ScanResult()} when nothing was found.
+    <tt>Zebrant::ScanResult(QR Code, "Hello", QRect(10,12 90x90))</tt>, or
+    <tt>Zebrant::ScanResult()</tt> when nothing was found.
 */
 QDebug operator<<(QDebug debug, const ScanResult &result)
 {
@@ -337,7 +337,7 @@ QString ScanResult::text() const
     DataMatrix) with each application identifier in brackets before its
     value, "(01)09501101530003(10)AB12", as printed beneath such a symbol;
     other bytes with printable ASCII as it is, a backslash doubled and every
-    other byte as \c{\xNN}, so "A\x00\xff". An empty string when nothing was
+    other byte as <tt>\\xNN</tt>, so <tt>A\\x00\\xff</tt>. An empty string when nothing was
     found.
 
     This is for showing; compare and store content() or binaryData().
