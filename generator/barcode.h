@@ -6,6 +6,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
 #include <QtCore/QMetaType>
+#include <QtCore/QSharedDataPointer>
 #include <QtCore/QSize>
 #include <QtCore/QSizeF>
 #include <QtCore/QRectF>
@@ -39,6 +40,14 @@ enum BarcodeType : int {
 };
 
 class AbstractBarcodePrivate;
+class TextLayoutPrivate;
+
+} // namespace Zebrant
+
+// Layouts are copied and released in code that knows nothing of the record.
+QT_DECLARE_QESDP_SPECIALIZATION_DTOR_WITH_EXPORT(Zebrant::TextLayoutPrivate, ZEBRANT_EXPORT)
+
+namespace Zebrant {
 
 class ZEBRANT_EXPORT Barcode
 {
@@ -143,6 +152,28 @@ public:
         qreal groupModules = 0;
     };
     HumanReadableLayout humanReadableLayout() const;
+
+    class ZEBRANT_EXPORT TextLayout
+    {
+    public:
+        TextLayout();
+        TextLayout(const TextLayout &other);
+        TextLayout(TextLayout &&other) noexcept = default;
+        ~TextLayout();
+        TextLayout &operator=(const TextLayout &other);
+        QT_MOVE_ASSIGNMENT_OPERATOR_IMPL_VIA_PURE_SWAP(TextLayout)
+        void swap(TextLayout &other) noexcept { d.swap(other.d); }
+
+        bool isEmpty() const;
+        QList<HumanReadableLayout::Group> groups() const;
+        QList<HumanReadableLayout::Bars> longBars() const;
+        qreal groupModules() const;
+
+    private:
+        friend class Barcode;
+        QExplicitlySharedDataPointer<TextLayoutPrivate> d;
+    };
+    TextLayout textLayout() const;
 
 private:
     std::unique_ptr<AbstractBarcodePrivate> d;
