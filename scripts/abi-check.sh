@@ -9,13 +9,17 @@
 # or changed, or a public type whose layout changes, fails the check unless
 # the library's SONAME moved with it: then the old baseline no longer
 # describes anything a program can load, and the check says to record the
-# new one. The baselines are xz-compressed abidw XML.
+# new one. The baselines are xz-compressed abidw XML, one folder per Debian
+# release (abi/bookworm, abi/trixie): each release's libraries are built
+# against its own Qt and zxing-cpp, and programs against those libraries.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${1:?usage: scripts/abi-check.sh BUILD_DIR [--update]}
 mode=${2:-check}
-baseline_dir=abi
+release=$(. /etc/os-release 2>/dev/null && printf '%s' "${VERSION_CODENAME:-unknown}")
+baseline_dir=abi/$release
+suppressions=abi/suppressions.txt
 libraries=(generator/libZebrant.so scanner/libZebrantScanner.so)
 
 for tool in abidw abidiff; do
@@ -56,7 +60,7 @@ for library in "${libraries[@]}"; do
     fi
 
     if [ ! -f "$baseline" ]; then
-        echo "$baseline is missing: record it with ./run.sh abi update" >&2
+        echo "$baseline is missing: record the ABI of $release with ./run.sh abi update" >&2
         status=1
         continue
     fi
@@ -64,6 +68,7 @@ for library in "${libraries[@]}"; do
     recorded=$(sed -n "s/.*<abi-corpus [^>]*soname='\([^']*\)'.*/\1/p" "$scratch/$name.abi" | head -n 1)
     result=0
     abidiff --headers-dir2 "$build/include/Zebrant" --drop-private-types --no-added-syms \
+        --suppressions "$suppressions" \
         "$scratch/$name.abi" "$path" > "$scratch/$name.diff" || result=$?
     # abidiff's status is a bit set: 1 an error, 2 a usage error, 4 a change,
     # 8 a change that breaks programs built against the baseline.
