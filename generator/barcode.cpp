@@ -134,6 +134,10 @@ bool isUsableRect(const QRectF &rect)
     The values are stable and are the same as those of the QML element's
     \c Barcode.BarcodeType enumeration. The README's "Choosing a symbology"
     table says what each holds and where it is used.
+
+    Like Barcode's own enumerations (DataMode, ErrorCorrection, QuietZones,
+    TextPlacement, Dimensions), it carries Qt meta-object information:
+    QMetaEnum::fromType() gives its keys, and QDebug prints them by name.
 */
 
 /*!

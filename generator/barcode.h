@@ -6,6 +6,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
 #include <QtCore/QMetaType>
+#include <QtCore/QObject>
 #include <QtCore/QSharedDataPointer>
 #include <QtCore/QSize>
 #include <QtCore/QSizeF>
@@ -23,6 +24,8 @@ QT_END_NAMESPACE
 
 namespace Zebrant {
 
+Q_NAMESPACE_EXPORT(ZEBRANT_EXPORT)
+
 enum BarcodeType : int {
     QRCode = 0,
     DataMatrix = 1,
@@ -38,6 +41,7 @@ enum BarcodeType : int {
     ITF = 11,
     Codabar = 12,
 };
+Q_ENUM_NS(BarcodeType)
 
 class AbstractBarcodePrivate;
 class TextLayoutPrivate;
@@ -51,17 +55,21 @@ namespace Zebrant {
 
 class ZEBRANT_EXPORT Barcode
 {
+    Q_GADGET
+
 public:
     enum Dimensions : quint8 {
         NoDimensions = 0,
         OneDimension = 1,
         TwoDimensions = 2,
     };
+    Q_ENUM(Dimensions)
 
     enum DataMode : quint8 {
         PlainData = 0,
         Gs1Data = 1,
     };
+    Q_ENUM(DataMode)
 
     enum ErrorCorrection : quint8 {
         AutomaticErrorCorrection = 0,
@@ -70,6 +78,7 @@ public:
         ErrorCorrectionQ = 3,
         ErrorCorrectionH = 4,
     };
+    Q_ENUM(ErrorCorrection)
 
     static std::optional<Barcode> create(BarcodeType type);
 
@@ -113,6 +122,7 @@ public:
         CompactQuietZones = 0,
         StandardQuietZones = 1,
     };
+    Q_ENUM(QuietZones)
     QuietZones quietZones() const;
     void setQuietZones(QuietZones zones);
 
@@ -128,6 +138,7 @@ public:
         NoText = 0,
         TextBelow = 1,
     };
+    Q_ENUM(TextPlacement)
 
     qreal barHeight() const;
     void setBarHeight(qreal modules);
