@@ -6,6 +6,9 @@
 #   ./run.sh tsan        the threaded tests built with ThreadSanitizer (build-tsan/)
 #   ./run.sh fuzz [SECONDS]   run every libFuzzer target for SECONDS each
 #   ./run.sh bench       build in release mode and print the benchmark table
+#   ./run.sh abi [update] build the libraries as they are installed (build-abi/)
+#                        and fail where their ABI breaks the baseline in abi/
+#                        while the SONAME stays; with update, record it anew
 #   ./run.sh docs        the reference documentation with Doxygen, build-docs/html/index.html;
 #                        any warning (an undocumented public name) fails it
 #   ./run.sh corpus [DIR] build in release mode and print what scanning finds in DIR's
@@ -130,6 +133,17 @@ corpus)
     fi
     configure_and_build build-bench"$suffix" -DCMAKE_BUILD_TYPE=Release -DZEBRANT_BUILD_BENCHMARKS=ON -DZEBRANT_BUILD_TESTS=OFF -DZEBRANT_BUILD_EXAMPLES=OFF
     QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} ./build-bench"$suffix"/bench/corpus_report --jobs "$jobs" "$samples"
+    ;;
+abi)
+    install_dependencies
+    configure build-abi"$suffix" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEBRANT_BUILD_TESTS=OFF \
+        -DZEBRANT_BUILD_EXAMPLES=OFF -DZEBRANT_BUILD_TOOLS=OFF
+    cmake --build build-abi"$suffix" --parallel "$jobs" --target Zebrant ZebrantScanner
+    case ${1:-check} in
+    check) ./scripts/abi-check.sh build-abi"$suffix" ;;
+    update) ./scripts/abi-check.sh build-abi"$suffix" --update ;;
+    *) usage >&2; exit 2 ;;
+    esac
     ;;
 docs)
     install_dependencies

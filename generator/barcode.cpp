@@ -134,6 +134,10 @@ bool isUsableRect(const QRectF &rect)
     The values are stable and are the same as those of the QML element's
     \c Barcode.BarcodeType enumeration. The README's "Choosing a symbology"
     table says what each holds and where it is used.
+
+    Like Barcode's own enumerations (DataMode, ErrorCorrection, QuietZones,
+    TextPlacement, Dimensions), it carries Qt meta-object information:
+    QMetaEnum::fromType() gives its keys, and QDebug prints them by name.
 */
 
 /*!
@@ -949,6 +953,10 @@ bool Barcode::paint(QPainter *painter, const QRectF &rect, TextPlacement text) c
     paint() with TextBelow draws the text in this layout; a raster drawing
     that sets its own font sizes can place the digits the same way. For
     every other symbology the layout is empty.
+
+    Kept as it is for programs built against earlier releases: a struct
+    returned by value cannot grow. TextLayout, from textLayout(), holds the
+    same and can.
 */
 
 /*!
@@ -1023,6 +1031,126 @@ Barcode::HumanReadableLayout Barcode::humanReadableLayout() const
     if (d->moduleImage.isNull())
         return HumanReadableLayout();
     return humanReadableLayoutOf(*d);
+}
+
+class TextLayoutPrivate : public QSharedData
+{
+public:
+    Barcode::HumanReadableLayout layout;
+};
+
+} // namespace Zebrant
+
+QT_DEFINE_QESDP_SPECIALIZATION_DTOR(Zebrant::TextLayoutPrivate)
+
+namespace Zebrant {
+
+/*!
+    \class Zebrant::Barcode::TextLayout barcode.h <Zebrant/barcode.h>
+    \brief Where the digits of an EAN or UPC symbol stand, for drawing its
+    text yourself: in modules of the module image (the image at
+    minimumSize(), quiet zone included), counted from its left edge.
+
+    The same as HumanReadableLayout, as an implicitly shared value class that
+    can learn more in later releases without breaking programs built against
+    this one; new code should use it and Barcode::textLayout(). For every
+    symbology but EAN-13, UPC-A, UPC-E and EAN-8 the layout is empty.
+
+    \code
+    const Zebrant::Barcode::TextLayout layout = barcode->textLayout();
+    for (const Zebrant::Barcode::HumanReadableLayout::Group &group : layout.groups())
+        painter.drawText(QRectF((group.centre - 10) * module, top, 20 * module, height), Qt::AlignHCenter, group.text);
+    \endcode
+*/
+
+/*!
+    Makes an empty layout.
+*/
+Barcode::TextLayout::TextLayout()
+    : d(new TextLayoutPrivate)
+{
+}
+
+/*!
+    Makes a copy of \a other that shares its record.
+*/
+Barcode::TextLayout::TextLayout(const TextLayout &other) = default;
+
+/*!
+    \fn Zebrant::Barcode::TextLayout::TextLayout(TextLayout &&other)
+    Makes a layout that takes over the record of \a other, which may then
+    only be assigned to or destroyed.
+*/
+
+/*!
+    Releases this copy's share of the record.
+*/
+Barcode::TextLayout::~TextLayout() = default;
+
+/*!
+    Makes this layout share the record of \a other and returns a reference to it.
+*/
+Barcode::TextLayout &Barcode::TextLayout::operator=(const TextLayout &other) = default;
+
+/*!
+    \fn Zebrant::Barcode::TextLayout &Zebrant::Barcode::TextLayout::operator=(TextLayout &&other)
+    Makes this layout take over the record of \a other, which may then only
+    be assigned to or destroyed, and returns a reference to it.
+*/
+
+/*!
+    \fn void Zebrant::Barcode::TextLayout::swap(TextLayout &other)
+    Swaps this layout with \a other. This is very fast and never fails.
+*/
+
+/*!
+    Returns whether the layout has no digit groups: the symbology prints no
+    text in groups, or the data gives no symbol.
+*/
+bool Barcode::TextLayout::isEmpty() const
+{
+    return d->layout.groups.isEmpty();
+}
+
+/*!
+    Returns the digit groups from left to right, as
+    HumanReadableLayout::groups.
+*/
+QList<Barcode::HumanReadableLayout::Group> Barcode::TextLayout::groups() const
+{
+    return d->layout.groups;
+}
+
+/*!
+    Returns the bars that reach down between the groups, as
+    HumanReadableLayout::longBars.
+*/
+QList<Barcode::HumanReadableLayout::Bars> Barcode::TextLayout::longBars() const
+{
+    return d->layout.longBars;
+}
+
+/*!
+    Returns the modules the longest group stands over, as
+    HumanReadableLayout::groupModules.
+*/
+qreal Barcode::TextLayout::groupModules() const
+{
+    return d->layout.groupModules;
+}
+
+/*!
+    Returns the layout of the human-readable text of an EAN-13, UPC-A, UPC-E
+    or EAN-8 symbol; empty for the other symbologies and when the data gives
+    no symbol.
+
+    \sa humanReadableText(), paint()
+*/
+Barcode::TextLayout Barcode::textLayout() const
+{
+    TextLayout layout;
+    layout.d->layout = humanReadableLayout();
+    return layout;
 }
 
 /*!

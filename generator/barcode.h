@@ -6,6 +6,8 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
 #include <QtCore/QMetaType>
+#include <QtCore/QObject>
+#include <QtCore/QSharedDataPointer>
 #include <QtCore/QSize>
 #include <QtCore/QSizeF>
 #include <QtCore/QRectF>
@@ -22,6 +24,8 @@ QT_END_NAMESPACE
 
 namespace Zebrant {
 
+Q_NAMESPACE_EXPORT(ZEBRANT_EXPORT)
+
 enum BarcodeType : int {
     QRCode = 0,
     DataMatrix = 1,
@@ -37,22 +41,35 @@ enum BarcodeType : int {
     ITF = 11,
     Codabar = 12,
 };
+Q_ENUM_NS(BarcodeType)
 
 class AbstractBarcodePrivate;
+class TextLayoutPrivate;
+
+} // namespace Zebrant
+
+// Layouts are copied and released in code that knows nothing of the record.
+QT_DECLARE_QESDP_SPECIALIZATION_DTOR_WITH_EXPORT(Zebrant::TextLayoutPrivate, ZEBRANT_EXPORT)
+
+namespace Zebrant {
 
 class ZEBRANT_EXPORT Barcode
 {
+    Q_GADGET
+
 public:
     enum Dimensions : quint8 {
         NoDimensions = 0,
         OneDimension = 1,
         TwoDimensions = 2,
     };
+    Q_ENUM(Dimensions)
 
     enum DataMode : quint8 {
         PlainData = 0,
         Gs1Data = 1,
     };
+    Q_ENUM(DataMode)
 
     enum ErrorCorrection : quint8 {
         AutomaticErrorCorrection = 0,
@@ -61,6 +78,7 @@ public:
         ErrorCorrectionQ = 3,
         ErrorCorrectionH = 4,
     };
+    Q_ENUM(ErrorCorrection)
 
     static std::optional<Barcode> create(BarcodeType type);
 
@@ -104,6 +122,7 @@ public:
         CompactQuietZones = 0,
         StandardQuietZones = 1,
     };
+    Q_ENUM(QuietZones)
     QuietZones quietZones() const;
     void setQuietZones(QuietZones zones);
 
@@ -119,6 +138,7 @@ public:
         NoText = 0,
         TextBelow = 1,
     };
+    Q_ENUM(TextPlacement)
 
     qreal barHeight() const;
     void setBarHeight(qreal modules);
@@ -143,6 +163,28 @@ public:
         qreal groupModules = 0;
     };
     HumanReadableLayout humanReadableLayout() const;
+
+    class ZEBRANT_EXPORT TextLayout
+    {
+    public:
+        TextLayout();
+        TextLayout(const TextLayout &other);
+        TextLayout(TextLayout &&other) noexcept = default;
+        ~TextLayout();
+        TextLayout &operator=(const TextLayout &other);
+        QT_MOVE_ASSIGNMENT_OPERATOR_IMPL_VIA_PURE_SWAP(TextLayout)
+        void swap(TextLayout &other) noexcept { d.swap(other.d); }
+
+        bool isEmpty() const;
+        QList<HumanReadableLayout::Group> groups() const;
+        QList<HumanReadableLayout::Bars> longBars() const;
+        qreal groupModules() const;
+
+    private:
+        friend class Barcode;
+        QExplicitlySharedDataPointer<TextLayoutPrivate> d;
+    };
+    TextLayout textLayout() const;
 
 private:
     std::unique_ptr<AbstractBarcodePrivate> d;

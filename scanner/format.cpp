@@ -2,6 +2,10 @@
 
 #include "scanresult.h"
 
+#include <Zebrant/barcode.h>
+
+#include <QtGui/QPolygon>
+
 #include <iterator>
 
 namespace Zebrant {
@@ -18,6 +22,10 @@ void registerScannerMetaTypes()
     flags.id();
     QMetaType::registerNormalizedTypedef("Zebrant::Format::BarcodeFormats", flags);
     qRegisterMetaType<ScanResult>();
+    // QML reads a result's position and outline as lists of points, which
+    // is what the properties are; C++ asks for the polygons the getters give.
+    if (!QMetaType::hasRegisteredConverterFunction<QList<QPoint>, QPolygon>())
+        QMetaType::registerConverter<QList<QPoint>, QPolygon>([](const QList<QPoint> &points) { return QPolygon(points); });
 }
 
 Q_CONSTRUCTOR_FUNCTION(registerScannerMetaTypes)
@@ -159,6 +167,30 @@ constexpr FormatName formatNames[] = {
 };
 static_assert(std::size(formatNames) == 16, "every format but NoFormat");
 
+struct GeneratedFormat
+{
+    BarcodeType type;
+    BarcodeFormat format;
+};
+
+// Every symbology the generator draws; DataBar and MaxiCode are read only.
+constexpr GeneratedFormat generatedFormats[] = {
+    {BarcodeType::QRCode, QRCode},
+    {BarcodeType::DataMatrix, DataMatrix},
+    {BarcodeType::Aztec, Aztec},
+    {BarcodeType::Code39, Code39},
+    {BarcodeType::Code93, Code93},
+    {BarcodeType::Code128, Code128},
+    {BarcodeType::PDF417, PDF417},
+    {BarcodeType::EAN13, EAN13},
+    {BarcodeType::UPCA, UPCA},
+    {BarcodeType::UPCE, UPCE},
+    {BarcodeType::EAN8, EAN8},
+    {BarcodeType::ITF, ITF},
+    {BarcodeType::Codabar, Codabar},
+};
+static_assert(std::size(generatedFormats) == 13, "every BarcodeType");
+
 } // namespace
 
 /*!
@@ -176,6 +208,44 @@ QString displayName(BarcodeFormat format)
             return QString::fromLatin1(named.name);
     }
     return QString();
+}
+
+/*!
+    \fn Zebrant::Format::BarcodeFormat Zebrant::Format::fromBarcodeType(Zebrant::BarcodeType type)
+
+    Returns the format a symbol that Zebrant::Barcode draws as \a type is
+    scanned as, for instance QRCode for BarcodeType::QRCode; NoFormat for a
+    value that is not a BarcodeType. A GS1-128 or GS1 DataMatrix symbol is
+    scanned as Code128 or DataMatrix.
+
+    \sa toBarcodeType()
+*/
+BarcodeFormat fromBarcodeType(BarcodeType type)
+{
+    for (const GeneratedFormat &generated : generatedFormats) {
+        if (generated.type == type)
+            return generated.format;
+    }
+    return NoFormat;
+}
+
+/*!
+    \fn std::optional<Zebrant::BarcodeType> Zebrant::Format::toBarcodeType(Zebrant::Format::BarcodeFormat format)
+
+    Returns the Zebrant::Barcode type that draws a symbol of \a format, so
+    that a scanned code can be drawn again; no value for DataBar,
+    DataBarExpanded, MaxiCode (which the generator does not draw), NoFormat
+    and a value that is not a single format.
+
+    \sa fromBarcodeType()
+*/
+std::optional<BarcodeType> toBarcodeType(BarcodeFormat format)
+{
+    for (const GeneratedFormat &generated : generatedFormats) {
+        if (generated.format == format)
+            return generated.type;
+    }
+    return std::nullopt;
 }
 
 } // namespace Format

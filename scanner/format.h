@@ -8,7 +8,13 @@
 #include <QtCore/QObject>
 #include <QtCore/QString>
 
+#include <optional>
+
 namespace Zebrant {
+
+// Declared in full by <Zebrant/barcode.h>, which scanning does not need.
+enum BarcodeType : int;
+
 namespace Format {
 
 Q_NAMESPACE_EXPORT(ZEBRANTSCANNER_EXPORT)
@@ -38,6 +44,8 @@ Q_DECLARE_FLAGS(BarcodeFormats, BarcodeFormat)
 Q_FLAG_NS(BarcodeFormats)
 
 ZEBRANTSCANNER_EXPORT QString displayName(BarcodeFormat format);
+ZEBRANTSCANNER_EXPORT BarcodeFormat fromBarcodeType(BarcodeType type);
+ZEBRANTSCANNER_EXPORT std::optional<BarcodeType> toBarcodeType(BarcodeFormat format);
 
 } // namespace Format
 } // namespace Zebrant

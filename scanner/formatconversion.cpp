@@ -30,10 +30,13 @@ constexpr FormatPair formatTable[] = {
     {ZXing::BarcodeFormat::MaxiCode, Format::MaxiCode},
     {ZXing::BarcodeFormat::PDF417, Format::PDF417},
     {ZXing::BarcodeFormat::QRCode, Format::QRCode},
+    // QRCode stands for the whole family: asking for it reads Micro QR Codes
+    // too, and a Micro QR Code found is reported as one.
+    {ZXing::BarcodeFormat::MicroQRCode, Format::QRCode},
     {ZXing::BarcodeFormat::UPCA, Format::UPCA},
     {ZXing::BarcodeFormat::UPCE, Format::UPCE},
 };
-static_assert(std::size(formatTable) == 17, "NoFormat and the sixteen scannable formats");
+static_assert(std::size(formatTable) == 18, "NoFormat, the sixteen scannable formats and Micro QR Code");
 
 } // namespace
 

@@ -58,8 +58,8 @@ void setErrorString(QString *errorString, const QString &reason)
 
     \code
     const Zebrant::ScanResult found = Zebrant::ImageScanner::scan(QImage(path));
-    if (found.hasText())
-        qDebug() << found.text() << found.boundingRect();
+    if (found.hasContent())
+        qDebug() << found.humanReadableText() << found.boundingRect();
     \endcode
 
     Nothing found, a null image or an unreadable one all give an empty
@@ -91,6 +91,17 @@ void setErrorString(QString *errorString, const QString &reason)
     common. Light symbols on a dark ground are found only where the linked
     zxing-cpp tries inverted pictures itself (2.0 and later).
 */
+
+/*!
+    \overload
+
+    Returns the barcode found in \a image, restricted to \a formats, with
+    the effort ScanEffort::Thorough.
+*/
+ScanResult ImageScanner::scan(const QImage &image, Format::BarcodeFormats formats)
+{
+    return scan(image, formats, ScanEffort::Thorough);
+}
 
 /*!
     \fn ScanResult ImageScanner::scan(const QImage &image, Format::BarcodeFormats formats, ScanEffort effort)
@@ -132,6 +143,17 @@ void setErrorString(QString *errorString, const QString &reason)
 ScanResult ImageScanner::scan(const QImage &image, Format::BarcodeFormats formats, ScanEffort effort)
 {
     return scanFirst(image, formats, effort, nullptr);
+}
+
+/*!
+    \overload
+
+    Returns every barcode found in \a image, restricted to \a formats, with
+    the effort ScanEffort::Thorough.
+*/
+QList<ScanResult> ImageScanner::scanAll(const QImage &image, Format::BarcodeFormats formats)
+{
+    return scanAll(image, formats, ScanEffort::Thorough);
 }
 
 /*!

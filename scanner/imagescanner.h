@@ -22,10 +22,10 @@ public:
         Plain,
     };
 
-    static ScanResult scan(const QImage &image, Format::BarcodeFormats formats = Format::NoFormat,
-                           ScanEffort effort = ScanEffort::Thorough);
-    static QList<ScanResult> scanAll(const QImage &image, Format::BarcodeFormats formats = Format::NoFormat,
-                                     ScanEffort effort = ScanEffort::Thorough);
+    static ScanResult scan(const QImage &image, Format::BarcodeFormats formats = Format::NoFormat);
+    static ScanResult scan(const QImage &image, Format::BarcodeFormats formats, ScanEffort effort);
+    static QList<ScanResult> scanAll(const QImage &image, Format::BarcodeFormats formats = Format::NoFormat);
+    static QList<ScanResult> scanAll(const QImage &image, Format::BarcodeFormats formats, ScanEffort effort);
 
     static ScanResult scan(const QImage &image, Format::BarcodeFormats formats, ScanEffort effort,
                            const ScanCancellation &cancellation);

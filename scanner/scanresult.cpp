@@ -3,10 +3,15 @@
 #include "symboloutline.h"
 
 #include "formatconversion.h"
+#include "readabletext.h"
 #include "zxingadapter.h"
 
+#include <QtCore/QDebug>
+#include <QtCore/QHashFunctions>
 
 #include <algorithm>
+
+QT_DEFINE_QESDP_SPECIALIZATION_DTOR(Zebrant::ScanResultPrivate)
 
 namespace Zebrant {
 
@@ -58,7 +63,7 @@ ScanResult ScanResultPrivate::fromZXingResult(const ReaderResult &result, const 
     if (!result.isValid())
         return scanResult;
     // The record is fresh and held by nobody else yet: the one moment it may be written.
-    ScanResultPrivate *d = scanResult.d;
+    ScanResultPrivate *d = scanResult.d.data();
     d->content = contentOf(result);
     d->boundingRect = transform.mapRect(boundingRectOf(result.position()));
     d->position = cornersOf(result.position(), transform);
@@ -121,6 +126,18 @@ QList<ScanResult> ScanResultPrivate::fromZXingResults(const ReaderResults &resul
 /*!
     \property Zebrant::ScanResult::text
     \brief The content as text, empty unless hasText. Read with text().
+
+    GS1 data (GS1-128, DataBar, GS1 QR Code and Data Matrix) and binary
+    content are bytes, so their text is empty: to show any result to a
+    person, use humanReadableText, which the examples print.
+*/
+
+/*!
+    \property Zebrant::ScanResult::humanReadableText
+    \brief The content as a person reads it, for every result: text as it
+    is, GS1 data as its element string in brackets
+    ("(01)09501101530003(10)AB12"), other bytes escaped. Read with
+    humanReadableText().
 */
 
 /*!
@@ -191,35 +208,36 @@ ScanResult::ScanResult()
 /*!
     Makes a copy of \a other that shares its record.
 */
-ScanResult::ScanResult(const ScanResult &other)
-    : d(other.d)
-{
-    d->ref.ref();
-}
+ScanResult::ScanResult(const ScanResult &other) = default;
+
+/*!
+    \fn Zebrant::ScanResult::ScanResult(ScanResult &&other)
+    Makes a result that takes over the record of \a other. The moved-from
+    result may only be assigned to or destroyed.
+*/
 
 /*!
     Releases this copy's share of the record.
 */
-ScanResult::~ScanResult()
-{
-    if (!d->ref.deref())
-        delete d;
-}
+ScanResult::~ScanResult() = default;
 
 /*!
     Makes this result share the record of \a other and returns a reference to
     it.
 */
-ScanResult &ScanResult::operator=(const ScanResult &other)
-{
-    if (d == other.d)
-        return *this;
-    other.d->ref.ref();
-    if (!d->ref.deref())
-        delete d;
-    d = other.d;
-    return *this;
-}
+ScanResult &ScanResult::operator=(const ScanResult &other) = default;
+
+/*!
+    \fn Zebrant::ScanResult &Zebrant::ScanResult::operator=(ScanResult &&other)
+    Makes this result take over the record of \a other and returns a
+    reference to it. The moved-from result may only be assigned to or
+    destroyed.
+*/
+
+/*!
+    \fn void Zebrant::ScanResult::swap(ScanResult &other)
+    Swaps this result with \a other. This is very fast and never fails.
+*/
 
 /*!
     \fn bool Zebrant::ScanResult::operator!=(const ScanResult &other) const
@@ -239,6 +257,45 @@ bool ScanResult::operator==(const ScanResult &other) const
         && d->boundingRect == other.d->boundingRect
         && d->format == other.d->format;
 }
+
+/*!
+    \relates Zebrant::ScanResult
+    Returns the hash value of \a result, seeded by \a seed: equal results
+    (operator==()) give equal values, so results may be keys of a QHash or
+    members of a QSet.
+*/
+size_t qHash(const ScanResult &result, size_t seed) noexcept
+{
+    const ScanResultPrivate *d = ScanResultPrivate::get(result);
+    const QRect &rect = d->boundingRect;
+    const size_t contentHash = result.hasText() ? qHash(result.text(), seed) : qHash(result.binaryData(), seed);
+    return qHashMulti(seed, contentHash, result.hasText(), int(d->format), rect.x(), rect.y(), rect.width(),
+                      rect.height());
+}
+
+#ifndef QT_NO_DEBUG_STREAM
+/*!
+    \relates Zebrant::ScanResult
+    Writes \a result to \a debug, for instance
+    <tt>Zebrant::ScanResult(QR Code, "Hello", QRect(10,12 90x90))</tt>, or
+    <tt>Zebrant::ScanResult()</tt> when nothing was found.
+*/
+QDebug operator<<(QDebug debug, const ScanResult &result)
+{
+    const QDebugStateSaver saver(debug);
+    debug.nospace() << "Zebrant::ScanResult(";
+    if (result.hasContent()) {
+        debug << Format::displayName(result.format()).toUtf8().constData() << ", ";
+        if (result.hasText())
+            debug << result.text();
+        else
+            debug << result.binaryData();
+        debug << ", " << result.boundingRect();
+    }
+    debug << ')';
+    return debug;
+}
+#endif
 
 /*!
     Returns whether a barcode was found.
@@ -272,6 +329,22 @@ bool ScanResult::hasText() const
 QString ScanResult::text() const
 {
     return hasText() ? d->content.toString() : QString();
+}
+
+/*!
+    Returns the content as a person reads it, beside the exact content():
+    text as it is; GS1 element strings (GS1-128, DataBar, GS1 QR Code, GS1
+    DataMatrix) with each application identifier in brackets before its
+    value, "(01)09501101530003(10)AB12", as printed beneath such a symbol;
+    other bytes with printable ASCII as it is, a backslash doubled and every
+    other byte as <tt>\\xNN</tt>, so <tt>A\\x00\\xff</tt>. An empty string when nothing was
+    found.
+
+    This is for showing; compare and store content() or binaryData().
+*/
+QString ScanResult::humanReadableText() const
+{
+    return readableText(d->content, d->format, d->symbologyIdentifier);
 }
 
 /*!

@@ -6,14 +6,24 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QMetaType>
+#include <QtCore/QSharedDataPointer>
 #include <QtCore/QRect>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 #include <QtGui/QPolygon>
 
-namespace Zebrant {
+QT_BEGIN_NAMESPACE
+class QDebug;
+QT_END_NAMESPACE
 
+namespace Zebrant {
 class ScanResultPrivate;
+} // namespace Zebrant
+
+// Results are moved and released in code that knows nothing of the record.
+QT_DECLARE_QESDP_SPECIALIZATION_DTOR_WITH_EXPORT(Zebrant::ScanResultPrivate, ZEBRANTSCANNER_EXPORT)
+
+namespace Zebrant {
 
 class ZEBRANTSCANNER_EXPORT ScanResult
 {
@@ -31,12 +41,17 @@ class ZEBRANTSCANNER_EXPORT ScanResult
     Q_PROPERTY(bool isMirrored READ isMirrored)
     Q_PROPERTY(QString formatName READ formatName)
     Q_PROPERTY(QList<QPoint> outline READ outline)
+    Q_PROPERTY(QString humanReadableText READ humanReadableText)
 
 public:
     ScanResult();
     ScanResult(const ScanResult &other);
     ~ScanResult();
     ScanResult &operator=(const ScanResult &other);
+    ScanResult(ScanResult &&other) noexcept = default;
+    QT_MOVE_ASSIGNMENT_OPERATOR_IMPL_VIA_PURE_SWAP(ScanResult)
+
+    void swap(ScanResult &other) noexcept { d.swap(other.d); }
 
     bool operator==(const ScanResult &other) const;
     bool operator!=(const ScanResult &other) const { return !(*this == other); }
@@ -45,6 +60,7 @@ public:
     QVariant content() const;
     bool hasText() const;
     QString text() const;
+    QString humanReadableText() const;
     bool hasBinaryData() const;
     QByteArray binaryData() const;
     Format::BarcodeFormat format() const;
@@ -57,11 +73,18 @@ public:
 
 private:
     friend class ScanResultPrivate;
-    ScanResultPrivate *d;
+    QExplicitlySharedDataPointer<ScanResultPrivate> d;
 };
+
+ZEBRANTSCANNER_EXPORT size_t qHash(const ScanResult &result, size_t seed = 0) noexcept;
+
+#ifndef QT_NO_DEBUG_STREAM
+ZEBRANTSCANNER_EXPORT QDebug operator<<(QDebug debug, const ScanResult &result);
+#endif
 
 } // namespace Zebrant
 
+Q_DECLARE_SHARED(Zebrant::ScanResult)
 Q_DECLARE_METATYPE(Zebrant::ScanResult)
 
 #endif // ZEBRANT_SCANRESULT_H

@@ -6,7 +6,7 @@
 
 #include <ZXing/ImageView.h>
 
-#include <QtCore/QAtomicInt>
+#include <QtCore/QSharedData>
 #include <QtCore/QList>
 #include <QtGui/QTransform>
 
@@ -14,7 +14,7 @@ namespace Zebrant {
 
 // Filled once, by fromZXingResult, before any other result shares it; never
 // written afterwards, so copies may travel between threads.
-class ZEBRANTSCANNER_AUTOTEST_EXPORT ScanResultPrivate
+class ZEBRANTSCANNER_AUTOTEST_EXPORT ScanResultPrivate : public QSharedData
 {
 public:
     static ScanResult fromZXingResult(const ReaderResult &result, const QTransform &transform);
@@ -24,9 +24,8 @@ public:
     // The valid ones of results, read in view, each with its outline there.
     static QList<ScanResult> fromZXingResults(const ReaderResults &results, const ZXing::ImageView &view,
                                               const QTransform &transform);
-    static const ScanResultPrivate *get(const ScanResult &result) { return result.d; }
+    static const ScanResultPrivate *get(const ScanResult &result) { return result.d.data(); }
 
-    QAtomicInt ref = 1;
     QVariant content;
     QRect boundingRect;
     QPolygon position;

@@ -15,7 +15,7 @@ packages=(
     fonts-dejavu-core ffmpeg poppler-utils
     clang libclang-rt-dev
     libbenchmark-dev libzint-dev zint python3
-    doxygen
+    doxygen abigail-tools
 )
 
 # Debian 13 moved Qt's SVG image plug-in out of libqt6svg6 into a package of

@@ -33,7 +33,7 @@ int main(int argc, char *argv[])
     QObject::connect(&scanner, &Zebrant::VideoScanner::resultContentChanged,
                      [](const Zebrant::ScanResult &result) {
                          if (result.hasContent())
-                             qInfo() << result.format() << result.text() << result.boundingRect();
+                             qInfo() << result.formatName() << result.humanReadableText() << result.boundingRect();
                      });
     camera.start();
     return app.exec();

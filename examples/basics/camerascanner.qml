@@ -26,7 +26,7 @@ ApplicationWindow {
         formats: Format.QRCode | Format.EAN13 // Format.NoFormat: every format
         onResultContentChanged: (scanResult) => {
             if (scanResult.hasContent)
-                console.log(scanResult.text)
+                console.log(scanResult.humanReadableText)
         }
     }
     Label {
@@ -35,6 +35,6 @@ ApplicationWindow {
         padding: 8
         background: Rectangle { color: "#c0ffffff" }
         text: devices.videoInputs.length === 0 ? "No camera found"
-            : scanner.result.hasContent ? scanner.result.text : "Show me a QR Code or an EAN-13"
+            : scanner.result.hasContent ? scanner.result.humanReadableText : "Show me a QR Code or an EAN-13"
     }
 }

@@ -45,7 +45,7 @@ ApplicationWindow {
         videoSink: output.videoSink
         onResultContentChanged: (scanResult) => {
             if (scanResult.hasContent)
-                console.log(scanResult.format, scanResult.text)
+                console.log(scanResult.formatName, scanResult.humanReadableText)
         }
     }
     // The result is in the frame's pixels; reading the overlay's transform
@@ -66,6 +66,6 @@ ApplicationWindow {
         width: parent.width
         padding: 8
         background: Rectangle { color: "#c0ffffff" }
-        text: scanner.result.hasContent ? scanner.result.text : "nothing found yet"
+        text: scanner.result.hasContent ? scanner.result.humanReadableText : "nothing found yet"
     }
 }

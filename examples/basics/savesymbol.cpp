@@ -1,4 +1,5 @@
-// Saves a symbol as PNG, SVG or PDF, chosen by the file name's suffix.
+// Saves a symbol as PNG, SVG or PDF, chosen by the file name's suffix: a
+// raster image of whole pixels a module, or a vector drawing for print.
 // Usage: savesymbol TYPE TEXT FILE, for example savesymbol qr "Hello" hello.svg
 #include <Zebrant/barcode.h>
 
@@ -24,16 +25,19 @@ std::optional<Zebrant::BarcodeType> typeNamed(const QString &name)
     return found == types.constEnd() ? std::nullopt : std::optional(found.value());
 }
 
-// The vector formats get the module image scaled without smoothing, so each
-// module stays a sharp square: 0.5 mm a module (0.33 mm a bar) at 254 dpi.
-bool paintInto(QPaintDevice *device, const QImage &modules)
+// The vector formats get the symbol drawn by Barcode::paint(), every module
+// a rectangle of exactly 0.5 mm (10 dots at 254 dpi); the page is as large
+// as the symbol with its quiet zones.
+constexpr qreal moduleMillimetres = 0.5;
+constexpr int dotsPerMillimetre = 10;
+
+bool paintInto(QPaintDevice *device, const Zebrant::Barcode &barcode, const QSizeF &dots)
 {
     QPainter painter;
     if (!painter.begin(device))
         return false;
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(QRect(QPoint(0, 0), modules.size()), modules);
-    return painter.end();
+    const bool painted = barcode.paint(&painter, QRectF(QPointF(0, 0), dots));
+    return painter.end() && painted;
 }
 
 } // namespace
@@ -66,20 +70,22 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    const QSizeF millimetres = barcode->sizeForModuleWidth(moduleMillimetres);
+    const QSizeF dots = millimetres * dotsPerMillimetre;
     bool saved = false;
     if (suffix == QLatin1String("svg")) {
         QSvgGenerator svg;
         svg.setFileName(path);
-        svg.setSize(image.size());
-        svg.setViewBox(QRect(QPoint(0, 0), image.size()));
+        svg.setSize(dots.toSize());
+        svg.setViewBox(QRectF(QPointF(0, 0), dots));
         svg.setResolution(254);
-        saved = paintInto(&svg, image);
+        saved = paintInto(&svg, *barcode, dots);
     } else if (suffix == QLatin1String("pdf")) {
         QPdfWriter pdf(path);
         pdf.setResolution(254);
-        pdf.setPageSize(QPageSize(QSizeF(image.width() / 10.0, image.height() / 10.0), QPageSize::Millimeter));
+        pdf.setPageSize(QPageSize(millimetres, QPageSize::Millimeter));
         pdf.setPageMargins(QMarginsF());
-        saved = paintInto(&pdf, image);
+        saved = paintInto(&pdf, *barcode, dots);
     } else {
         saved = image.save(path);
     }

@@ -33,7 +33,8 @@ int main(int argc, char *argv[])
             std::printf("%s: none\n", qPrintable(file));
         for (const Zebrant::ScanResult &result : results) {
             ++found;
-            const QByteArray content = result.hasText() ? result.text().toUtf8() : result.binaryData().toHex();
+            // GS1 data as "(01)09501101530003(10)AB12", bytes escaped.
+            const QByteArray content = result.humanReadableText().toUtf8();
             std::printf("%s: %s %s\n", qPrintable(file), formats.valueToKey(result.format()), content.constData());
         }
     }

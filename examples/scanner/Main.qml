@@ -17,7 +17,9 @@ ApplicationWindow {
 
     // Set by the application for --file; empty means the camera.
     property url videoFile
-    readonly property bool playsFile: videoFile.toString() !== ""
+    readonly property bool playsFile: String(videoFile) !== ""
+    // The camera, once the loader has made one.
+    readonly property Camera camera: cameraLoader.item as Camera
     // Set by the application for --file without --screenshot: the run ends
     // with the video.
     property bool quitWhenVideoEnds: false
@@ -27,8 +29,8 @@ ApplicationWindow {
 
     // What the panel says before anything was read, and the header says too.
     readonly property string sourceState: playsFile ? ""
-        : !cameraLoader.item ? qsTr("No camera found: to scan a video file instead, run scanner --file VIDEO")
-        : cameraLoader.item.errorString !== "" ? qsTr("Camera error: %1").arg(cameraLoader.item.errorString)
+        : !camera ? qsTr("No camera found: to scan a video file instead, run scanner --file VIDEO")
+        : camera.errorString !== "" ? qsTr("Camera error: %1").arg(camera.errorString)
         : ""
 
     readonly property var formatChoices: [
@@ -39,25 +41,6 @@ ApplicationWindow {
         { name: qsTr("2-D codes"), value: Format.Aztec | Format.DataMatrix | Format.PDF417 | Format.QRCode },
     ]
 
-    readonly property var formatNames: ({
-        [Format.Aztec]: "Aztec",
-        [Format.Codabar]: "Codabar",
-        [Format.Code39]: "Code 39",
-        [Format.Code93]: "Code 93",
-        [Format.Code128]: "Code 128",
-        [Format.DataBar]: "DataBar",
-        [Format.DataBarExpanded]: "DataBar Expanded",
-        [Format.DataMatrix]: "Data Matrix",
-        [Format.EAN8]: "EAN-8",
-        [Format.EAN13]: "EAN-13",
-        [Format.ITF]: "ITF",
-        [Format.MaxiCode]: "MaxiCode",
-        [Format.PDF417]: "PDF417",
-        [Format.QRCode]: "QR Code",
-        [Format.UPCA]: "UPC-A",
-        [Format.UPCE]: "UPC-E",
-    })
-
     header: ToolBar {
         RowLayout {
             anchors.fill: parent
@@ -66,9 +49,9 @@ ApplicationWindow {
 
             Label {
                 Layout.fillWidth: true
-                text: window.playsFile ? qsTr("Video: %1").arg(window.videoFile.toString().split("/").pop())
+                text: window.playsFile ? qsTr("Video: %1").arg(String(window.videoFile).split("/").pop())
                     : window.sourceState !== "" ? window.sourceState
-                    : qsTr("Camera: %1").arg(cameraLoader.item.cameraDevice.description)
+                    : qsTr("Camera: %1").arg(window.camera.cameraDevice.description)
                 elide: Text.ElideMiddle
             }
             Label { text: qsTr("Look for") }
@@ -84,7 +67,7 @@ ApplicationWindow {
     }
 
     CaptureSession {
-        camera: window.playsFile ? null : cameraLoader.item
+        camera: window.playsFile ? null : window.camera
         videoOutput: window.playsFile ? null : videoOutput
     }
 
@@ -97,9 +80,10 @@ ApplicationWindow {
         id: cameraLoader
         active: !window.playsFile && devices.videoInputs.length > 0
         sourceComponent: Camera {
-            cameraDevice: devices.defaultVideoInput
             active: true
         }
+        // Bound from here: a component reaches no objects outside it.
+        onLoaded: window.camera.cameraDevice = Qt.binding(() => devices.defaultVideoInput)
     }
 
     MediaPlayer {
@@ -196,7 +180,7 @@ ApplicationWindow {
                     Layout.fillWidth: true
                     opacity: 0.7
                     visible: window.lastResult !== null
-                    text: window.lastResult ? qsTr("%1, %2").arg(window.formatNames[window.lastResult.format])
+                    text: window.lastResult ? qsTr("%1, %2").arg(window.lastResult.formatName)
                                                             .arg(scanner.result.hasContent ? qsTr("in view")
                                                                                            : qsTr("out of view"))
                                             : ""
@@ -213,7 +197,7 @@ ApplicationWindow {
                         required property var modelData
                         Layout.fillWidth: true
                         elide: Text.ElideRight
-                        text: qsTr("%1: %2").arg(window.formatNames[modelData.format]).arg(window.describe(modelData))
+                        text: qsTr("%1: %2").arg(modelData.formatName).arg(window.describe(modelData))
                     }
                 }
             }
@@ -221,7 +205,7 @@ ApplicationWindow {
     }
 
     function describe(scanResult) {
-        return scanResult.hasText ? scanResult.text
-                                  : qsTr("%n byte(s) of binary data", "", scanResult.binaryData.byteLength)
+        // Text as it is, GS1 data as "(01)09501101530003(10)AB12", bytes escaped.
+        return scanResult.humanReadableText
     }
 }

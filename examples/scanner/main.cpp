@@ -50,7 +50,7 @@ void printCodesNewInView(const QList<Zebrant::ScanResult> &results, QList<QVaria
         contents << result.content();
         if (inView.contains(result.content()))
             continue;
-        const QByteArray line = result.hasText() ? result.text().toUtf8() : result.binaryData().toHex(' ');
+        const QByteArray line = result.humanReadableText().toUtf8();
         std::printf("%s\n", line.constData());
     }
     std::fflush(stdout);

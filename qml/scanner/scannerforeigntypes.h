@@ -2,6 +2,7 @@
 #define ZEBRANT_SCANNERFOREIGNTYPES_H
 
 #include <Zebrant/format.h>
+#include <Zebrant/scanresult.h>
 #include <Zebrant/videoscanner.h>
 
 #include <QtCore/QObject>
@@ -48,6 +49,19 @@ struct VideoScannerForeign
 // The registrar registers a namespace only when it is declared by one.
 // Qt 6.4's QML_FOREIGN_NAMESPACE leaves out the namespace marker, which
 // later registrars read; it is given here by hand.
+/*!
+    \struct ScanResultForeign
+    \brief The \c scanResult value type of the QML module
+    velmar.zebrant.scanner: Zebrant::ScanResult as it is, the type of a
+    VideoScanner's \c result and of the results its signals carry.
+*/
+struct ScanResultForeign
+{
+    Q_GADGET
+    QML_FOREIGN(Zebrant::ScanResult)
+    QML_VALUE_TYPE(scanResult)
+};
+
 namespace FormatForeign {
 Q_NAMESPACE
 QML_NAMED_ELEMENT(Format)

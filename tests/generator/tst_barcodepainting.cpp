@@ -25,6 +25,7 @@ private slots:
     void humanReadableLayout();
     void textStaysInsideItsRect_data();
     void textStaysInsideItsRect();
+    void textLayoutIsAValue();
 };
 
 namespace {
@@ -222,6 +223,21 @@ void tst_BarcodePainting::humanReadableLayout()
             bars.append({run.start - x, run.modules});
         QCOMPARE(bars, longBars);
         QCOMPARE(layout.groupModules, groupModules);
+
+        // The value class holds the same layout.
+        const Zebrant::Barcode::TextLayout textLayout = barcode.textLayout();
+        QCOMPARE(textLayout.isEmpty(), groups.isEmpty());
+        QCOMPARE(textLayout.groups().size(), layout.groups.size());
+        for (qsizetype i = 0; i < layout.groups.size(); ++i) {
+            QCOMPARE(textLayout.groups().at(i).text, layout.groups.at(i).text);
+            QCOMPARE(textLayout.groups().at(i).centre, layout.groups.at(i).centre);
+        }
+        QCOMPARE(textLayout.longBars().size(), layout.longBars.size());
+        for (qsizetype i = 0; i < layout.longBars.size(); ++i) {
+            QCOMPARE(textLayout.longBars().at(i).start, layout.longBars.at(i).start);
+            QCOMPARE(textLayout.longBars().at(i).modules, layout.longBars.at(i).modules);
+        }
+        QCOMPARE(textLayout.groupModules(), layout.groupModules);
     }
 }
 
@@ -324,6 +340,26 @@ void tst_BarcodePainting::textStaysInsideItsRect()
         }
     }
     QCOMPARE(ZebrantTest::readSymbol(onWhite).text, decoded);
+void tst_BarcodePainting::textLayoutIsAValue()
+{
+    Zebrant::Barcode ean = barcodeOf(Zebrant::BarcodeType::EAN13, QStringLiteral("400638133393"));
+    Zebrant::Barcode::TextLayout layout = ean.textLayout();
+    QCOMPARE(layout.groups().size(), 3);
+    const Zebrant::Barcode::TextLayout copy = layout;
+    Zebrant::Barcode::TextLayout empty = barcodeOf(Zebrant::BarcodeType::QRCode, QStringLiteral("text")).textLayout();
+    QVERIFY(empty.isEmpty());
+    QVERIFY(empty.longBars().isEmpty());
+    QCOMPARE(empty.groupModules(), 0);
+    empty.swap(layout);
+    QVERIFY(layout.isEmpty());
+    QCOMPARE(empty.groups().at(1).text, copy.groups().at(1).text);
+    Zebrant::Barcode::TextLayout moved(std::move(empty));
+    QCOMPARE(moved.groups().size(), 3);
+    empty = copy;
+    QCOMPARE(empty.groups().size(), 3);
+    QVERIFY(Zebrant::Barcode::TextLayout().isEmpty());
+    // A symbol that cannot be made has no layout.
+    QVERIFY(barcodeOf(Zebrant::BarcodeType::EAN13, QStringLiteral("12")).textLayout().isEmpty());
 }
 
 QTEST_MAIN(tst_BarcodePainting)

@@ -30,6 +30,14 @@ foreach(program consumer_cmake consumer_pkgconfig)
     run("${SCRATCH_DIR}/build/${program}")
 endforeach()
 
+# Generation alone, where Qt Multimedia cannot be found.
+if(GENERATION_SOURCE_DIR)
+    run("${CMAKE_COMMAND}" -S "${GENERATION_SOURCE_DIR}" -B "${SCRATCH_DIR}/generation"
+        "-DCMAKE_PREFIX_PATH=${prefix}" -DCMAKE_DISABLE_FIND_PACKAGE_Qt6Multimedia=ON)
+    run("${CMAKE_COMMAND}" --build "${SCRATCH_DIR}/generation")
+    run("${SCRATCH_DIR}/generation/generation_consumer")
+endif()
+
 # The installed tool finds its libraries relative to itself: no
 # LD_LIBRARY_PATH, no QT_QPA_PLATFORM, no environment at all.
 if(INSTALLED_TOOL)

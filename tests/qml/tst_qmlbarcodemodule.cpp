@@ -12,6 +12,8 @@
 
 #include "qmltypesexports.h"
 
+#include <Zebrant/barcode.h>
+
 #include <memory>
 
 namespace {
@@ -49,6 +51,8 @@ private slots:
     void offersNoOtherElement();
     void settersBeforeCompletion();
     void enumerationMetaTypes();
+    void enumerationsAreTheLibrarys_data();
+    void enumerationsAreTheLibrarys();
 
 private:
     std::unique_ptr<QQmlEngine> newEngine() const;
@@ -218,6 +222,44 @@ void tst_QmlBarcodeModule::enumerationMetaTypes()
     }
     QCOMPARE(elementEntries, 1);
     QCOMPARE(lastElement, QByteArray("Barcode"));
+}
+
+void tst_QmlBarcodeModule::enumerationsAreTheLibrarys_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QMetaEnum>("library");
+
+    QTest::newRow("BarcodeType") << QByteArray("BarcodeType") << QMetaEnum::fromType<Zebrant::BarcodeType>();
+    QTest::newRow("DataMode") << QByteArray("DataMode") << QMetaEnum::fromType<Zebrant::Barcode::DataMode>();
+    QTest::newRow("ErrorCorrection") << QByteArray("ErrorCorrection")
+                                     << QMetaEnum::fromType<Zebrant::Barcode::ErrorCorrection>();
+    QTest::newRow("QuietZones") << QByteArray("QuietZones") << QMetaEnum::fromType<Zebrant::Barcode::QuietZones>();
+    QTest::newRow("TextPlacement") << QByteArray("TextPlacement")
+                                   << QMetaEnum::fromType<Zebrant::Barcode::TextPlacement>();
+    QTest::newRow("Dimensions") << QByteArray("Dimensions") << QMetaEnum::fromType<Zebrant::Barcode::Dimensions>();
+}
+
+// The element offers the library's enumerations under their own names and
+// values, every one of them: a key added to the library shows here.
+void tst_QmlBarcodeModule::enumerationsAreTheLibrarys()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QMetaEnum, library);
+
+    const auto engine = newEngine();
+    QQmlComponent component(engine.get());
+    component.setData("import velmar.zebrant\nBarcode {}", QUrl());
+    std::unique_ptr<QObject> object(component.create());
+    QVERIFY2(object, qPrintable(component.errorString()));
+    const QMetaObject *metaObject = object->metaObject();
+    const QMetaEnum element = metaObject->enumerator(metaObject->indexOfEnumerator(name.constData()));
+    QVERIFY(element.isValid());
+    QVERIFY(library.isValid());
+    QCOMPARE(element.keyCount(), library.keyCount());
+    for (int i = 0; i < library.keyCount(); ++i) {
+        QCOMPARE(element.key(i), library.key(i));
+        QCOMPARE(element.value(i), library.value(i));
+    }
 }
 
 QTEST_MAIN(tst_QmlBarcodeModule)

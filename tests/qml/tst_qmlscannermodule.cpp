@@ -36,6 +36,7 @@ const QByteArray expectedQmldir =
     "classname velmar_zebrant_scannerPlugin\n"
     "typeinfo zebrantscannerquickplugin.qmltypes\n"
     "depends QtQuick\n"
+    "depends QtMultimedia\n"
     "prefer :/qt/qml/velmar/zebrant/scanner/\n"
     "\n";
 
@@ -168,7 +169,8 @@ void tst_QmlScannerModule::typeDescriptionNamesEachElementOnce()
              (QStringList{QStringLiteral("velmar.zebrant.scanner/Format"),
                           QStringLiteral("velmar.zebrant.scanner/ImageScanner"),
                           QStringLiteral("velmar.zebrant.scanner/VideoOverlay"),
-                          QStringLiteral("velmar.zebrant.scanner/VideoScanner")}));
+                          QStringLiteral("velmar.zebrant.scanner/VideoScanner"),
+                          QStringLiteral("velmar.zebrant.scanner/scanResult")}));
 }
 
 void tst_QmlScannerModule::pluginInstanceIsSingle()

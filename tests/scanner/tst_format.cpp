@@ -80,8 +80,11 @@ void tst_Format::enumeratorsFollowTheReadersBits()
 
     QCOMPARE(int(format), value);
     QCOMPARE(Zebrant::formatFromZXing(reader), format);
-    const ZXing::BarcodeFormats expected = format == Format::NoFormat ? ZXing::BarcodeFormat::Any
-                                                                        : ZXing::BarcodeFormats(reader);
+    ZXing::BarcodeFormats expected = format == Format::NoFormat ? ZXing::BarcodeFormat::Any
+                                                                  : ZXing::BarcodeFormats(reader);
+    // QRCode asks for the whole family.
+    if (format == Format::QRCode)
+        expected |= ZXing::BarcodeFormat::MicroQRCode;
     QCOMPARE(readerBits(Zebrant::formatsToZXing(format)), readerBits(expected));
 }
 
@@ -92,8 +95,9 @@ void tst_Format::formatsToZXing_data()
 
     QTest::newRow("empty set asks for everything the reader knows, Micro QR included")
         << Format::BarcodeFormats() << readerBits(ZXing::BarcodeFormat::Any);
-    QTest::newRow("QR Code and EAN-13") << (Format::QRCode | Format::EAN13) << 0x2200;
-    QTest::newRow("every enumerator") << Format::BarcodeFormats(0xffff) << 0xffff;
+    const int microQr = int(ZXing::BarcodeFormat::MicroQRCode);
+    QTest::newRow("QR Code and EAN-13, Micro QR included") << (Format::QRCode | Format::EAN13) << (0x2200 | microQr);
+    QTest::newRow("every enumerator") << Format::BarcodeFormats(0xffff) << (0xffff | microQr);
     QTest::newRow("bits above UPC-E only give the empty reader set")
         << Format::BarcodeFormats(Format::BarcodeFormat(0x30000)) << 0x0000;
     QTest::newRow("bits above UPC-E are dropped beside known ones")
@@ -114,7 +118,8 @@ void tst_Format::formatFromZXing_data()
     QTest::addColumn<Format::BarcodeFormat>("format");
 
     QTest::newRow("QR Code") << ZXing::BarcodeFormat::QRCode << Format::QRCode;
-    QTest::newRow("Micro QR Code is not in the table") << ZXing::BarcodeFormat::MicroQRCode << Format::NoFormat;
+    QTest::newRow("Micro QR Code is a QR Code") << ZXing::BarcodeFormat::MicroQRCode << Format::QRCode;
+    QTest::newRow("a format the table does not know") << ZXing::BarcodeFormat(1 << 24) << Format::NoFormat;
     QTest::newRow("a combination is no single format")
         << ZXing::BarcodeFormat(int(ZXing::BarcodeFormat::QRCode) | int(ZXing::BarcodeFormat::EAN13))
         << Format::NoFormat;

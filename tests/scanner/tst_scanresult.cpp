@@ -80,6 +80,14 @@ private slots:
     void copiesShareOneRecord();
     void assignmentMovesToTheOtherRecord();
     void copiesOnManyThreadsKeepTheCount();
+    void movesTakeTheRecordOver();
+    void swapExchangesTheRecords();
+    void isRelocatableAndShared();
+    void hashFollowsEquality_data();
+    void hashFollowsEquality();
+    void equalResultsAreOneSetMember();
+    void debugStreaming_data();
+    void debugStreaming();
     void invalidReaderResultIsEmpty();
     void textIsDecodedAsUtf8InFull_data();
     void textIsDecodedAsUtf8InFull();
@@ -226,6 +234,111 @@ void tst_ScanResult::assignmentMovesToTheOtherRecord()
     target = alias;
     QCOMPARE(shareCount(second), 2);
     QCOMPARE(target, second);
+}
+
+void tst_ScanResult::movesTakeTheRecordOver()
+{
+    ScanResult source = textResult("moved");
+    const ScanResultPrivate *record = ScanResultPrivate::get(source);
+    ScanResult moved(std::move(source));
+    QCOMPARE(ScanResultPrivate::get(moved), record);
+    QCOMPARE(shareCount(moved), 1);
+
+    ScanResult target = textResult("replaced");
+    target = std::move(moved);
+    QCOMPARE(ScanResultPrivate::get(target), record);
+    QCOMPARE(shareCount(target), 1);
+    QCOMPARE(target.text(), QStringLiteral("moved"));
+
+    // A moved-from result may be given a new value.
+    source = target;
+    QCOMPARE(source.text(), QStringLiteral("moved"));
+    QCOMPARE(shareCount(target), 2);
+    static_assert(std::is_nothrow_move_constructible_v<ScanResult>);
+    static_assert(std::is_nothrow_move_assignable_v<ScanResult>);
+}
+
+void tst_ScanResult::swapExchangesTheRecords()
+{
+    ScanResult first = textResult("first");
+    ScanResult second = binaryResult("\x01\x02");
+    const ScanResultPrivate *firstRecord = ScanResultPrivate::get(first);
+    first.swap(second);
+    QCOMPARE(ScanResultPrivate::get(second), firstRecord);
+    QVERIFY(first.hasBinaryData());
+    QCOMPARE(second.text(), QStringLiteral("first"));
+    std::swap(first, second);
+    QCOMPARE(first.text(), QStringLiteral("first"));
+    QCOMPARE(shareCount(first), 1);
+}
+
+void tst_ScanResult::isRelocatableAndShared()
+{
+    static_assert(QTypeInfo<ScanResult>::isRelocatable);
+    static_assert(sizeof(ScanResult) == sizeof(void *));
+    QList<ScanResult> results;
+    for (int i = 0; i < 100; ++i)
+        results.append(textResult(QByteArray::number(i)));
+    results.insert(0, textResult("first"));
+    QCOMPARE(results.constFirst().text(), QStringLiteral("first"));
+    QCOMPARE(results.constLast().text(), QStringLiteral("99"));
+    QCOMPARE(shareCount(results.at(50)), 1);
+}
+
+void tst_ScanResult::hashFollowsEquality_data()
+{
+    equality_data();
+}
+
+void tst_ScanResult::hashFollowsEquality()
+{
+    QFETCH(ScanResult, left);
+    QFETCH(ScanResult, right);
+    QFETCH(bool, equal);
+
+    if (equal) {
+        QCOMPARE(qHash(left), qHash(right));
+        QCOMPARE(qHash(left, 7), qHash(right, 7));
+    } else {
+        // Unequal results may share a value, but these are chosen to differ.
+        QVERIFY(qHash(left) != qHash(right));
+    }
+}
+
+void tst_ScanResult::equalResultsAreOneSetMember()
+{
+    const QRect here(10, 20, 30, 1);
+    const QSet<ScanResult> results{textResult("abc", here), textResult("abc", here), textResult("abd", here),
+                                   binaryResult("abc", here), ScanResult(), ScanResult()};
+    QCOMPARE(results.size(), 4);
+    QVERIFY(results.contains(textResult("abd", here)));
+    QVERIFY(!results.contains(textResult("abd", QRect(11, 20, 30, 1))));
+}
+
+void tst_ScanResult::debugStreaming_data()
+{
+    QTest::addColumn<ScanResult>("result");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("nothing found") << ScanResult() << QStringLiteral("Zebrant::ScanResult()");
+    QTest::newRow("text") << textResult("abc", QRect(10, 20, 30, 1), ZXing::BarcodeFormat::Code39)
+                          << QStringLiteral("Zebrant::ScanResult(Code 39, \"abc\", QRect(10,20 30x1))");
+    QTest::newRow("bytes") << binaryResult("\x01\x02", QRect(1, 2, 3, 4))
+                           << QStringLiteral("Zebrant::ScanResult(QR Code, \"\\x01\\x02\", QRect(1,2 3x4))");
+}
+
+void tst_ScanResult::debugStreaming()
+{
+    QFETCH(ScanResult, result);
+    QFETCH(QString, expected);
+
+    QString written;
+    QDebug(&written) << result;
+    QCOMPARE(written.trimmed(), expected);
+    // The stream's own settings are left as they were.
+    written.clear();
+    QDebug(&written).nospace() << 1 << result << 2;
+    QVERIFY(written.startsWith(u'1'));
 }
 
 void tst_ScanResult::copiesOnManyThreadsKeepTheCount()
@@ -380,9 +493,10 @@ void tst_ScanResult::symbologyIdentifierAndMirroring()
 
 void tst_ScanResult::unknownReaderFormatKeepsContent()
 {
-    const ScanResult result = textResult("micro", QRect(1, 1, 5, 5), ZXing::BarcodeFormat::MicroQRCode);
+    // A format of a later reader release that the table does not know.
+    const ScanResult result = textResult("later", QRect(1, 1, 5, 5), ZXing::BarcodeFormat(1 << 24));
     QCOMPARE(result.format(), Format::NoFormat);
-    QCOMPARE(result.text(), QStringLiteral("micro"));
+    QCOMPARE(result.text(), QStringLiteral("later"));
     QCOMPARE(result.boundingRect(), QRect(1, 1, 5, 5));
 }
 
@@ -405,6 +519,7 @@ void tst_ScanResult::gadgetProperties_data()
     QTest::newRow("isMirrored") << 10 << QByteArray("isMirrored") << QByteArray("bool");
     QTest::newRow("formatName") << 11 << QByteArray("formatName") << QByteArray("QString");
     QTest::newRow("outline") << 12 << QByteArray("outline") << QByteArray("QList<QPoint>");
+    QTest::newRow("humanReadableText") << 13 << QByteArray("humanReadableText") << QByteArray("QString");
 }
 
 void tst_ScanResult::gadgetProperties()
@@ -415,7 +530,7 @@ void tst_ScanResult::gadgetProperties()
 
     const QMetaObject &metaObject = ScanResult::staticMetaObject;
     QCOMPARE(metaObject.className(), "Zebrant::ScanResult");
-    QCOMPARE(metaObject.propertyCount(), 13);
+    QCOMPARE(metaObject.propertyCount(), 14);
     QCOMPARE(metaObject.indexOfProperty(name.constData()), index);
     const QMetaProperty property = metaObject.property(index);
     QCOMPARE(QByteArray(property.typeName()), typeName);
@@ -441,6 +556,9 @@ void tst_ScanResult::gadgetPropertiesReadTheAccessors()
     QCOMPARE(read("format").value<Format::BarcodeFormat>(), Format::Code39);
     QCOMPARE(read("boundingRect").toRect(), QRect(2, 3, 4, 1));
     QCOMPARE(read("formatName").toString(), QStringLiteral("Code 39"));
+    QCOMPARE(read("position").value<QPolygon>(), result.position());
+    QCOMPARE(read("position").value<QPolygon>().size(), 4);
+    QCOMPARE(read("outline").value<QPolygon>(), result.outline());
 }
 
 void tst_ScanResult::travelsInVariant()
