@@ -132,20 +132,24 @@ ApplicationWindow {
                 }
 
                 Repeater {
-                    model: scanner.results
+                    // Each code's corners on the picture: mapped here, where
+                    // the overlay is in reach; reading its transform makes
+                    // the binding follow the output's changes.
+                    model: overlay.frameSize.width > 0
+                           ? (overlay.transform, window.outlinesOnPicture(scanner.results))
+                           : []
                     delegate: Rectangle {
                         objectName: "outline"
                         required property var modelData
                         // The whole symbol's corners, from its top left
                         // clockwise (for a linear code, up and down its bars).
-                        // Reading the transform makes the binding follow it.
-                        readonly property var corners: overlay.transform, overlay.mapPolygon(modelData.outline)
+                        readonly property var corners: modelData
                         readonly property bool hasCorners: corners.length === 4
                         readonly property point topLeft: hasCorners ? corners[0] : Qt.point(0, 0)
                         readonly property point topRight: hasCorners ? corners[1] : Qt.point(0, 0)
                         readonly property point bottomLeft: hasCorners ? corners[3] : Qt.point(0, 0)
                         readonly property real minimumSide: 16
-                        visible: hasCorners && overlay.frameSize.width > 0
+                        visible: hasCorners
                         // An upright rectangle the size of the symbol, turned
                         // about its centre as the symbol is.
                         width: Math.max(Math.hypot(topRight.x - topLeft.x, topRight.y - topLeft.y), minimumSide)
@@ -202,6 +206,14 @@ ApplicationWindow {
                 }
             }
         }
+    }
+
+    // The outline of each result, mapped from the frame onto the picture.
+    function outlinesOnPicture(results) {
+        const outlines = []
+        for (let i = 0; i < results.length; ++i)
+            outlines.push(overlay.mapPolygon(results[i].outline))
+        return outlines
     }
 
     function describe(scanResult) {

@@ -340,6 +340,8 @@ void tst_BarcodePainting::textStaysInsideItsRect()
         }
     }
     QCOMPARE(ZebrantTest::readSymbol(onWhite).text, decoded);
+}
+
 void tst_BarcodePainting::textLayoutIsAValue()
 {
     Zebrant::Barcode ean = barcodeOf(Zebrant::BarcodeType::EAN13, QStringLiteral("400638133393"));
