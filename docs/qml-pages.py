@@ -51,6 +51,8 @@ QML_TYPE_NAMES = {
     'QString': 'string',
     'QSize': 'size',
     'QRect': 'rect',
+    'QRectF': 'rect',
+    'qint64': 'real',
     'QPolygon': 'list<point>',
     'QList< QPoint >': 'list<point>',
     'QByteArray': 'ArrayBuffer',

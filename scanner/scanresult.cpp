@@ -198,6 +198,27 @@ QList<ScanResult> ScanResultPrivate::fromZXingResults(const ReaderResults &resul
 */
 
 /*!
+    \property Zebrant::ScanResult::trackingId
+    \brief The identity of the code in view this result belongs to: the same
+    positive number in every result a VideoScanner reports for one appearance
+    of a code, frame after frame, while the code stays in view (see
+    VideoScanner::holdTime); another one when it comes back. 0 for results of
+    ImageScanner. A QML Repeater or ListView can keep and animate one delegate
+    per code with it. It takes no part in comparing results. Read with
+    trackingId().
+*/
+
+/*!
+    \property Zebrant::ScanResult::frameTime
+    \brief The presentation time, in microseconds, of the video frame the
+    result was read in (QVideoFrame::startTime()); -1 when the frame carried
+    none, and for results of ImageScanner. A code that stays still keeps the
+    result of the frame that last moved it: results change, with their
+    signals, only when a code comes, goes or moves. It takes no part in
+    comparing results. Read with frameTime().
+*/
+
+/*!
     Makes an empty result: no content, NoFormat, a null rectangle.
 */
 ScanResult::ScanResult()
@@ -246,8 +267,36 @@ ScanResult &ScanResult::operator=(const ScanResult &other) = default;
 */
 
 /*!
+    Returns the identity of the code in view this result belongs to; 0 when
+    it does not come from a VideoScanner.
+*/
+int ScanResult::trackingId() const
+{
+    return d->trackingId;
+}
+
+/*!
+    Returns the presentation time of the frame the result was read in, in
+    microseconds; -1 when there is none.
+*/
+qint64 ScanResult::frameTime() const
+{
+    return d->frameTime;
+}
+
+ScanResult ScanResultPrivate::tracked(const ScanResult &result, int trackingId, qint64 frameTime)
+{
+    ScanResult copy;
+    copy.d.reset(new ScanResultPrivate(*result.d));
+    copy.d->trackingId = trackingId;
+    copy.d->frameTime = frameTime;
+    return copy;
+}
+
+/*!
     Returns true when this result and \a other have equal content, bounding
-    rectangle and format.
+    rectangle and format; the tracking identity and the frame time are
+    not compared.
 
     The same code seen at another place is a different result.
 */

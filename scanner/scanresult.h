@@ -42,6 +42,8 @@ class ZEBRANTSCANNER_EXPORT ScanResult
     Q_PROPERTY(QString formatName READ formatName)
     Q_PROPERTY(QList<QPoint> outline READ outline)
     Q_PROPERTY(QString humanReadableText READ humanReadableText)
+    Q_PROPERTY(int trackingId READ trackingId)
+    Q_PROPERTY(qint64 frameTime READ frameTime)
 
 public:
     ScanResult();
@@ -70,6 +72,8 @@ public:
     QPolygon outline() const;
     QString symbologyIdentifier() const;
     bool isMirrored() const;
+    int trackingId() const;
+    qint64 frameTime() const;
 
 private:
     friend class ScanResultPrivate;

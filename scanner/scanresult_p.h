@@ -25,6 +25,9 @@ public:
     static QList<ScanResult> fromZXingResults(const ReaderResults &results, const ZXing::ImageView &view,
                                               const QTransform &transform);
     static const ScanResultPrivate *get(const ScanResult &result) { return result.d.data(); }
+    // The same result, given the identity of the code in view it belongs to
+    // and the time of the frame it was read in: a new record.
+    static ScanResult tracked(const ScanResult &result, int trackingId, qint64 frameTime);
 
     QVariant content;
     QRect boundingRect;
@@ -33,6 +36,8 @@ public:
     QString symbologyIdentifier;
     bool mirrored = false;
     Format::BarcodeFormat format = Format::NoFormat;
+    int trackingId = 0;
+    qint64 frameTime = -1; // microseconds, as QVideoFrame::startTime()
 };
 
 } // namespace Zebrant

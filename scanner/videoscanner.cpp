@@ -2,7 +2,10 @@
 
 #include "videoscanner_p.h"
 
+#include "scanresult_p.h"
+
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace Zebrant {
@@ -99,8 +102,9 @@ bool VideoScannerPrivate::takeAnswer()
 
 // A code seen again keeps its place in the list and takes the new sighting;
 // a new one is held from now on.
-void VideoScannerPrivate::noteCodes(const QList<ScanResult> &found, qint64 now, QList<ScanResult> &comeIntoView)
+void VideoScannerPrivate::noteCodes(const VideoScannerAnswer &answer, qint64 now, QList<ScanResult> &comeIntoView)
 {
+    const QList<ScanResult> &found = answer.results;
     // Each held code takes at most one sighting of a frame, so that two
     // labels of the same code are two codes.
     QList<bool> sighted(codesInView.size(), false);
@@ -109,18 +113,21 @@ void VideoScannerPrivate::noteCodes(const QList<ScanResult> &found, qint64 now, 
         while (index < codesInView.size() && (sighted[index] || !isSameCode(codesInView[index].latest, code)))
             ++index;
         if (index == codesInView.size()) {
-            codesInView.append(CodeInViewPrivate{code, now, 0, 0, false});
+            // Identities count up from 1; after two thousand million codes
+            // they start again.
+            lastTrackingId = lastTrackingId == std::numeric_limits<int>::max() ? 1 : lastTrackingId + 1;
+            codesInView.append(CodeInViewPrivate{code, now, 0, 0, false, lastTrackingId});
             sighted.append(false);
         }
         sighted[index] = true;
         CodeInViewPrivate *held = &codesInView[index];
-        held->latest = code;
+        held->latest = ScanResultPrivate::tracked(code, held->trackingId, answer.frameTime);
         held->lastSeen = now;
         held->lastAnswer = answersApplied;
         ++held->framesSeen;
         if (!held->announced && (held->framesSeen >= 2 || !needsSecondFrame(code.format()))) {
             held->announced = true;
-            comeIntoView.append(code);
+            comeIntoView.append(held->latest);
         }
     }
 }
@@ -153,7 +160,7 @@ bool VideoScannerPrivate::applyAnswer(const VideoScannerAnswer &answer)
     const qint64 now = clock.elapsed();
     ++answersApplied;
     QList<ScanResult> comeIntoView;
-    noteCodes(answer.results, now, comeIntoView);
+    noteCodes(answer, now, comeIntoView);
     dropCodesUnseenSince(now - holdTime);
     scheduleExpiry(now);
     return publish(comeIntoView);

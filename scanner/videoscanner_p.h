@@ -25,6 +25,7 @@ struct CodeInViewPrivate
     quint64 lastAnswer = 0; // the number of the answer that last showed it
     int framesSeen = 0;
     bool announced = false; // listed in results and announced by codeFound
+    int trackingId = 0;
 };
 
 // Everything here is touched only in the scanner's thread; the worker and the
@@ -82,7 +83,8 @@ public:
 private:
     // The apply and announce steps return false when a slot destroyed the scanner.
     bool applyAnswer(const VideoScannerAnswer &answer);
-    void noteCodes(const QList<ScanResult> &found, qint64 now, QList<ScanResult> &comeIntoView);
+    void noteCodes(const VideoScannerAnswer &answer, qint64 now, QList<ScanResult> &comeIntoView);
+    int lastTrackingId = 0;
     void dropCodesUnseenSince(qint64 time);
     quint64 answersApplied = 0;
     void scheduleExpiry(qint64 now);

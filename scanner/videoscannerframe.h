@@ -39,6 +39,8 @@ public:
     QRectF scanRegion() const { return m_scanRegion; }
     void setScanRegion(const QRectF &region) { m_scanRegion = region; }
     bool isVerticallyFlipped() const { return m_verticallyFlipped; }
+    // Microseconds, as QVideoFrame::startTime(); -1 for none.
+    qint64 startTime() const { return m_frame.startTime(); }
     QImage image() const { return m_image; }
     bool isCopied() const { return m_source == Source::Copy; }
 

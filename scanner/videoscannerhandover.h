@@ -44,6 +44,7 @@ struct VideoScannerAnswer
 {
     QList<ScanResult> results;
     quint64 frameNumber = 0; // the scanner's number of the frame read
+    qint64 frameTime = -1; // its presentation time in microseconds, -1 for none
 };
 
 // Receives, in the scanner's thread, the word that an answer is waiting. A

@@ -164,6 +164,7 @@ VideoScannerAnswer VideoScannerWorker::read(VideoScannerFrame &frame)
         transform.translate(0.0, -frame.height());
     }
     VideoScannerAnswer answer;
+    answer.frameTime = frame.startTime();
     // Outlines are found while the frame's pixels are mapped. Only the scan
     // region is read; what is found there is placed in the whole frame.
     readBarcodesFromFrame(frame, m_luminanceBuffer,

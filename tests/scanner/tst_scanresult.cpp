@@ -520,6 +520,8 @@ void tst_ScanResult::gadgetProperties_data()
     QTest::newRow("formatName") << 11 << QByteArray("formatName") << QByteArray("QString");
     QTest::newRow("outline") << 12 << QByteArray("outline") << QByteArray("QList<QPoint>");
     QTest::newRow("humanReadableText") << 13 << QByteArray("humanReadableText") << QByteArray("QString");
+    QTest::newRow("trackingId") << 14 << QByteArray("trackingId") << QByteArray("int");
+    QTest::newRow("frameTime") << 15 << QByteArray("frameTime") << QByteArray("qlonglong");
 }
 
 void tst_ScanResult::gadgetProperties()
@@ -530,7 +532,7 @@ void tst_ScanResult::gadgetProperties()
 
     const QMetaObject &metaObject = ScanResult::staticMetaObject;
     QCOMPARE(metaObject.className(), "Zebrant::ScanResult");
-    QCOMPARE(metaObject.propertyCount(), 14);
+    QCOMPARE(metaObject.propertyCount(), 16);
     QCOMPARE(metaObject.indexOfProperty(name.constData()), index);
     const QMetaProperty property = metaObject.property(index);
     QCOMPARE(QByteArray(property.typeName()), typeName);

@@ -8,6 +8,7 @@
 #include "videoframes.h"
 #include "videoscanner_p.h"
 
+#include <Zebrant/imagescanner.h>
 #include <Zebrant/videoscanner.h>
 
 #include <QtCore/QPointer>
@@ -109,6 +110,7 @@ private slots:
     void framesWithoutACodeAnnounceNothing_data();
     void framesWithoutACodeAnnounceNothing();
     void noSignalRunsInsideTheSinks();
+    void aCodeKeepsItsIdentityWhileInView();
     void aReplacedTextureIsNeverCopied();
     void onlyTheScanRegionIsRead_data();
     void onlyTheScanRegionIsRead();
@@ -322,6 +324,46 @@ void tst_VideoAnnouncements::noSignalRunsInsideTheSinks()
     QCoreApplication::processEvents();
     QVERIFY(signalsSeen > 0);
     QCOMPARE(signalsInside, 0);
+}
+
+// The results of one appearance of a code share an identity, wherever the
+// code moves, and carry the time of the frame they were read in.
+void tst_VideoAnnouncements::aCodeKeepsItsIdentityWhileInView()
+{
+    VideoScanner scanner;
+    scanner.setHoldTime(100);
+    QVideoSink sink;
+    scanner.setVideoSink(&sink);
+    QSignalSpy foundSpy(&scanner, &VideoScanner::codeFound);
+
+    QList<int> identities;
+    qint64 time = 1'000'000;
+    for (const int x : {100, 160, 220}) {
+        QVideoFrame frame = ZebrantTest::frameFromPicture(qrPicture(QPoint(x, 40)), QVideoFrameFormat::Format_NV12);
+        frame.setStartTime(time);
+        sink.setVideoFrame(frame);
+        QVERIFY(waitUntilIdle(scanner));
+        QCOMPARE(scanner.results().size(), 1);
+        const ScanResult listed = scanner.results().constFirst();
+        QVERIFY(listed.trackingId() > 0);
+        QCOMPARE(listed.frameTime(), time);
+        QCOMPARE(scanner.result().trackingId(), listed.trackingId());
+        identities << listed.trackingId();
+        time += 33'000;
+    }
+    QCOMPARE(identities, QList<int>(3, identities.constFirst()));
+    QCOMPARE(foundSpy.first().at(0).value<ScanResult>().trackingId(), identities.constFirst());
+
+    // Gone for longer than the hold time, it comes back as another appearance.
+    QVERIFY(QTest::qWaitFor([&scanner] { return scanner.results().isEmpty(); }, 10000));
+    QVERIFY(show(scanner, sink, qrPicture()));
+    QVERIFY(scanner.results().constFirst().trackingId() != identities.constFirst());
+    QCOMPARE(scanner.results().constFirst().frameTime(), qint64(-1));
+
+    // Still pictures have neither.
+    const ScanResult still = ImageScanner::scan(qrPicture());
+    QCOMPARE(still.trackingId(), 0);
+    QCOMPARE(still.frameTime(), qint64(-1));
 }
 
 // Frames in graphics memory are copied in the scanner's thread, and only the
