@@ -37,8 +37,11 @@ namespace ZebrantTool {
 namespace {
 
 // Pictures read at once share this much memory, whatever the number of
-// cores; one larger than all of it is read alone.
-constexpr qint64 decodeMemoryBudget = qint64(1024) * 1024 * 1024;
+// cores; one larger than all of it is read alone. A 32-bit process has at
+// most 3 GiB of addresses for its libraries, heap and threads' stacks, in
+// which a gigabyte of pictures and the reader's copies of them do not
+// reliably find room; there they share half as much.
+constexpr qint64 decodeMemoryBudget = qint64(sizeof(void *) >= 8 ? 1024 : 512) * 1024 * 1024;
 
 // Bytes that the parallel reads take from and give back to one budget.
 class MemoryBudget
