@@ -51,6 +51,9 @@ private slots:
     void symbolsAreTheSameOnEveryArchitecture();
     void sixBytesMakeFiveCodewords_data();
     void sixBytesMakeFiveCodewords();
+    void byteRunsAsTheWriterSplitsThem_data();
+    void byteRunsAsTheWriterSplitsThem();
+    void aSymbolOfAnotherLayoutIsNotRepacked();
 };
 
 void tst_Pdf417Barcode::createsTwoDimensionalGenerator()
@@ -264,6 +267,49 @@ void tst_Pdf417Barcode::sixBytesMakeFiveCodewords()
     const std::array<int, 5> packed =
             Zebrant::Pdf417::packedGroup(reinterpret_cast<const unsigned char *>(bytes.constData()));
     QCOMPARE(QList<int>(packed.begin(), packed.end()), codewords);
+}
+
+void tst_Pdf417Barcode::byteRunsAsTheWriterSplitsThem_data()
+{
+    QTest::addColumn<QString>("contents");
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<QList<QByteArray>>("runs");
+
+    constexpr int latin1 = int(ZXing::CharacterSet::Unknown);
+    constexpr int utf8 = int(ZXing::CharacterSet::UTF8);
+    constexpr int binary = int(ZXing::CharacterSet::BINARY);
+    QTest::newRow("text alone") << QStringLiteral("Hello World") << latin1 << QList<QByteArray>{};
+    QTest::newRow("seven high bytes") << QString::fromLatin1("\x80\x81\x82\x83\x84\x85\x86") << binary
+                                      << QList<QByteArray>{QByteArray("\x80\x81\x82\x83\x84\x85\x86")};
+    QTest::newRow("one character of two UTF-8 bytes") << QString::fromUtf8("é") << utf8
+                                                     << QList<QByteArray>{QByteArray("\xc3\xa9")};
+    QTest::newRow("short text goes with the bytes after it") << QString::fromLatin1("abc\xe9") << latin1
+                                                            << QList<QByteArray>{QByteArray("abc\xe9")};
+    QTest::newRow("a byte within text is shifted to, after digits latched to")
+        << QString::fromLatin1("\xe9" "1234567890123" "\xe9") << latin1 << QList<QByteArray>{QByteArray("\xe9")};
+}
+
+void tst_Pdf417Barcode::byteRunsAsTheWriterSplitsThem()
+{
+    QFETCH(QString, contents);
+    QFETCH(int, encoding);
+    QFETCH(QList<QByteArray>, runs);
+
+    QList<QByteArray> found;
+    for (const std::string &run :
+         Zebrant::Pdf417::byteCompactedRuns(contents.toStdWString(), ZXing::CharacterSet(encoding)))
+        found << QByteArray::fromStdString(run);
+    QCOMPARE(found, runs);
+}
+
+// Anything but the writer's layout is left alone rather than drawn over.
+void tst_Pdf417Barcode::aSymbolOfAnotherLayoutIsNotRepacked()
+{
+    const std::wstring contents(12, wchar_t(0xe9));
+    QVERIFY(!Zebrant::Pdf417::withBytesPackedHere(ZXing::BitMatrix(40, 40), contents, ZXing::CharacterSet::BINARY,
+                                                   2, 2));
+    QVERIFY(Zebrant::Pdf417::withBytesPackedHere(ZXing::BitMatrix(40, 40), L"no bytes", ZXing::CharacterSet::BINARY,
+                                                  2, 2));
 }
 
 QTEST_MAIN(tst_Pdf417Barcode)
