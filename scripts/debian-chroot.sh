@@ -147,17 +147,21 @@ debian_register_emulation() { # <architecture> <dir>
     [ -e $binfmt/register ] || mount -t binfmt_misc binfmt_misc $binfmt || return 1
     local name=zebrant-qemu-$target
     local interpreter=$2/usr/libexec/qemu-binfmt/$target-binfmt-P
+    debian_emulation_registered "$binfmt/$name" "$interpreter" && return 0
     if [ -e "$binfmt/$name" ]; then
-        if grep -qx enabled "$binfmt/$name" && grep -qxF "interpreter $interpreter" "$binfmt/$name"; then
-            return 0
-        fi
         echo -1 >"$binfmt/$name" || return 1
     fi
     local type offset magic mask flags
     # :name:type:offset:magic:mask:interpreter:flags
     IFS=: read -r _ _ type offset magic mask _ flags <"$2/usr/share/qemu/binfmt.d/qemu-$target.conf" || return 1
     case $flags in *F*) ;; *) flags=${flags}F ;; esac
-    printf ':%s:%s:%s:%s:%s:%s:%s' "$name" "$type" "$offset" "$magic" "$mask" "$interpreter" "$flags" >$binfmt/register
+    # Another run may register the same entry at the same moment.
+    printf ':%s:%s:%s:%s:%s:%s:%s' "$name" "$type" "$offset" "$magic" "$mask" "$interpreter" "$flags" \
+        >$binfmt/register 2>/dev/null || debian_emulation_registered "$binfmt/$name" "$interpreter"
+}
+
+debian_emulation_registered() { # <binfmt_misc entry> <interpreter>
+    [ -e "$1" ] && grep -qx enabled "$1" && grep -qxF "interpreter $2" "$1"
 }
 
 # Every mount point at or below <dir>.

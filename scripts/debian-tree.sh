@@ -68,7 +68,7 @@ make_tree() {
     fi
     rm -rf --one-file-system "$root"
     mkdir -p "$root"
-    debian_bootstrap "$suite" "$root" "$mirror" "$trees/$name-debootstrap.log" $arch || {
+    debian_bootstrap "$suite" "$root" "$mirror" "$trees/$name-debootstrap.log" ${arch:+"$arch"} || {
         echo "debian-tree: debootstrap failed" >&2
         exit 1
     }

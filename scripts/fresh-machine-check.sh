@@ -101,10 +101,10 @@ if [ -n "$arch" ]; then
     trees=${ZEBRANT_TREES:-/var/cache/zebrant}
     debian_fetch_emulators "$trees/qemu-user" "$repo" || skip "Debian 13's qemu user emulators cannot be fetched"
     debian_register_emulation "$arch" "$trees/qemu-user" || skip "binfmt_misc refuses to register the $arch emulator"
-    say "$arch programs run through $(cat /proc/sys/fs/binfmt_misc/zebrant-qemu-"$(debian_qemu_target "$arch")" | sed -n 's/^interpreter //p')"
+    say "$arch programs run through $(sed -n 's/^interpreter //p' /proc/sys/fs/binfmt_misc/zebrant-qemu-"$(debian_qemu_target "$arch")")"
 fi
 say "debootstrap --variant=minbase $suite${arch:+ --arch=$arch} from $mirror"
-debian_bootstrap "$suite" "$root" "$mirror" "$work/debootstrap.log" $arch || fail "debootstrap did not build the tree"
+debian_bootstrap "$suite" "$root" "$mirror" "$work/debootstrap.log" ${arch:+"$arch"} || fail "debootstrap did not build the tree"
 say "minimal tree in $((SECONDS - start)) s"
 
 # apt inside needs a resolver; the tree gets a clean clone, not the working tree.
