@@ -21,7 +21,13 @@
 #                        cannot make one
 #   ./run.sh in SUITE [COMMAND...]   run COMMAND (default ./run.sh test) on this
 #                        working tree inside a kept minimal tree of SUITE
-#                        (bookworm or trixie); its build folders get -SUITE
+#                        (bookworm, trixie, or trixie-armhf and trixie-arm64,
+#                        Debian 13 on ARM under qemu); its build folders get -SUITE
+#   ./run.sh arm armhf|arm64 [COMMAND...]   `./run.sh fresh` on a new Debian 13
+#                        tree of that ARM architecture, run through Debian 13's
+#                        qemu user emulation (registered with binfmt_misc as
+#                        zebrant-qemu-arm or zebrant-qemu-aarch64); exits with 77
+#                        where the machine cannot make or run one
 # ZEBRANT_JOBS=N limits the build and test parallelism (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -78,6 +84,18 @@ run_tests() { # <dir> [ctest options...]
     ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" "$@"
 }
 
+# Whether clang links a libFuzzer target with the sanitizers the fuzz build
+# uses; the runtime is missing on some architectures.
+have_fuzzing_runtime() {
+    local probe
+    probe=$(mktemp -d)
+    printf '%s\n' 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char *, unsigned long) { return 0; }' >"$probe/probe.cpp"
+    local status=0
+    clang++ -fsanitize=fuzzer,address,undefined "$probe/probe.cpp" -o "$probe/probe" >/dev/null 2>&1 || status=$?
+    rm -rf "$probe"
+    return "$status"
+}
+
 command=${1:-test}
 shift || true
 case "$command" in
@@ -112,6 +130,10 @@ tsan)
 fuzz)
     install_dependencies
     seconds=${1:-180}
+    if ! have_fuzzing_runtime; then
+        echo "fuzz: skipped: clang cannot link libFuzzer here (Debian builds no libclang-rt-dev for $(dpkg --print-architecture))"
+        exit 0
+    fi
     # The libraries get coverage instrumentation and the sanitizers; only the
     # fuzz executables link libFuzzer itself (fuzz/CMakeLists.txt).
     configure_and_build build-fuzz"$suffix" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
@@ -157,6 +179,18 @@ fresh)
     ;;
 in)
     exec ./scripts/debian-tree.sh "$@"
+    ;;
+arm)
+    case ${1:-} in
+    armhf | arm64) ;;
+    *)
+        echo "usage: ./run.sh arm armhf|arm64 [COMMAND...]" >&2
+        exit 2
+        ;;
+    esac
+    architecture=$1
+    shift
+    exec ./scripts/fresh-machine-check.sh "trixie-$architecture" "$@"
     ;;
 help | -h | --help)
     usage

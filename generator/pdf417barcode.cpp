@@ -1,10 +1,12 @@
 #include "pdf417barcode.h"
 
+#include "pdf417bytegroups.h"
 #include "zxingwriterhelpers.h"
 
 #include <ZXing/MultiFormatWriter.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace Zebrant {
 
@@ -29,14 +31,18 @@ ZXing::CharacterSet encodingFor(const QVariant &data, const std::wstring &conten
     return latin1 ? ZXing::CharacterSet::Unknown : ZXing::CharacterSet::UTF8;
 }
 
+// The writer's default, which it is left to.
+constexpr int errorCorrectionLevel = 2;
+
 // The writer makes at most 30 rows of 30 data columns, 900 codewords. Its
 // default error correction level 2 takes 2^(2 + 1) = 8 of them and the length
 // descriptor one, which leaves 891 for the data: 1782 capital letters (two a
 // codeword), 2610 digits (a latch, then 59 groups of 44 digits in 15
 // codewords and 14 digits in 5), or 1065 bytes (a latch and an ECI of 3
 // codewords, then 177 groups of 6 bytes in 5 codewords and 3 bytes in 3).
-constexpr int maximumDataCodewords = 30 * 30 - 8 - 1;
+constexpr int maximumDataCodewords = 30 * 30 - (2 << errorCorrectionLevel) - 1;
 static_assert(maximumDataCodewords == 891);
+static_assert(2 << errorCorrectionLevel == 8);
 
 // Digits are the densest content, so nothing longer than the largest
 // symbol's digits fits.
@@ -82,10 +88,19 @@ QImage Pdf417Barcode::paintImage()
     QImage image = paintWriterSymbol(
             [this] {
                 const std::wstring contents = toWideString(data);
+                const ZXing::CharacterSet encoding = encodingFor(data, contents);
                 ZXing::MultiFormatWriter writer(ZXing::BarcodeFormat::PDF417);
-                writer.setEncoding(encodingFor(data, contents));
+                writer.setEncoding(encoding);
                 writer.setMargin(quietZoneModules);
-                return writer.encode(contents, requestedWidth, requestedHeight);
+                // The writer's groups of six bytes are wrong where `long` has
+                // 32 bits; they are packed anew on every architecture, so that
+                // every build draws the same symbol.
+                std::optional<ZXing::BitMatrix> symbol =
+                        Pdf417::withBytesPackedHere(writer.encode(contents, requestedWidth, requestedHeight),
+                                                    contents, encoding, quietZoneModules, errorCorrectionLevel);
+                if (!symbol)
+                    throw std::runtime_error("its byte compaction could not be redone");
+                return std::move(*symbol);
             },
             foreground, background, &writerMessage);
     if (image.isNull() && !writerMessage.isEmpty())

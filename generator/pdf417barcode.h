@@ -5,8 +5,9 @@
 
 namespace Zebrant {
 
-// PDF417 through the ZXing writer. Its rows are several modules high, so it
-// is preferred at half the scale of the other two-dimensional symbologies.
+// PDF417 through the ZXing writer, with its groups of six bytes packed here
+// (pdf417bytegroups.h). Its rows are several modules high, so it is preferred
+// at half the scale of the other two-dimensional symbologies.
 class ZEBRANT_AUTOTEST_EXPORT Pdf417Barcode : public AbstractBarcodePrivate
 {
 public:

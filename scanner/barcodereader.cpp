@@ -6,6 +6,9 @@
 
 #include <ZXing/ReadBarcode.h>
 
+#include <QtGui/QColorSpace>
+
+#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -26,6 +29,42 @@ std::vector<uint8_t> invertedLuminance(const ZXing::ImageView &view)
     return inverted;
 }
 
+// Qt converts pixels of 16 bits and more with loads of their width, 64-bit
+// and floating-point ones too; on 32-bit ARM those fault at an address that
+// is not a multiple of 4 or 8, even where the kernel fixes up plain loads.
+// Pixels of whole bytes (8 and 24 bits) and of fewer bits are read bytewise.
+quintptr loadAlignment(const QImage &image)
+{
+    const int depth = image.depth();
+    if (depth < 16 || depth % 16 != 0)
+        return 1;
+    return std::min<quintptr>(quintptr(depth / 8), 8);
+}
+
+bool rowsAreAligned(const QImage &image)
+{
+    const quintptr alignment = loadAlignment(image);
+    return reinterpret_cast<quintptr>(image.constBits()) % alignment == 0
+        && quintptr(image.bytesPerLine()) % alignment == 0;
+}
+
+// A caller's buffer may start anywhere and its rows may have any length; Qt's
+// own images are aligned for every load. A null image where the copy cannot
+// be allocated.
+QImage withAlignedRows(const QImage &image)
+{
+    if (rowsAreAligned(image))
+        return image;
+    QImage aligned(image.size(), image.format());
+    if (aligned.isNull())
+        return aligned;
+    aligned.setColorSpace(image.colorSpace());
+    const size_t rowBytes = size_t(image.width()) * size_t(image.depth() / 8);
+    for (int y = 0; y < image.height(); ++y)
+        std::memcpy(aligned.scanLine(y), image.constScanLine(y), rowBytes);
+    return aligned;
+}
+
 } // namespace
 
 ImageReadPath imageReadPath(QImage::Format format)
@@ -43,8 +82,10 @@ ImageReadPath imageReadPath(QImage::Format format)
 
 QImage readerGrayscale(const QImage &image)
 {
-    if (image.format() != QImage::Format_Indexed8 || image.colorCount() > 0)
-        return image.convertToFormat(QImage::Format_Grayscale8);
+    if (image.format() != QImage::Format_Indexed8 || image.colorCount() > 0) {
+        const QImage aligned = withAlignedRows(image);
+        return aligned.isNull() ? aligned : aligned.convertToFormat(QImage::Format_Grayscale8);
+    }
     // Qt's conversion leaves the pixels of such an image unwritten.
     QImage grey(image.size(), QImage::Format_Grayscale8);
     if (grey.isNull())

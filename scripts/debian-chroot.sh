@@ -90,12 +90,78 @@ debian_can_chroot() { # <scratch dir>
 
 # A minbase tree, in a namespace of its own too: whatever debootstrap mounts
 # and, failing, leaves mounted inside the tree goes away with it. On failure
-# the log's end goes to stderr.
-debian_bootstrap() { # <suite> <root> <mirror> <log>
-    unshare --mount --propagation private debootstrap --variant=minbase "$1" "$2" "$3" >"$4" 2>&1 || {
+# the log's end goes to stderr. A tree of another architecture is unpacked
+# here and configured inside, through the emulator debian_register_emulation
+# registered.
+debian_bootstrap() { # <suite> <root> <mirror> <log> [architecture]
+    local arch=${5:-$(debian_host_arch)}
+    local steps='debootstrap --variant=minbase "$1" "$2" "$3"'
+    if [ "$arch" != "$(debian_host_arch)" ]; then
+        steps='debootstrap --variant=minbase --arch="$4" --foreign "$1" "$2" "$3" &&
+            chroot "$2" /debootstrap/debootstrap --second-stage'
+    fi
+    unshare --mount --propagation private sh -c "$steps" bootstrap "$1" "$2" "$3" "$arch" >"$4" 2>&1 || {
         tail -n 20 "$4" >&2
         return 1
     }
+}
+
+debian_host_arch() {
+    dpkg --print-architecture
+}
+
+# qemu's name for a Debian architecture that a tree may be made for under
+# emulation; fails for any other.
+debian_qemu_target() { # <architecture>
+    case $1 in
+    armhf | armel) echo arm ;;
+    arm64) echo aarch64 ;;
+    *) return 1 ;;
+    esac
+}
+
+# Debian 13's qemu user emulators (Debian 12's qemu 7.2 cannot run Qt 6.8's
+# child processes), unpacked into <dir> from the qemu-user package, which
+# apt downloads inside the kept Debian 13 tree that debian-tree.sh makes.
+debian_fetch_emulators() { # <dir> <repo>
+    [ -x "$1/usr/bin/qemu-arm" ] && [ -x "$1/usr/bin/qemu-aarch64" ] && return 0
+    local download=/var/tmp/zebrant-qemu-user
+    "$2/scripts/debian-tree.sh" trixie bash -c "rm -rf $download && mkdir $download && cd $download &&
+        apt-get -o DPkg::Lock::Timeout=600 update -qq && apt-get download -qq qemu-user 2>/dev/null" || return 1
+    local trees
+    trees=${ZEBRANT_TREES:-/var/cache/zebrant}
+    rm -rf "$1.new" && mkdir -p "$1.new" &&
+        dpkg-deb -x "$trees/trixie$download"/qemu-user_*.deb "$1.new" || return 1
+    rm -rf "$trees/trixie$download" "$1" && mv "$1.new" "$1"
+}
+
+# Registers the emulator for <architecture> with binfmt_misc under a name of
+# this project's own (zebrant-qemu-arm, zebrant-qemu-aarch64), with the F
+# flag: the kernel opens the emulator at registration, so that it also runs
+# the programs of a tree in which that path does not exist. The magic, mask
+# and other flags are qemu's own; the machine's registrations stay as they
+# are. <dir> is where debian_fetch_emulators unpacked the emulators.
+debian_register_emulation() { # <architecture> <dir>
+    local target binfmt=/proc/sys/fs/binfmt_misc
+    target=$(debian_qemu_target "$1") || return 1
+    [ -e $binfmt/register ] || mount -t binfmt_misc binfmt_misc $binfmt || return 1
+    local name=zebrant-qemu-$target
+    local interpreter=$2/usr/libexec/qemu-binfmt/$target-binfmt-P
+    debian_emulation_registered "$binfmt/$name" "$interpreter" && return 0
+    if [ -e "$binfmt/$name" ]; then
+        echo -1 >"$binfmt/$name" || return 1
+    fi
+    local type offset magic mask flags
+    # :name:type:offset:magic:mask:interpreter:flags
+    IFS=: read -r _ _ type offset magic mask _ flags <"$2/usr/share/qemu/binfmt.d/qemu-$target.conf" || return 1
+    case $flags in *F*) ;; *) flags=${flags}F ;; esac
+    # Another run may register the same entry at the same moment.
+    printf ':%s:%s:%s:%s:%s:%s:%s' "$name" "$type" "$offset" "$magic" "$mask" "$interpreter" "$flags" \
+        >$binfmt/register 2>/dev/null || debian_emulation_registered "$binfmt/$name" "$interpreter"
+}
+
+debian_emulation_registered() { # <binfmt_misc entry> <interpreter>
+    [ -e "$1" ] && grep -qx enabled "$1" && grep -qxF "interpreter $2" "$1"
 }
 
 # Every mount point at or below <dir>.

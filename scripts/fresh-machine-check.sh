@@ -5,8 +5,12 @@
 # given run.sh commands in order (default: test, then demo).
 #
 #   scripts/fresh-machine-check.sh [bookworm|trixie] [COMMAND...]   e.g. trixie demo
+#   scripts/fresh-machine-check.sh trixie-armhf|trixie-arm64 [COMMAND...]
 #
-# The suite defaults to bookworm.
+# The suite defaults to bookworm. The second form makes a Debian 13 tree of
+# that ARM architecture and runs it through Debian 13's qemu user emulation
+# (debian-chroot.sh), fetched once through the kept Debian 13 tree of
+# debian-tree.sh.
 #
 # Exit status: 0 every command passed; 1 the check failed; 77 this machine
 # cannot run the check at all (not root, mount namespaces, mount or chroot
@@ -24,12 +28,19 @@ readonly skip_status=77
 repo=$(cd "$(dirname "$0")/.." && pwd)
 . "$repo/scripts/debian-chroot.sh"
 suite=bookworm
+arch=
 case ${1:-} in
 bookworm | trixie)
     suite=$1
     shift
     ;;
+trixie-armhf | trixie-arm64)
+    suite=${1%%-*}
+    arch=${1#*-}
+    shift
+    ;;
 esac
+name=$suite${arch:+-$arch}
 commands=("$@")
 if [ ${#commands[@]} -eq 0 ]; then commands=(test demo); fi
 
@@ -86,8 +97,14 @@ debian_fetch "$mirror/dists/$suite/Release" "$work/Release" ||
 debian_have_debootstrap || skip "debootstrap is missing and cannot be installed"
 
 start=$SECONDS
-say "debootstrap --variant=minbase $suite from $mirror"
-debian_bootstrap "$suite" "$root" "$mirror" "$work/debootstrap.log" || fail "debootstrap did not build the tree"
+if [ -n "$arch" ]; then
+    trees=${ZEBRANT_TREES:-/var/cache/zebrant}
+    debian_fetch_emulators "$trees/qemu-user" "$repo" || skip "Debian 13's qemu user emulators cannot be fetched"
+    debian_register_emulation "$arch" "$trees/qemu-user" || skip "binfmt_misc refuses to register the $arch emulator"
+    say "$arch programs run through $(sed -n 's/^interpreter //p' /proc/sys/fs/binfmt_misc/zebrant-qemu-"$(debian_qemu_target "$arch")")"
+fi
+say "debootstrap --variant=minbase $suite${arch:+ --arch=$arch} from $mirror"
+debian_bootstrap "$suite" "$root" "$mirror" "$work/debootstrap.log" ${arch:+"$arch"} || fail "debootstrap did not build the tree"
 say "minimal tree in $((SECONDS - start)) s"
 
 # apt inside needs a resolver; the tree gets a clean clone, not the working tree.
@@ -123,4 +140,4 @@ unshare --mount --propagation private bash -c "$(declare -f); inside \"\$@\"" in
 if [ "$status" -ne 0 ]; then
     fail "a command failed on the fresh machine (status $status)"
 fi
-say "passed: ./run.sh ${commands[*]} on a fresh $suite in $((SECONDS - start)) s"
+say "passed: ./run.sh ${commands[*]} on a fresh $name in $((SECONDS - start)) s"

@@ -13,7 +13,7 @@ packages=(
     qml6-module-qtquick-templates qml6-module-qtqml qml6-module-qtqml-workerscript
     libzxing-dev libqrencode-dev libdmtx-dev zlib1g-dev
     fonts-dejavu-core ffmpeg poppler-utils
-    clang libclang-rt-dev
+    clang
     libbenchmark-dev libzint-dev zint python3
     doxygen abigail-tools
 )
@@ -24,6 +24,14 @@ release=$(. /etc/os-release 2>/dev/null && printf '%s' "${VERSION_CODENAME:-}")
 case $release in
 bookworm) ;;
 *) packages+=(qt6-svg-plugins) ;;
+esac
+
+# The fuzzing runtime (libFuzzer and the sanitizers' libraries for clang):
+# Debian does not build it for 32-bit ARM, where `./run.sh fuzz` says that it
+# skips the fuzz targets.
+case $(dpkg --print-architecture) in
+armhf | armel) ;;
+*) packages+=(libclang-rt-dev) ;;
 esac
 
 missing=()

@@ -1,4 +1,5 @@
 #include "pdf417barcode.h"
+#include "pdf417bytegroups.h"
 
 #include "generatorfixture.h"
 #include "zxingreader.h"
@@ -46,6 +47,13 @@ private slots:
     void bytesRoundTrip();
     void rejectedContentGivesNoImage_data();
     void rejectedContentGivesNoImage();
+    void symbolsAreTheSameOnEveryArchitecture_data();
+    void symbolsAreTheSameOnEveryArchitecture();
+    void sixBytesMakeFiveCodewords_data();
+    void sixBytesMakeFiveCodewords();
+    void byteRunsAsTheWriterSplitsThem_data();
+    void byteRunsAsTheWriterSplitsThem();
+    void aSymbolOfAnotherLayoutIsNotRepacked();
 };
 
 void tst_Pdf417Barcode::createsTwoDimensionalGenerator()
@@ -192,6 +200,116 @@ void tst_Pdf417Barcode::rejectedContentGivesNoImage()
     QVERIFY(barcode->toImage(QSizeF(5000, 5000)).isNull());
     QCOMPARE(barcode->minimumSize(), QSizeF(0, 0));
     QCOMPARE(barcode->preferredSize(1.0), QSizeF(0, 0));
+}
+
+void tst_Pdf417Barcode::symbolsAreTheSameOnEveryArchitecture_data()
+{
+    QTest::addColumn<QVariant>("data");
+    QTest::addColumn<QString>("fixture");
+
+    QByteArray random(600, 0);
+    QRandomGenerator generator(417);
+    for (char &byte : random)
+        byte = char(generator.bounded(256));
+    QByteArray allBytes;
+    for (int value = 0; value < 256; ++value)
+        allBytes += char(value);
+
+    const auto row = [](const char *name, const QVariant &data) {
+        QTest::newRow(name) << data << QString::fromLatin1(name);
+    };
+    row("latin-text", QString::fromUtf8("Café crème brûlée Ærø"));
+    row("cyrillic-text", QString::fromUtf8("Съешь же ещё этих мягких французских булок"));
+    row("latin1-run", QString::fromUtf8("ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏ and more"));
+    row("emoji-and-digits", QString::fromUtf8("☕ 1234567890123456 ✓ Grüße 42"));
+    row("every-byte-value", allBytes);
+    row("random-bytes", random);
+    row("six-high-bytes", QByteArray("\xff\xfe\x80\x00\x7f\x01", 6));
+    row("twelve-bytes", QByteArray("\x00\x01\x02\xfd\xfe\xff\x80\x81\x82\x83\x84\x85", 12));
+}
+
+// Module for module the symbols the writer draws on x86-64, where its byte
+// compaction is right, kept as files; text and bytes in groups of six.
+void tst_Pdf417Barcode::symbolsAreTheSameOnEveryArchitecture()
+{
+    QFETCH(QVariant, data);
+    QFETCH(QString, fixture);
+
+    const QImage expected(QStringLiteral(ZEBRANT_TEST_DATA_DIR "/generator/pdf417/%1.pbm").arg(fixture));
+    QVERIFY(!expected.isNull());
+    const QImage modules = pdf417(data);
+    QCOMPARE(modules, expected.convertToFormat(QImage::Format_ARGB32));
+    const ZebrantTest::Decoded decoded = readPdf417(modules);
+    QVERIFY(decoded.valid);
+    if (data.typeId() == QMetaType::QString)
+        QCOMPARE(decoded.text, data.toString());
+    else
+        QCOMPARE(decoded.bytes, data.toByteArray());
+}
+
+void tst_Pdf417Barcode::sixBytesMakeFiveCodewords_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QList<int>>("codewords");
+
+    QTest::newRow("zeros") << QByteArray(6, '\0') << QList<int>{0, 0, 0, 0, 0};
+    QTest::newRow("all bits set") << QByteArray(6, '\xff') << QList<int>{429, 11, 71, 222, 855};
+    QTest::newRow("the highest bit alone") << QByteArray("\x80\0\0\0\0\0", 6) << QList<int>{214, 455, 485, 561, 428};
+    QTest::newRow("counting bytes") << QByteArray("\x01\x02\x03\x04\x05\x06", 6) << QList<int>{1, 620, 89, 74, 846};
+}
+
+// 48 bits in base 900, most significant first; bits beyond 32 count too.
+void tst_Pdf417Barcode::sixBytesMakeFiveCodewords()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QList<int>, codewords);
+
+    const std::array<int, 5> packed =
+            Zebrant::Pdf417::packedGroup(reinterpret_cast<const unsigned char *>(bytes.constData()));
+    QCOMPARE(QList<int>(packed.begin(), packed.end()), codewords);
+}
+
+void tst_Pdf417Barcode::byteRunsAsTheWriterSplitsThem_data()
+{
+    QTest::addColumn<QString>("contents");
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<QList<QByteArray>>("runs");
+
+    constexpr int latin1 = int(ZXing::CharacterSet::Unknown);
+    constexpr int utf8 = int(ZXing::CharacterSet::UTF8);
+    constexpr int binary = int(ZXing::CharacterSet::BINARY);
+    QTest::newRow("text alone") << QStringLiteral("Hello World") << latin1 << QList<QByteArray>{};
+    QTest::newRow("seven high bytes") << QString::fromLatin1("\x80\x81\x82\x83\x84\x85\x86") << binary
+                                      << QList<QByteArray>{QByteArray("\x80\x81\x82\x83\x84\x85\x86")};
+    QTest::newRow("one character of two UTF-8 bytes") << QString::fromUtf8("é") << utf8
+                                                     << QList<QByteArray>{QByteArray("\xc3\xa9")};
+    QTest::newRow("short text goes with the bytes after it") << QString::fromLatin1("abc\xe9") << latin1
+                                                            << QList<QByteArray>{QByteArray("abc\xe9")};
+    QTest::newRow("a byte within text is shifted to, after digits latched to")
+        << QString::fromLatin1("\xe9" "1234567890123" "\xe9") << latin1 << QList<QByteArray>{QByteArray("\xe9")};
+}
+
+void tst_Pdf417Barcode::byteRunsAsTheWriterSplitsThem()
+{
+    QFETCH(QString, contents);
+    QFETCH(int, encoding);
+    QFETCH(QList<QByteArray>, runs);
+
+    QList<QByteArray> found;
+    for (const std::string &run :
+         Zebrant::Pdf417::byteCompactedRuns(contents.toStdWString(), ZXing::CharacterSet(encoding)))
+        found << QByteArray::fromStdString(run);
+    QCOMPARE(found, runs);
+}
+
+// Anything but the writer's layout is left alone rather than drawn over.
+void tst_Pdf417Barcode::aSymbolOfAnotherLayoutIsNotRepacked()
+{
+    const std::wstring contents(12, wchar_t(0xe9));
+    QVERIFY(!Zebrant::Pdf417::withBytesPackedHere(ZXing::BitMatrix(40, 40), contents, ZXing::CharacterSet::BINARY,
+                                                   2, 2));
+    QVERIFY(Zebrant::Pdf417::withBytesPackedHere(ZXing::BitMatrix(40, 40), L"no bytes", ZXing::CharacterSet::BINARY,
+                                                  2, 2));
 }
 
 QTEST_MAIN(tst_Pdf417Barcode)

@@ -7,6 +7,10 @@
 
 #include <QtTest/QtTest>
 
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
 using namespace Zebrant;
 
 Q_DECLARE_METATYPE(QImage::Format)
@@ -68,6 +72,8 @@ private slots:
     void inPlaceViewCoversTheImage_data();
     void inPlaceViewCoversTheImage();
     void rowStrideFallsBackToPackedRows();
+    void grayscaleOfRowsAtAnyAddress_data();
+    void grayscaleOfRowsAtAnyAddress();
     void viewByteSpan_data();
     void viewByteSpan();
     void decodeHintsSetEveryReaderSetting_data();
@@ -141,6 +147,52 @@ void tst_BarcodeReader::rowStrideFallsBackToPackedRows()
     const ZXing::ImageView view = makeReaderView(pixels, 2, 2, {ZXing::ImageFormat::RGB, 3, 0}, 0);
     QCOMPARE(view.rowStride(), 6);
     QCOMPARE(view.pixStride(), 3);
+}
+
+void tst_BarcodeReader::grayscaleOfRowsAtAnyAddress_data()
+{
+    QTest::addColumn<QImage::Format>("format");
+    QTest::addColumn<int>("firstByte");
+    QTest::addColumn<int>("padding");
+
+    for (const ZebrantTest::NamedImageFormat &named : ZebrantTest::allImageFormats) {
+        if (expectedRead(named.format).path != ImageReadPath::Converted)
+            continue;
+        QTest::addRow("%s, odd start, odd rows", named.name) << named.format << 1 << 1;
+        QTest::addRow("%s, start at 2, rows of 4n + 2", named.name) << named.format << 2 << 2;
+        QTest::addRow("%s, start at 4, rows of 8n + 4", named.name) << named.format << 4 << 4;
+        QTest::addRow("%s, aligned start, odd rows", named.name) << named.format << 0 << 3;
+    }
+}
+
+// A caller's buffer may start at any address and its rows at any length:
+// the grey copy is that of the same pixels in an image of Qt's own, with
+// nothing read out of place (wide loads at such addresses fault on 32-bit ARM).
+void tst_BarcodeReader::grayscaleOfRowsAtAnyAddress()
+{
+    QFETCH(QImage::Format, format);
+    QFETCH(int, firstByte);
+    QFETCH(int, padding);
+
+    const QImage picture = ZebrantTest::qrCodePicture(qrText, 3, 12).image.convertToFormat(format);
+    QVERIFY(!picture.isNull());
+    const qsizetype rowBytes = (qsizetype(picture.width()) * picture.depth() + 7) / 8;
+    const qsizetype bytesPerLine = rowBytes + padding;
+    // Over-sized so that the first byte can sit at any offset from an address
+    // aligned for every type.
+    std::vector<std::max_align_t> storage(size_t(bytesPerLine * picture.height() + firstByte)
+                                          / sizeof(std::max_align_t) + 1);
+    uchar *first = reinterpret_cast<uchar *>(storage.data()) + firstByte;
+    for (int y = 0; y < picture.height(); ++y)
+        std::memcpy(first + y * bytesPerLine, picture.constScanLine(y), size_t(rowBytes));
+    QImage image(first, picture.width(), picture.height(), bytesPerLine, format);
+    image.setColorTable(picture.colorTable());
+    QCOMPARE(image.constBits(), first);
+
+    const QImage grey = readerGrayscale(image);
+    QCOMPARE(grey.format(), QImage::Format_Grayscale8);
+    QCOMPARE(grey, readerGrayscale(picture));
+    QCOMPARE(QString::fromStdString(contentText(readBarcodeFromImage(image, Format::QRCode))), qrText);
 }
 
 void tst_BarcodeReader::viewByteSpan_data()

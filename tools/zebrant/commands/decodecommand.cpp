@@ -39,8 +39,11 @@ namespace {
 
 // Pictures read at once share this much memory, whatever the number of
 // cores; one larger than all of it is read alone. Streams, which are read
-// whole before any picture, hold at most half of it together.
-constexpr qint64 decodeMemoryBudget = qint64(1024) * 1024 * 1024;
+// whole before any picture, hold at most half of it together. A 32-bit
+// process has at most 3 GiB of addresses for its libraries, heap and threads'
+// stacks, in which a gigabyte of pictures and the reader's copies of them do
+// not reliably find room; there they share half as much.
+constexpr qint64 decodeMemoryBudget = qint64(sizeof(void *) >= 8 ? 1024 : 512) * 1024 * 1024;
 constexpr qint64 streamMemoryBudget = decodeMemoryBudget / 2;
 constexpr qint64 megabyte = 1024 * 1024;
 
