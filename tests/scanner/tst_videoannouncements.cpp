@@ -6,6 +6,7 @@
 #include "codefreepictures.h"
 #include "teststrategies.h"
 #include "videoframes.h"
+#include "videoscannerwaits.h"
 #include "videoscanner_p.h"
 
 #include <Zebrant/imagescanner.h>
@@ -22,11 +23,7 @@ const QSize frameSize(640, 360);
 const QString qrText = QStringLiteral("held in view");
 const QString code128Text = QStringLiteral("TURN 128");
 
-bool waitUntilIdle(VideoScanner &scanner)
-{
-    VideoScannerPrivate *d = VideoScannerPrivate::get(&scanner);
-    return QTest::qWaitFor([d] { return !d->isWorkerBusy(); }, 120000);
-}
+using ZebrantTest::waitUntilIdle;
 
 // Shows the frame and waits for its answer; a paused scanner takes none.
 bool show(VideoScanner &scanner, QVideoSink &sink, const QImage &picture)

@@ -1,6 +1,7 @@
 #include "teststrategies.h"
 #include "videoframes.h"
 #include "videoscanner_p.h"
+#include "videoscannerwaits.h"
 #include "zxingadapter.h"
 
 #include <Zebrant/imagescanner.h>
@@ -25,18 +26,8 @@ const QSize groundSize(320, 240);
 const QString firstText = QStringLiteral("first code");
 const QString secondText = QStringLiteral("second code");
 
-// Signals, scans and the busy mark are all watched from this (the scanner's)
-// thread; the worker's answers arrive through its event queue.
-bool waitUntilIdle(VideoScanner &scanner)
-{
-    VideoScannerPrivate *d = VideoScannerPrivate::get(&scanner);
-    return QTest::qWaitFor([d] { return !d->isWorkerBusy(); }, 120000);
-}
-
-bool isBusy(VideoScanner &scanner)
-{
-    return VideoScannerPrivate::get(&scanner)->isWorkerBusy();
-}
+using ZebrantTest::isBusy;
+using ZebrantTest::waitUntilIdle;
 
 QVideoFrame codeFrame(const QString &text, const QPoint &offset = QPoint(40, 30),
                       QVideoFrameFormat::PixelFormat format = QVideoFrameFormat::Format_Y8)

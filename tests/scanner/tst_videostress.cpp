@@ -7,6 +7,7 @@
 
 #include "videoframes.h"
 #include "videoscanner_p.h"
+#include "videoscannerwaits.h"
 
 #include <Zebrant/videoscanner.h>
 
@@ -92,10 +93,7 @@ private:
     std::thread m_thread;
 };
 
-bool isBusy(VideoScanner &scanner)
-{
-    return VideoScannerPrivate::get(&scanner)->isWorkerBusy();
-}
+using ZebrantTest::isBusy;
 
 } // namespace
 

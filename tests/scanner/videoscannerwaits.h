@@ -1,0 +1,27 @@
+#ifndef ZEBRANT_TESTS_VIDEOSCANNERWAITS_H
+#define ZEBRANT_TESTS_VIDEOSCANNERWAITS_H
+
+// Waiting for a video scanner's reads. Signals, scans and the busy mark are
+// all watched from the scanner's thread; the worker's answers arrive through
+// its event queue.
+
+#include "videoscanner_p.h"
+
+#include <QtTest/QtTest>
+
+namespace ZebrantTest {
+
+inline bool isBusy(Zebrant::VideoScanner &scanner)
+{
+    return Zebrant::VideoScannerPrivate::get(&scanner)->isWorkerBusy();
+}
+
+inline bool waitUntilIdle(Zebrant::VideoScanner &scanner)
+{
+    Zebrant::VideoScannerPrivate *d = Zebrant::VideoScannerPrivate::get(&scanner);
+    return QTest::qWaitFor([d] { return !d->isWorkerBusy(); }, 120000);
+}
+
+} // namespace ZebrantTest
+
+#endif // ZEBRANT_TESTS_VIDEOSCANNERWAITS_H
