@@ -6,6 +6,8 @@
 #include <QtGui/QImageReader>
 #include <QtTest/QtTest>
 
+#include <algorithm>
+
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -324,11 +326,13 @@ void tst_OutputFailures::boundedInput_data()
     QTest::newRow("--batch /dev/zero") << QStringList{"encode", "--batch", "/dev/zero"}
                                        << "encode: /dev/zero holds more than 67108864 bytes";
     // Qt's image allocation limit (128 MiB in Qt 6.4, 256 MiB in 6.8) and
-    // 1 MiB for the headers.
+    // 1 MiB for the headers, or, where that is less, the streams' share of
+    // the decode budget (half of 1 GiB, of 512 MiB in a 32-bit process).
     const qint64 imageBytes = qint64(QImageReader::allocationLimit()) * 1024 * 1024 + 1024 * 1024;
+    const qint64 streamBytes = qint64(sizeof(void *) >= 8 ? 1024 : 512) * 1024 * 1024 / 2;
     QTest::newRow("decode - from /dev/zero")
             << QStringList{"decode", "-"}
-            << QStringLiteral("-: standard input holds more than %1 bytes").arg(imageBytes);
+            << QStringLiteral("-: standard input holds more than %1 bytes").arg(std::min(imageBytes, streamBytes));
 }
 
 void tst_OutputFailures::boundedInput()
