@@ -73,19 +73,19 @@ size_t rawCodes(const QImage &grey)
     }
 }
 
-QList<ZebrantTest::CodeFreeSpec> pictureSpecs(int wanted)
+QList<ZebrantTest::CodeFreeScene> pictureScenes(int wanted)
 {
-    QList<ZebrantTest::CodeFreeSpec> specs;
+    QList<ZebrantTest::CodeFreeScene> scenes;
     quint32 firstSeed = 100000;
-    while (specs.size() < wanted) {
-        const QList<ZebrantTest::CodeFreeSpec> round = ZebrantTest::codeFreeSpecs(firstSeed);
+    while (scenes.size() < wanted) {
+        const QList<ZebrantTest::CodeFreeScene> round = ZebrantTest::codeFreeScenes(firstSeed);
         firstSeed += quint32(round.size());
-        for (const ZebrantTest::CodeFreeSpec &spec : round) {
-            if (specs.size() < wanted)
-                specs.append(spec);
+        for (const ZebrantTest::CodeFreeScene &scene : round) {
+            if (scenes.size() < wanted)
+                scenes.append(scene);
         }
     }
-    return specs;
+    return scenes;
 }
 
 int videoPhantoms(int frames, double sigma)
@@ -96,10 +96,10 @@ int videoPhantoms(int frames, double sigma)
     int found = 0;
     QObject::connect(&scanner, &VideoScanner::codeFound, [&found] { ++found; });
     VideoScannerPrivate *d = VideoScannerPrivate::get(&scanner);
-    ZebrantTest::CodeFreeSpec spec{ZebrantTest::CodeFreeKind::PlainNoise, 128, sigma, 900000};
+    ZebrantTest::CodeFreeScene scene{ZebrantTest::CodeFreeKind::PlainNoise, 128, sigma, 900000};
     for (int frame = 0; frame < frames; ++frame) {
-        ++spec.seed;
-        sink.setVideoFrame(ZebrantTest::frameFromPicture(ZebrantTest::codeFreePicture(spec, QSize(1280, 720)),
+        ++scene.seed;
+        sink.setVideoFrame(ZebrantTest::frameFromPicture(ZebrantTest::codeFreePicture(scene, QSize(1280, 720)),
                                                          QVideoFrameFormat::Format_NV12));
         // One camera frame every 33 ms, each read before the next comes.
         QElapsedTimer waited;
@@ -110,25 +110,25 @@ int videoPhantoms(int frames, double sigma)
     return found;
 }
 
-QSize sizeOf(const ZebrantTest::CodeFreeSpec &spec)
+QSize sizeOf(const ZebrantTest::CodeFreeScene &scene)
 {
-    return spec.seed % 2 ? QSize(1280, 720) : QSize(640, 480);
+    return scene.seed % 2 ? QSize(1280, 720) : QSize(640, 480);
 }
 
 // In the child: one line per picture read, "KIND RAW SCANALL SCAN".
-int readPictures(const QList<ZebrantTest::CodeFreeSpec> &specs, qsizetype first, qsizetype count)
+int readPictures(const QList<ZebrantTest::CodeFreeScene> &scenes, qsizetype first, qsizetype count)
 {
     QTextStream out(stdout);
-    for (qsizetype i = first; i < std::min(first + count, specs.size()); ++i) {
-        const ZebrantTest::CodeFreeSpec &spec = specs.at(i);
-        const QImage picture = ZebrantTest::codeFreePicture(spec, sizeOf(spec));
+    for (qsizetype i = first; i < std::min(first + count, scenes.size()); ++i) {
+        const ZebrantTest::CodeFreeScene &scene = scenes.at(i);
+        const QImage picture = ZebrantTest::codeFreePicture(scene, sizeOf(scene));
         const QList<ScanResult> found = ImageScanner::scanAll(picture);
         // What was found, for a look at the picture: it can be drawn again from the seed.
         for (const ScanResult &phantom : found) {
-            std::fprintf(stderr, "%s ground %d sigma %g seed %u: %s %s\n", ZebrantTest::kindName(spec.kind), spec.ground,
-                         spec.sigma, spec.seed, qPrintable(phantom.formatName()), phantom.binaryData().toHex().constData());
+            std::fprintf(stderr, "%s ground %d sigma %g seed %u: %s %s\n", ZebrantTest::kindName(scene.kind), scene.ground,
+                         scene.sigma, scene.seed, qPrintable(phantom.formatName()), phantom.binaryData().toHex().constData());
         }
-        out << ZebrantTest::kindName(spec.kind) << ' ' << rawCodes(picture) << ' ' << found.size() << ' '
+        out << ZebrantTest::kindName(scene.kind) << ' ' << rawCodes(picture) << ' ' << found.size() << ' '
             << (ImageScanner::scan(picture).hasContent() ? 1 : 0) << Qt::endl;
     }
     return 0;
@@ -136,15 +136,15 @@ int readPictures(const QList<ZebrantTest::CodeFreeSpec> &specs, qsizetype first,
 
 // Reads the pictures from first on in children; a picture that kills its
 // child is counted as aborted, and the next child starts after it.
-void readInChildren(const QList<ZebrantTest::CodeFreeSpec> &specs, QMap<QString, Counts> &byKind)
+void readInChildren(const QList<ZebrantTest::CodeFreeScene> &scenes, QMap<QString, Counts> &byKind)
 {
     qsizetype next = 0;
-    while (next < specs.size()) {
+    while (next < scenes.size()) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--pictures"), QString::number(next), QString::number(picturesPerChild),
-                     QString::number(specs.size())});
+                     QString::number(scenes.size())});
         child.waitForFinished(-1);
         const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
         for (const QByteArray &line : lines) {
@@ -159,8 +159,8 @@ void readInChildren(const QList<ZebrantTest::CodeFreeSpec> &specs, QMap<QString,
             ++next;
         }
         const bool finished = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
-        if (!finished && next < specs.size()) {
-            Counts &counts = byKind[QString::fromLatin1(ZebrantTest::kindName(specs.at(next).kind))];
+        if (!finished && next < scenes.size()) {
+            Counts &counts = byKind[QString::fromLatin1(ZebrantTest::kindName(scenes.at(next).kind))];
             ++counts.pictures;
             ++counts.aborted;
             ++next;
@@ -175,12 +175,12 @@ int main(int argc, char **argv)
     QGuiApplication application(argc, argv);
     const QStringList arguments = application.arguments();
     if (arguments.size() == 5 && arguments.at(1) == QLatin1String("--pictures"))
-        return readPictures(pictureSpecs(arguments.at(4).toInt()), arguments.at(2).toInt(), arguments.at(3).toInt());
+        return readPictures(pictureScenes(arguments.at(4).toInt()), arguments.at(2).toInt(), arguments.at(3).toInt());
     const int pictureCount = arguments.size() > 1 ? arguments.at(1).toInt() : 300;
     const int frameCount = arguments.size() > 2 ? arguments.at(2).toInt() : 300;
 
     QMap<QString, Counts> byKind;
-    readInChildren(pictureSpecs(pictureCount), byKind);
+    readInChildren(pictureScenes(pictureCount), byKind);
 
     QTextStream out(stdout);
     out << "| code-free pictures | pictures | raw reader codes | scanAll codes | scan codes | aborted |\n"

@@ -24,7 +24,7 @@ TARGETS = [
     ("effort/", "-plain", 1.03, "at most 1.03x the direct read"),
     ("effort/", "code-thorough", 1.03, "at most 1.03x the direct read"),
     ("readbudget/", "", None, "a whole call on a costly picture, no reference"),
-    ("svg/", "", 2.0, "inspected (one more XML parse) and drawn, at most 2x the drawing"),
+    ("svg/", "", 2.0, "audited (one more XML parse) and drawn, at most 2x the drawing"),
     ("video/latency", "", None, "frame to answer, one frame at a time"),
     ("video/", "-code-pool-idle", 0.97, "at least 0.97x the raw rate"),
     ("video/", "", 0.95, "at least 0.95x the raw rate"),

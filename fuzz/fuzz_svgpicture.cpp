@@ -1,18 +1,18 @@
 // Fuzzes what `zebrant decode` does with an SVG picture: the document
-// inflated when it is compressed, inspected (references out of it, uses of
+// inflated when it is compressed, audited (references out of it, uses of
 // itself, nesting, what its uses and pictures cost), and, when accepted,
 // drawn by Qt from a buffer as decode draws it, here at most 256 pixels a
 // side so that each execution stays short.
 //
 // Input: the file's bytes, as they are.
 //
-// Besides the sanitizers, the target checks what the inspection promises: a
+// Besides the sanitizers, the target checks what the audit promises: a
 // document it accepts draws within the fuzzer's timeout, and the same bytes
 // are judged the same way twice.
 
 #include "fuzzcheck.h"
 
-#include "decode/svginspection.h"
+#include "decode/svgaudit.h"
 
 #include <QtCore/QBuffer>
 #include <QtGui/QGuiApplication>
@@ -59,13 +59,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         ZEBRANT_FUZZ_CHECK(!error.isEmpty());
         return 0;
     }
-    const ZebrantTool::SvgInspection inspection = ZebrantTool::inspectSvg(*document);
-    const ZebrantTool::SvgInspection again = ZebrantTool::inspectSvg(*document);
-    ZEBRANT_FUZZ_CHECK(inspection.refusal == again.refusal);
-    ZEBRANT_FUZZ_CHECK(inspection.cost.drawing == again.cost.drawing);
-    if (inspection.refusal)
+    const ZebrantTool::SvgAudit audit = ZebrantTool::auditSvg(*document);
+    const ZebrantTool::SvgAudit again = ZebrantTool::auditSvg(*document);
+    ZEBRANT_FUZZ_CHECK(audit.refusal == again.refusal);
+    ZEBRANT_FUZZ_CHECK(audit.cost.drawing == again.cost.drawing);
+    if (audit.refusal)
         return 0;
-    ZEBRANT_FUZZ_CHECK(inspection.cost.drawing <= ZebrantTool::largestSvgDrawing);
+    ZEBRANT_FUZZ_CHECK(audit.cost.drawing <= ZebrantTool::largestSvgDrawing);
     draw(*document);
     return 0;
 }

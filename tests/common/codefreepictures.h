@@ -29,7 +29,7 @@ enum class CodeFreeKind {
     TextPage,       // lines of printed words
 };
 
-struct CodeFreeSpec
+struct CodeFreeScene
 {
     CodeFreeKind kind;
     int ground;   // mean luminance
@@ -147,29 +147,29 @@ inline QImage textPage(const QSize &size, int ground, QRandomGenerator &random)
     return grey;
 }
 
-// The picture of the spec, in Format_Grayscale8.
-inline QImage codeFreePicture(const CodeFreeSpec &spec, const QSize &size = QSize(1280, 720))
+// The picture of the scene, in Format_Grayscale8.
+inline QImage codeFreePicture(const CodeFreeScene &scene, const QSize &size = QSize(1280, 720))
 {
-    QRandomGenerator random(spec.seed);
+    QRandomGenerator random(scene.seed);
     QImage grey;
-    switch (spec.kind) {
+    switch (scene.kind) {
     case CodeFreeKind::PlainNoise:
-        grey = flatGround(size, spec.ground);
+        grey = flatGround(size, scene.ground);
         break;
     case CodeFreeKind::Blotches:
-        grey = blotches(size, spec.ground, random);
+        grey = blotches(size, scene.ground, random);
         break;
     case CodeFreeKind::VerticalStreaks:
-        grey = verticalStreaks(size, spec.ground, random);
+        grey = verticalStreaks(size, scene.ground, random);
         break;
     case CodeFreeKind::Gradient:
-        grey = gradient(size, spec.ground);
+        grey = gradient(size, scene.ground);
         break;
     case CodeFreeKind::TextPage:
-        grey = textPage(size, spec.ground, random);
+        grey = textPage(size, scene.ground, random);
         break;
     }
-    addNoise(grey, spec.sigma, random);
+    addNoise(grey, scene.sigma, random);
     return grey;
 }
 
@@ -192,26 +192,26 @@ inline const char *kindName(CodeFreeKind kind)
 
 // Every kind on dark, middle and light grounds at several noise levels:
 // seeds from `firstSeed` on, one per picture.
-inline QList<CodeFreeSpec> codeFreeSpecs(quint32 firstSeed = 1)
+inline QList<CodeFreeScene> codeFreeScenes(quint32 firstSeed = 1)
 {
-    QList<CodeFreeSpec> specs;
+    QList<CodeFreeScene> scenes;
     quint32 seed = firstSeed;
     for (const double sigma : {10.0, 15.0, 20.0, 30.0, 40.0}) {
         for (const int ground : {48, 128, 208})
-            specs.append({CodeFreeKind::PlainNoise, ground, sigma, seed++});
+            scenes.append({CodeFreeKind::PlainNoise, ground, sigma, seed++});
     }
     for (const int ground : {90, 170}) {
-        specs.append({CodeFreeKind::Blotches, ground, 12, seed++});
-        specs.append({CodeFreeKind::VerticalStreaks, ground, 8, seed++});
-        specs.append({CodeFreeKind::Gradient, ground, 15, seed++});
+        scenes.append({CodeFreeKind::Blotches, ground, 12, seed++});
+        scenes.append({CodeFreeKind::VerticalStreaks, ground, 8, seed++});
+        scenes.append({CodeFreeKind::Gradient, ground, 15, seed++});
     }
-    specs.append({CodeFreeKind::TextPage, 235, 6, seed++});
-    specs.append({CodeFreeKind::TextPage, 200, 15, seed++});
-    return specs;
+    scenes.append({CodeFreeKind::TextPage, 235, 6, seed++});
+    scenes.append({CodeFreeKind::TextPage, 200, 15, seed++});
+    return scenes;
 }
 
 } // namespace ZebrantTest
 
-Q_DECLARE_METATYPE(ZebrantTest::CodeFreeSpec)
+Q_DECLARE_METATYPE(ZebrantTest::CodeFreeScene)
 
 #endif // ZEBRANT_TESTS_CODEFREEPICTURES_H

@@ -12,7 +12,7 @@
 #include <zint.h>
 
 using namespace Zebrant;
-using ZebrantTest::CodeFreeSpec;
+using ZebrantTest::CodeFreeScene;
 
 
 namespace {
@@ -88,14 +88,14 @@ private slots:
 
 void tst_CodeFreePictures::nothingIsFoundWithoutACode_data()
 {
-    QTest::addColumn<CodeFreeSpec>("spec");
+    QTest::addColumn<CodeFreeScene>("scene");
     QTest::addColumn<QSize>("size");
 
-    for (const CodeFreeSpec &spec : ZebrantTest::codeFreeSpecs()) {
+    for (const CodeFreeScene &scene : ZebrantTest::codeFreeScenes()) {
         for (const QSize size : {QSize(1280, 720), QSize(640, 480)}) {
-            QTest::addRow("%s ground %d sigma %g %dx%d", ZebrantTest::kindName(spec.kind), spec.ground, spec.sigma,
+            QTest::addRow("%s ground %d sigma %g %dx%d", ZebrantTest::kindName(scene.kind), scene.ground, scene.sigma,
                           size.width(), size.height())
-                << spec << size;
+                << scene << size;
         }
     }
 }
@@ -104,10 +104,10 @@ void tst_CodeFreePictures::nothingIsFoundWithoutACode_data()
 // every symbol, reports nothing.
 void tst_CodeFreePictures::nothingIsFoundWithoutACode()
 {
-    QFETCH(CodeFreeSpec, spec);
+    QFETCH(CodeFreeScene, scene);
     QFETCH(QSize, size);
 
-    const QImage picture = ZebrantTest::codeFreePicture(spec, size);
+    const QImage picture = ZebrantTest::codeFreePicture(scene, size);
     const QList<ScanResult> all = ImageScanner::scanAll(picture);
     QVERIFY2(all.isEmpty(), qPrintable(describe(all)));
     const ScanResult plain = ImageScanner::scan(picture, Format::NoFormat, ImageScanner::Plain);

@@ -251,20 +251,20 @@ void tst_VideoAnnouncements::aPausedScannerReadsAndListsNothing()
 
 void tst_VideoAnnouncements::framesWithoutACodeAnnounceNothing_data()
 {
-    QTest::addColumn<ZebrantTest::CodeFreeSpec>("spec");
+    QTest::addColumn<ZebrantTest::CodeFreeScene>("scene");
     using ZebrantTest::CodeFreeKind;
-    QTest::newRow("wall, sigma 15") << ZebrantTest::CodeFreeSpec{CodeFreeKind::PlainNoise, 128, 15, 7001};
-    QTest::newRow("wall, sigma 30") << ZebrantTest::CodeFreeSpec{CodeFreeKind::PlainNoise, 128, 30, 7101};
-    QTest::newRow("dark wall, sigma 20") << ZebrantTest::CodeFreeSpec{CodeFreeKind::PlainNoise, 48, 20, 7201};
-    QTest::newRow("lit wall") << ZebrantTest::CodeFreeSpec{CodeFreeKind::Gradient, 170, 15, 7301};
-    QTest::newRow("page of text") << ZebrantTest::CodeFreeSpec{CodeFreeKind::TextPage, 220, 10, 7401};
+    QTest::newRow("wall, sigma 15") << ZebrantTest::CodeFreeScene{CodeFreeKind::PlainNoise, 128, 15, 7001};
+    QTest::newRow("wall, sigma 30") << ZebrantTest::CodeFreeScene{CodeFreeKind::PlainNoise, 128, 30, 7101};
+    QTest::newRow("dark wall, sigma 20") << ZebrantTest::CodeFreeScene{CodeFreeKind::PlainNoise, 48, 20, 7201};
+    QTest::newRow("lit wall") << ZebrantTest::CodeFreeScene{CodeFreeKind::Gradient, 170, 15, 7301};
+    QTest::newRow("page of text") << ZebrantTest::CodeFreeScene{CodeFreeKind::TextPage, 220, 10, 7401};
 }
 
 // A camera held at a surface: every frame has new sensor noise, with every
 // second chance of the rotation taken.
 void tst_VideoAnnouncements::framesWithoutACodeAnnounceNothing()
 {
-    QFETCH(ZebrantTest::CodeFreeSpec, spec);
+    QFETCH(ZebrantTest::CodeFreeScene, scene);
 
     VideoScanner scanner;
     VideoScannerPrivate::get(&scanner)->worker->rotation().setExtraReadShare(1.0);
@@ -274,8 +274,8 @@ void tst_VideoAnnouncements::framesWithoutACodeAnnounceNothing()
     QSignalSpy resultsSpy(&scanner, &VideoScanner::resultsChanged);
 
     for (int frame = 0; frame < 24; ++frame) {
-        ++spec.seed;
-        QVERIFY(show(scanner, sink, ZebrantTest::codeFreePicture(spec, QSize(1280, 720))));
+        ++scene.seed;
+        QVERIFY(show(scanner, sink, ZebrantTest::codeFreePicture(scene, QSize(1280, 720))));
     }
     QVERIFY2(foundSpy.isEmpty(), qPrintable(announced(foundSpy).join(QLatin1Char(' '))));
     QCOMPARE(resultsSpy.size(), 0);

@@ -5,7 +5,7 @@
 #include "commands/commands.h"
 #include "decode/formatnames.h"
 #include "decode/decodeoutput.h"
-#include "decode/svginspection.h"
+#include "decode/svgaudit.h"
 #include "output/standardoutput.h"
 
 #include <Zebrant/imagescanner.h>
@@ -375,7 +375,7 @@ QString unreadableFormat(const QImageReader &reader, const QString &file, const 
 constexpr qint64 largestInflatedSvg = 64 * megabyte;
 
 // What an SVG takes beyond its drawing, or why it is not drawn. It is drawn
-// from the bytes inspected here, through a buffer: Qt then has no file name
+// from the bytes audited here, through a buffer: Qt then has no file name
 // from which to look for the files that a relative reference names.
 struct SvgSource
 {
@@ -394,14 +394,14 @@ SvgSource prepareSvg(QImageReader &reader, QBuffer &buffer, const QString &file,
     const std::optional<QByteArray> document = svgDocument(*bytes, largestInflatedSvg, &error);
     if (!document)
         return {error};
-    const SvgInspection inspection = inspectSvg(*document);
-    if (inspection.refusal)
-        return {inspection.refusal};
+    const SvgAudit audit = auditSvg(*document);
+    if (audit.refusal)
+        return {audit.refusal};
     buffer.setData(*document);
     buffer.open(QIODevice::ReadOnly);
     reader.setDevice(&buffer);
     reader.setFormat("svg");
-    return {std::nullopt, inspection.cost.imageBytes + document->size()};
+    return {std::nullopt, audit.cost.imageBytes + document->size()};
 }
 
 DecodeOutcome decodeFile(const QString &file, const HeldStream *stream, const DecodeOptions &options,

@@ -1,15 +1,15 @@
-// What the inspection of an SVG counts before it is drawn: every element
+// What the audit of an SVG counts before it is drawn: every element
 // once, each <use> and url(#id) as what it draws, translucency, masks and
 // filters by their weight, embedded pictures by their pixels.
 
-#include "decode/svginspection.h"
+#include "decode/svgaudit.h"
 
 #include <QtCore/QBuffer>
 #include <QtGui/QImage>
 #include <QtTest/QtTest>
 
-using ZebrantTool::inspectSvg;
-using ZebrantTool::SvgInspection;
+using ZebrantTool::auditSvg;
+using ZebrantTool::SvgAudit;
 
 namespace {
 
@@ -32,7 +32,7 @@ QByteArray pngDataUri(int width, int height)
 
 } // namespace
 
-class tst_SvgInspection : public QObject
+class tst_SvgAudit : public QObject
 {
     Q_OBJECT
 
@@ -41,7 +41,7 @@ private slots:
     void cost();
 };
 
-void tst_SvgInspection::cost_data()
+void tst_SvgAudit::cost_data()
 {
     QTest::addColumn<QByteArray>("document");
     QTest::addColumn<qint64>("drawing");
@@ -79,17 +79,17 @@ void tst_SvgInspection::cost_data()
                                             << qint64(0);
 }
 
-void tst_SvgInspection::cost()
+void tst_SvgAudit::cost()
 {
     QFETCH(QByteArray, document);
     QFETCH(qint64, drawing);
     QFETCH(qint64, imageBytes);
 
-    const SvgInspection inspection = inspectSvg(document);
-    QVERIFY2(!inspection.refusal, qPrintable(inspection.refusal.value_or(QString())));
-    QCOMPARE(inspection.cost.drawing, drawing);
-    QCOMPARE(inspection.cost.imageBytes, imageBytes);
+    const SvgAudit audit = auditSvg(document);
+    QVERIFY2(!audit.refusal, qPrintable(audit.refusal.value_or(QString())));
+    QCOMPARE(audit.cost.drawing, drawing);
+    QCOMPARE(audit.cost.imageBytes, imageBytes);
 }
 
-QTEST_MAIN(tst_SvgInspection)
-#include "tst_svginspection.moc"
+QTEST_MAIN(tst_SvgAudit)
+#include "tst_svgaudit.moc"

@@ -1,12 +1,12 @@
-// What `zebrant decode` adds to the drawing of an SVG by inspecting it first
+// What `zebrant decode` adds to the drawing of an SVG by auditing it first
 // (references, uses expanded, cost counted): an SVG read as decode reads it
-// (inspected, then drawn at 1600 pixels) against Qt's drawing alone, for a
+// (audited, then drawn at 1600 pixels) against Qt's drawing alone, for a
 // symbol of many rectangles, one drawn through nested uses and a translucent
-// one. The inspection is one more parse of the XML, most of its time: about
+// one. The audit is one more parse of the XML, most of its time: about
 // half the drawing of small opaque rectangles, and nothing beside the scan
 // that follows.
 
-#include "decode/svginspection.h"
+#include "decode/svgaudit.h"
 
 #include <benchmark/benchmark.h>
 
@@ -61,8 +61,8 @@ void registerCase(const std::string &name, const QByteArray &document)
 {
     benchmark::RegisterBenchmark(("svg/" + name + "/zebrant").c_str(), [document](benchmark::State &state) {
         for (auto _ : state) {
-            const ZebrantTool::SvgInspection inspection = ZebrantTool::inspectSvg(document);
-            if (inspection.refusal)
+            const ZebrantTool::SvgAudit audit = ZebrantTool::auditSvg(document);
+            if (audit.refusal)
                 state.SkipWithError("refused");
             benchmark::DoNotOptimize(draw(document));
         }

@@ -1,5 +1,5 @@
-#ifndef ZEBRANT_TOOL_SVGINSPECTION_H
-#define ZEBRANT_TOOL_SVGINSPECTION_H
+#ifndef ZEBRANT_TOOL_SVGAUDIT_H
+#define ZEBRANT_TOOL_SVGAUDIT_H
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
@@ -31,12 +31,12 @@ constexpr qint64 translucentElementCost = 4;
 // <use> of another file), declares outside entities, holds another SVG as
 // a picture, uses itself or draws more than largestSvgDrawing is refused
 // with the reason; otherwise its cost.
-struct SvgInspection
+struct SvgAudit
 {
     std::optional<QString> refusal;
     SvgCost cost;
 };
-SvgInspection inspectSvg(const QByteArray &document);
+SvgAudit auditSvg(const QByteArray &document);
 
 // The document in bytes: a compressed SVG (svgz, gzip) inflated, but never
 // past limit bytes; nothing, with the reason in error, for one that holds
@@ -48,4 +48,4 @@ bool looksLikeSvg(const QByteArray &head);
 
 } // namespace ZebrantTool
 
-#endif // ZEBRANT_TOOL_SVGINSPECTION_H
+#endif // ZEBRANT_TOOL_SVGAUDIT_H

@@ -1,4 +1,4 @@
-#include "decode/svginspection.h"
+#include "decode/svgaudit.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QHash>
@@ -190,12 +190,12 @@ private:
     std::optional<QString> m_refusal;
 };
 
-class Inspector
+class Auditor
 {
 public:
-    explicit Inspector(const QByteArray &document) : m_xml(document) {}
+    explicit Auditor(const QByteArray &document) : m_xml(document) {}
 
-    SvgInspection run()
+    SvgAudit run()
     {
         while (!m_refusal && !m_xml.atEnd()) {
             switch (m_xml.readNext()) {
@@ -221,17 +221,17 @@ public:
                 break;
             }
         }
-        SvgInspection inspection;
-        inspection.cost.imageBytes = m_imageBytes;
+        SvgAudit audit;
+        audit.cost.imageBytes = m_imageBytes;
         if (!m_refusal && !m_elements.empty()) {
             DrawingCost drawing(m_elements, m_ids);
-            inspection.cost.drawing = drawing.of(0).second;
+            audit.cost.drawing = drawing.of(0).second;
             m_refusal = drawing.refusal();
         }
-        if (!m_refusal && inspection.cost.drawing > largestSvgDrawing)
+        if (!m_refusal && audit.cost.drawing > largestSvgDrawing)
             m_refusal = tooCostly();
-        inspection.refusal = m_refusal;
-        return inspection;
+        audit.refusal = m_refusal;
+        return audit;
     }
 
 private:
@@ -390,9 +390,9 @@ bool looksLikeSvg(const QByteArray &head)
     return view.startsWith("<");
 }
 
-SvgInspection inspectSvg(const QByteArray &document)
+SvgAudit auditSvg(const QByteArray &document)
 {
-    return Inspector(document).run();
+    return Auditor(document).run();
 }
 
 std::optional<QByteArray> svgDocument(const QByteArray &bytes, qint64 limit, QString *error)
