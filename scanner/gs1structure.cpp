@@ -9,28 +9,36 @@ namespace {
 
 // The identifiers by their first two digits, as the GS1 General
 // Specifications assign them: how many digits the identifier has, how long
-// its data is when that is predefined (0: up to a group separator), and
-// whether the data is digits only (checked only where real symbols keep to
-// it: prices and counts are seen with letters and spaces in them).
+// its data is when that is predefined (0: up to a group separator), whether
+// the data is digits only (checked only where real symbols keep to it:
+// prices and counts are seen with letters and spaces in them), and whether
+// anything is assigned to it at all (the predefined-length table reserves
+// some prefixes that nothing uses).
 struct IdentifierPrefix
 {
     std::string_view prefix;
     int identifierLength;
     int predefinedDataLength;
     bool digitsOnly;
+    bool assigned = true;
 };
 
-constexpr std::array<IdentifierPrefix, 47> identifierPrefixes = {{
+constexpr std::array<IdentifierPrefix, 50> identifierPrefixes = {{
     {"00", 2, 18, true}, // SSCC
     {"01", 2, 14, true}, // GTIN
     {"02", 2, 14, true}, // GTIN of contained trade items
+    {"03", 2, 14, true, false},
+    {"04", 2, 16, true, false},
     {"10", 2, 0, false}, // batch or lot
     {"11", 2, 6, true},  // production date
     {"12", 2, 6, true},  // due date
     {"13", 2, 6, true},  // packaging date
+    {"14", 2, 6, true, false},
     {"15", 2, 6, true},  // best before
     {"16", 2, 6, true},  // sell by
     {"17", 2, 6, true},  // expiration date
+    {"18", 2, 6, true, false},
+    {"19", 2, 6, true, false},
     {"20", 2, 2, true},  // internal product variant
     {"21", 2, 0, false}, // serial number
     {"22", 2, 0, false}, // consumer product variant
@@ -66,23 +74,25 @@ constexpr std::array<IdentifierPrefix, 47> identifierPrefixes = {{
     {"97", 2, 0, false},
     {"98", 2, 0, false},
     {"99", 2, 0, false},
-    // Identifiers the predefined-length table reserves but nothing assigns.
-    {"03", 0, 0, false},
-    {"04", 0, 0, false},
 }};
 
 // The longest data any identifier takes.
 constexpr size_t maximumDataLength = 90;
 
-const IdentifierPrefix *prefixOf(std::string_view identifier)
+// The row of the identifier's first two digits, assigned or not.
+const IdentifierPrefix *rowOf(std::string_view identifier)
 {
     if (identifier.size() < 2)
         return nullptr;
     const auto found = std::find_if(identifierPrefixes.begin(), identifierPrefixes.end(),
                                     [identifier](const IdentifierPrefix &p) { return identifier.substr(0, 2) == p.prefix; });
-    if (found == identifierPrefixes.end() || found->identifierLength == 0)
-        return nullptr;
-    return &*found;
+    return found == identifierPrefixes.end() ? nullptr : &*found;
+}
+
+const IdentifierPrefix *prefixOf(std::string_view identifier)
+{
+    const IdentifierPrefix *row = rowOf(identifier);
+    return row && row->assigned ? row : nullptr;
 }
 
 bool isDigit(char c)
@@ -124,8 +134,19 @@ bool identifiesByCheckDigit(std::string_view prefix)
 
 bool hasPredefinedLength(std::string_view identifier)
 {
-    const IdentifierPrefix *prefix = prefixOf(identifier);
-    return prefix && prefix->predefinedDataLength > 0;
+    return predefinedDataLength(identifier) > 0;
+}
+
+int identifierLength(std::string_view identifier)
+{
+    const IdentifierPrefix *row = rowOf(identifier);
+    return row ? row->identifierLength : 2;
+}
+
+int predefinedDataLength(std::string_view identifier)
+{
+    const IdentifierPrefix *row = rowOf(identifier);
+    return row ? row->predefinedDataLength : 0;
 }
 
 bool isWellFormedElementString(std::string_view elements)

@@ -1,9 +1,12 @@
 #include "readabletext.h"
 
+#include "gs1structure.h"
+
 #include <QtCore/QStringView>
 
 #include <algorithm>
 #include <iterator>
+#include <string_view>
 
 namespace Zebrant {
 
@@ -21,51 +24,6 @@ bool carriesGs1Data(Format::BarcodeFormat format, const QString &symbologyIdenti
                        [&symbologyIdentifier](QStringView identifier) { return symbologyIdentifier == identifier; });
 }
 
-struct IdentifierLength
-{
-    char first;
-    char second;
-    int digits;
-};
-
-// How many digits an application identifier has, by its first two (GS1
-// General Specifications, the AI table): so that the element string of any
-// identifier, known to this library or not, can be set in brackets.
-constexpr IdentifierLength identifierLengths[] = {
-    {'2', '3', 3}, {'2', '4', 3}, {'2', '5', 3}, {'3', '1', 4}, {'3', '2', 4}, {'3', '3', 4},
-    {'3', '4', 4}, {'3', '5', 4}, {'3', '6', 4}, {'3', '9', 4}, {'4', '0', 3}, {'4', '1', 3},
-    {'4', '2', 3}, {'4', '3', 4}, {'7', '0', 4}, {'7', '1', 3}, {'7', '2', 4}, {'8', '0', 4},
-    {'8', '1', 4}, {'8', '2', 4},
-};
-
-struct PredefinedLength
-{
-    char first;
-    char second;
-    int characters; // of identifier and value together
-};
-
-// Element strings of a predefined length, which need no separator after
-// them (GS1 General Specifications, figure 7.8.5-2).
-constexpr PredefinedLength predefinedLengths[] = {
-    {'0', '0', 20}, {'0', '1', 16}, {'0', '2', 16}, {'0', '3', 16}, {'0', '4', 18}, {'1', '1', 8},
-    {'1', '2', 8},  {'1', '3', 8},  {'1', '4', 8},  {'1', '5', 8},  {'1', '6', 8},  {'1', '7', 8},
-    {'1', '8', 8},  {'1', '9', 8},  {'2', '0', 4},  {'3', '1', 10}, {'3', '2', 10}, {'3', '3', 10},
-    {'3', '4', 10}, {'3', '5', 10}, {'3', '6', 10}, {'4', '1', 16},
-};
-
-template<typename Row, size_t size>
-const Row *rowFor(const Row (&table)[size], char first, char second)
-{
-    for (const Row &row : table) {
-        if (row.first == first && row.second == second)
-            return &row;
-    }
-    return nullptr;
-}
-
-constexpr char groupSeparator = '\x1d';
-
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
@@ -81,27 +39,25 @@ QString gs1ElementString(const QByteArray &bytes)
     while (position < bytes.size()) {
         if (position + 2 > bytes.size() || !isDigit(bytes.at(position)) || !isDigit(bytes.at(position + 1)))
             return QString();
-        const char first = bytes.at(position);
-        const char second = bytes.at(position + 1);
-        const IdentifierLength *identifier = rowFor(identifierLengths, first, second);
-        const qsizetype digits = identifier ? identifier->digits : 2;
+        const std::string_view identifier(bytes.constData() + position, 2);
+        const qsizetype digits = identifierLength(identifier);
         if (position + digits > bytes.size())
             return QString();
         for (qsizetype i = position; i < position + digits; ++i) {
             if (!isDigit(bytes.at(i)))
                 return QString();
         }
-        qsizetype end = bytes.indexOf(groupSeparator, position + digits);
+        qsizetype end = bytes.indexOf(gs1GroupSeparator, position + digits);
         if (end < 0)
             end = bytes.size();
-        if (const PredefinedLength *predefined = rowFor(predefinedLengths, first, second))
-            end = std::min(end, position + predefined->characters);
+        if (const int dataLength = predefinedDataLength(identifier))
+            end = std::min(end, position + digits + dataLength);
         if (end == position + digits)
             return QString();
         text += u'(' + QString::fromLatin1(bytes.mid(position, digits)) + u')'
               + escapedBytes(bytes.mid(position + digits, end - position - digits));
         position = end;
-        if (position < bytes.size() && bytes.at(position) == groupSeparator)
+        if (position < bytes.size() && bytes.at(position) == gs1GroupSeparator)
             ++position;
     }
     return text;

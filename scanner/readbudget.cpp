@@ -153,12 +153,12 @@ ReaderResults readOne(const ZXing::ImageView &view, const ReaderOptions &hints)
 {
     ReaderResults results;
     ReaderResult result = readBarcodeGuarded(view, hints);
+    if (!result.isValid())
+        return results;
     if (isPlausible(result)) {
         results.push_back(std::move(result));
         return results;
     }
-    if (!result.isValid())
-        return results;
     results = plausibleOnly(readBarcodesGuarded(view, ReaderOptions(hints).setMaxNumberOfSymbols(0xff)));
     results.resize(std::min<size_t>(results.size(), 1));
     return results;

@@ -55,8 +55,9 @@ VideoScannerPrivate::VideoScannerPrivate(VideoScanner *scanner)
 // At most one frame is read and one waits: a frame that arrives during a read
 // takes the place of the one that waited, so the read that ends goes on with
 // the newest.
-void VideoScannerPrivate::newFrame(const QVideoFrame &frame, bool verticallyFlipped)
+void VideoScannerPrivate::newFrame(const QVideoFrame &frame)
 {
+    const bool verticallyFlipped = frame.surfaceFormat().scanLineDirection() == QVideoFrameFormat::BottomToTop;
     // The answers left for this frame, those of earlier frames, are taken
     // through the event loop, after the sink's signal has returned.
     handOver->tellOfAnswersLeft();
@@ -70,7 +71,6 @@ void VideoScannerPrivate::newFrame(const QVideoFrame &frame, bool verticallyFlip
         // read that runs has ended is never copied.
         if (isWorkerBusy()) {
             textureWaiting = frame;
-            textureWaitingFlipped = verticallyFlipped;
             return;
         }
         ++texturesCopied;
@@ -96,7 +96,7 @@ bool VideoScannerPrivate::takeAnswer()
             return false;
     }
     if (!isWorkerBusy() && textureWaiting.isValid())
-        newFrame(std::exchange(textureWaiting, QVideoFrame()), textureWaitingFlipped);
+        newFrame(std::exchange(textureWaiting, QVideoFrame()));
     return true;
 }
 
@@ -121,7 +121,10 @@ void VideoScannerPrivate::noteCodes(const VideoScannerAnswer &answer, qint64 now
         }
         sighted[index] = true;
         CodeInViewPrivate *held = &codesInView[index];
-        held->latest = ScanResultPrivate::tracked(code, held->trackingId, answer.frameTime);
+        // Stamped only when the code is new or has moved: a result that
+        // stays as it was keeps its record, as results keep it.
+        if (held->framesSeen == 0 || held->latest != code)
+            held->latest = ScanResultPrivate::tracked(code, held->trackingId, answer.frameTime);
         held->lastSeen = now;
         held->lastAnswer = answersApplied;
         ++held->framesSeen;
@@ -627,11 +630,7 @@ void VideoScanner::setVideoSink(QVideoSink *sink)
         disconnect(d->sink, nullptr, this, nullptr);
     d->sink = sink;
     if (sink) {
-        connect(sink, &QVideoSink::videoFrameChanged, this, [d](const QVideoFrame &frame) {
-            const bool verticallyFlipped =
-                frame.surfaceFormat().scanLineDirection() == QVideoFrameFormat::BottomToTop;
-            d->newFrame(frame, verticallyFlipped);
-        });
+        connect(sink, &QVideoSink::videoFrameChanged, this, [d](const QVideoFrame &frame) { d->newFrame(frame); });
         connect(sink, &QObject::destroyed, this, [d] { d->sinkDestroyed(); });
     }
     emit videoSinkChanged();

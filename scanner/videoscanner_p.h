@@ -39,7 +39,7 @@ public:
 
     static VideoScannerPrivate *get(VideoScanner *scanner) { return scanner->d_func(); }
 
-    void newFrame(const QVideoFrame &frame, bool verticallyFlipped);
+    void newFrame(const QVideoFrame &frame);
     // Applies the answers waiting, in the scanner's thread's event loop;
     // false when a slot destroyed the scanner.
     bool takeAnswer();
@@ -73,7 +73,6 @@ public:
     quint64 lastFrameAnswered = 0;
     // The newest texture frame that came during a read, copied once it ends.
     QVideoFrame textureWaiting;
-    bool textureWaitingFlipped = false;
     quint64 texturesCopied = 0;
     // For tests: every frame is treated as a texture, copied in this thread.
     bool framesCountAsTextures = false;

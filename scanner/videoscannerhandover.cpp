@@ -77,6 +77,12 @@ void VideoScannerHandOver::publish(VideoScannerAnswer answer, Wake wake)
             return;
         m_told = true;
     }
+    postToMailbox();
+}
+
+// With the mailbox's lock held.
+void VideoScannerHandOver::postToMailbox()
+{
     auto *event = new QEvent(VideoScannerMailbox::answerEventType());
     ZEBRANT_TSAN_RELEASE(event);
     QCoreApplication::postEvent(m_mailbox, event);
@@ -93,7 +99,7 @@ void VideoScannerHandOver::tellOfAnswersLeft()
             return;
         m_told = true;
     }
-    QCoreApplication::postEvent(m_mailbox, new QEvent(VideoScannerMailbox::answerEventType()));
+    postToMailbox();
 }
 
 // Taken by the event: an event that finds nothing does no harm, an answer

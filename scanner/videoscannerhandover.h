@@ -96,6 +96,8 @@ public:
     void tellOfAnswersLeft();
 
 private:
+    void postToMailbox();
+
     // Held while an answer is posted, so that close() waits for the post.
     mutable QMutex m_mailboxMutex;
     VideoScannerMailbox *m_mailbox; // null once closed

@@ -55,6 +55,16 @@ public:
     {
     }
 
+    // A read of the frame in a thread of the pool, queued behind the reads
+    // that wait for one.
+    static void start(std::shared_ptr<VideoScannerWorker> worker, std::shared_ptr<VideoScannerHandOver> handOver,
+                      NumberedFrame frame)
+    {
+        auto *job = new ReadJob(std::move(worker), std::move(handOver), std::move(frame));
+        ZEBRANT_TSAN_RELEASE(job);
+        videoScannerThreadPool()->start(job);
+    }
+
     void run() override
     {
         // Built in the scanner's thread, handed over by the pool.
@@ -86,7 +96,7 @@ public:
                 // Every thread reads: other scanners' reads may be queued.
                 // The next frame queues behind them, so that a stream faster
                 // than its reads does not keep the thread from them.
-                requeue(std::move(*next));
+                start(m_worker, m_handOver, std::move(*next));
                 return;
             }
         }
@@ -99,12 +109,6 @@ private:
         return pool->activeThreadCount() >= pool->maxThreadCount();
     }
 
-    void requeue(NumberedFrame frame)
-    {
-        auto *job = new ReadJob(m_worker, m_handOver, std::move(frame));
-        ZEBRANT_TSAN_RELEASE(job);
-        videoScannerThreadPool()->start(job);
-    }
 
     std::shared_ptr<VideoScannerWorker> m_worker;
     std::shared_ptr<VideoScannerHandOver> m_handOver;
@@ -125,9 +129,7 @@ void VideoScannerWorker::offer(const std::shared_ptr<VideoScannerWorker> &worker
         }
         worker->m_reading = true;
     }
-    auto *job = new ReadJob(worker, handOver, NumberedFrame{std::move(frame), frameNumber});
-    ZEBRANT_TSAN_RELEASE(job);
-    videoScannerThreadPool()->start(job);
+    ReadJob::start(worker, handOver, NumberedFrame{std::move(frame), frameNumber});
 }
 
 VideoScannerWorker::VideoScannerWorker()

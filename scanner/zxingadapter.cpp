@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include <ZXing/Content.h>
+#include <ZXing/Point.h>
 
 #include <array>
 #include <cmath>
@@ -161,23 +162,6 @@ namespace {
 // it stops at the first row that completes a symbol.
 constexpr int dataBarLineCountOfOneRead = ZXING_VERSION_MAJOR >= 2 ? 2 : 0;
 
-// A vector of the position, in pixels.
-struct Vector
-{
-    double x = 0;
-    double y = 0;
-};
-
-Vector between(const ZXing::PointI &from, const ZXing::PointI &to)
-{
-    return {double(to.x - from.x), double(to.y - from.y)};
-}
-
-double lengthOf(const Vector &v)
-{
-    return std::hypot(v.x, v.y);
-}
-
 // A DataBar symbol read once on each half reports the row segment of each,
 // the left half's as its first two corners and the right half's as its last
 // two, right to left. Of a symbol of one row they lie end to end along the
@@ -185,21 +169,22 @@ double lengthOf(const Vector &v)
 // lies just below the left one, as wide and not shifted along the row.
 bool halvesLieAsInOneSymbol(const ZXing::Position &position)
 {
-    const Vector left = between(position[0], position[1]);
-    const Vector right = between(position[3], position[2]);
-    const double width = lengthOf(left);
-    if (width < 1 || lengthOf(right) < 1)
+    using ZXing::PointF;
+    const PointF left = PointF(position[1]) - PointF(position[0]);
+    const PointF right = PointF(position[2]) - PointF(position[3]);
+    const double width = ZXing::length(left);
+    if (width < 1 || ZXing::length(right) < 1)
         return false;
-    const double widthRatio = lengthOf(right) / width;
-    const double cosine = (left.x * right.x + left.y * right.y) / (width * lengthOf(right));
+    const double widthRatio = ZXing::length(right) / width;
+    const double cosine = ZXing::dot(left, right) / (width * ZXing::length(right));
     if (widthRatio < 0.98 || widthRatio > 1.02 || cosine < 0.99)
         return false;
     // From the middle of the left half's segment to that of the right one,
-    // in half widths along the row and across it (positive is down the symbol).
-    const Vector shift = {(position[2].x + position[3].x - position[0].x - position[1].x) / 2.0,
-                          (position[2].y + position[3].y - position[0].y - position[1].y) / 2.0};
-    const double along = (shift.x * left.x + shift.y * left.y) / (width * width);
-    const double across = (shift.y * left.x - shift.x * left.y) / (width * width);
+    // in widths of a half, along the row and across it (positive is down the
+    // symbol).
+    const PointF shift = 0.5 * (PointF(position[2]) + PointF(position[3]) - PointF(position[0]) - PointF(position[1]));
+    const double along = ZXing::dot(shift, left) / (width * width);
+    const double across = ZXing::cross(left, shift) / (width * width);
     const bool endToEnd = std::abs(along - 1.0) <= 0.04 && std::abs(across) <= 0.25;
     const bool stacked = std::abs(along) <= 0.025 && across > 0.0 && across <= 0.9;
     return endToEnd || stacked;

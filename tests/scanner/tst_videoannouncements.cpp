@@ -6,7 +6,7 @@
 #include "codefreepictures.h"
 #include "teststrategies.h"
 #include "videoframes.h"
-#include "videoscannerwaits.h"
+#include "videoscannertesting.h"
 #include "videoscanner_p.h"
 
 #include <Zebrant/imagescanner.h>
@@ -72,14 +72,7 @@ QImage qrAndCode128()
     return picture;
 }
 
-QStringList textsOf(const QList<ScanResult> &results)
-{
-    QStringList texts;
-    for (const ScanResult &result : results)
-        texts << result.text();
-    texts.sort();
-    return texts;
-}
+using ZebrantTest::textsOf;
 
 QStringList announced(const QSignalSpy &spy)
 {

@@ -1,7 +1,7 @@
 #include "teststrategies.h"
 #include "videoframes.h"
 #include "videoscanner_p.h"
-#include "videoscannerwaits.h"
+#include "videoscannertesting.h"
 #include "zxingadapter.h"
 
 #include <Zebrant/imagescanner.h>
@@ -68,14 +68,7 @@ QVideoFrame twoCodesFrame(bool withQrCode, bool withCode128)
     return ZebrantTest::frameFromPicture(picture, QVideoFrameFormat::Format_Y8);
 }
 
-QStringList textsOf(const QList<ScanResult> &results)
-{
-    QStringList texts;
-    for (const ScanResult &result : results)
-        texts << result.text();
-    texts.sort();
-    return texts;
-}
+using ZebrantTest::textsOf;
 
 // Every frame read as it is, as by the first strategy of the rotation: for
 // the tests of what the scanner makes of each frame's answer.

@@ -7,7 +7,7 @@
 
 #include "videoframes.h"
 #include "videoscanner_p.h"
-#include "videoscannerwaits.h"
+#include "videoscannertesting.h"
 
 #include <Zebrant/videoscanner.h>
 
