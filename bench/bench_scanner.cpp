@@ -12,8 +12,8 @@
 #include <Zebrant/barcode.h>
 #include <Zebrant/imagescanner.h>
 
-#include "readstrategies.h"
-#include "zxingadapter.h"
+#include "still/readstrategies.h"
+#include "reader/zxingadapter.h"
 
 #include <ZXing/ImageView.h>
 #include <ZXing/ReadBarcode.h>

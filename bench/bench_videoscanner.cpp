@@ -28,10 +28,10 @@
 #include <Zebrant/scanresult.h>
 #include <Zebrant/videoscanner.h>
 
-#include "readstrategies.h"
-#include "videoscannerframe.h"
-#include "videoscannerstrategy.h"
-#include "zxingadapter.h"
+#include "still/readstrategies.h"
+#include "video/videoscannerframe.h"
+#include "video/videoscannerstrategy.h"
+#include "reader/zxingadapter.h"
 
 #include <ZXing/ImageView.h>
 #include <ZXing/ReadBarcode.h>

@@ -15,12 +15,12 @@
 // (--folder); a picture that kills its child is counted as aborted and the
 // folder is read on without it.
 //
-// --strategies also reads, with each strategy of scanner/readstrategies.h on
+// --strategies also reads, with each strategy of scanner/still/readstrategies.h on
 // its own, every picture in which the plain read found nothing, and prints
 // what each strategy finds there and what it costs.
 
-#include "barcodereader.h"
-#include "readstrategies.h"
+#include "reader/barcodereader.h"
+#include "still/readstrategies.h"
 #include "scanresult_p.h"
 
 #include <Zebrant/imagescanner.h>

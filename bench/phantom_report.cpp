@@ -20,7 +20,7 @@
 #include "codefreepictures.h"
 #include "videoframes.h"
 #include "videoscanner_p.h"
-#include "zxingadapter.h"
+#include "reader/zxingadapter.h"
 
 #include <Zebrant/imagescanner.h>
 #include <Zebrant/videoscanner.h>

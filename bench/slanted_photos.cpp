@@ -10,7 +10,7 @@
 // ImageScanner::scanAll and ZXing::ReadBarcodes (with its default hints) read
 // each; a photo counts as found when its content is among what was read.
 
-#include "zxingadapter.h"
+#include "reader/zxingadapter.h"
 
 #include <Zebrant/imagescanner.h>
 #include <Zebrant/scanresult.h>

@@ -23,7 +23,7 @@
 #include "fuzzinput.h"
 
 #include "scanresult_p.h"
-#include "videoscannerframe.h"
+#include "video/videoscannerframe.h"
 
 #include <QtCore/QByteArray>
 #include <QtGui/QGuiApplication>

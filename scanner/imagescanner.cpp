@@ -1,9 +1,9 @@
 #include "imagescanner.h"
 
-#include "barcodereader.h"
-#include "imagefileread.h"
+#include "reader/barcodereader.h"
+#include "still/imagefileread.h"
 #include "scanresult_p.h"
-#include "stillimageread.h"
+#include "still/stillimageread.h"
 
 namespace Zebrant {
 

@@ -1,6 +1,6 @@
 #include "readabletext.h"
 
-#include "gs1structure.h"
+#include "reader/gs1structure.h"
 
 #include <QtCore/QStringView>
 

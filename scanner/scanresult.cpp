@@ -1,10 +1,10 @@
 #include "scanresult.h"
 #include "scanresult_p.h"
-#include "symboloutline.h"
+#include "still/symboloutline.h"
 
-#include "formatconversion.h"
+#include "reader/formatconversion.h"
 #include "readabletext.h"
-#include "zxingadapter.h"
+#include "reader/zxingadapter.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QHashFunctions>

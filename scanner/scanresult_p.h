@@ -2,7 +2,7 @@
 #define ZEBRANT_SCANRESULT_P_H
 
 #include "scanresult.h"
-#include "zxingadapter.h"
+#include "reader/zxingadapter.h"
 
 #include <ZXing/ImageView.h>
 

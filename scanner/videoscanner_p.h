@@ -2,8 +2,8 @@
 #define ZEBRANT_VIDEOSCANNER_P_H
 
 #include "videoscanner.h"
-#include "videoscannerhandover.h"
-#include "videoscannerworker.h"
+#include "video/videoscannerhandover.h"
+#include "video/videoscannerworker.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QElapsedTimer>

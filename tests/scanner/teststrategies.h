@@ -5,7 +5,7 @@
 // they count their reads, answer from a script, or hold a read until the
 // test lets it go.
 
-#include "videoscannerstrategy.h"
+#include "video/videoscannerstrategy.h"
 
 #include <QtCore/QSemaphore>
 

@@ -1,4 +1,4 @@
-#include "formatconversion.h"
+#include "reader/formatconversion.h"
 
 #include <Zebrant/format.h>
 #include <Zebrant/scanresult.h>

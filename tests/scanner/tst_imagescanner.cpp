@@ -1,4 +1,4 @@
-#include "barcodereader.h"
+#include "reader/barcodereader.h"
 #include "imageformats.h"
 #include "symbolpictures.h"
 

@@ -8,7 +8,7 @@
 #include "scanresult_p.h"
 #include "symbolpictures.h"
 #include "videoframes.h"
-#include "videoscannerframe.h"
+#include "video/videoscannerframe.h"
 
 #include <Zebrant/imagescanner.h>
 

@@ -2,7 +2,7 @@
 #include "videoframes.h"
 #include "videoscanner_p.h"
 #include "videoscannertesting.h"
-#include "zxingadapter.h"
+#include "reader/zxingadapter.h"
 
 #include <Zebrant/imagescanner.h>
 #include <Zebrant/videoscanner.h>

@@ -1,8 +1,10 @@
 #ifndef ZEBRANT_SYMBOLSEARCH_H
 #define ZEBRANT_SYMBOLSEARCH_H
 
-// Finding every symbol of a picture with the zxing-cpp 1.4 reader, which
-// stops at one symbol for some symbologies.
+// Finding every symbol of a picture, with either release of the reader:
+// found symbols are painted over and the rest read again, and the
+// symbologies that zxing-cpp 1.4 reads one symbol of per picture (its
+// detector starts from the middle) are read region by region too.
 
 #include <Zebrant/zebrantscanner_export.h>
 

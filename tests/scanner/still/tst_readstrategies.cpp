@@ -1,8 +1,8 @@
-#include "readstrategies.h"
+#include "still/readstrategies.h"
 
-#include "barcodereader.h"
+#include "reader/barcodereader.h"
 #include "scanresult_p.h"
-#include "stillimageread.h"
+#include "still/stillimageread.h"
 
 #include <Zebrant/imagescanner.h>
 

@@ -1,5 +1,5 @@
-#include "barcodereader.h"
-#include "formatconversion.h"
+#include "reader/barcodereader.h"
+#include "reader/formatconversion.h"
 #include "imageformats.h"
 #include "symbolpictures.h"
 

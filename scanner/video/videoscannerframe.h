@@ -1,7 +1,7 @@
 #ifndef ZEBRANT_VIDEOSCANNERFRAME_H
 #define ZEBRANT_VIDEOSCANNERFRAME_H
 
-#include "barcodereader.h"
+#include "reader/barcodereader.h"
 #include "format.h"
 
 

@@ -1,11 +1,11 @@
 #ifndef ZEBRANT_VIDEOSCANNERSTRATEGY_H
 #define ZEBRANT_VIDEOSCANNERSTRATEGY_H
 
-#include "readstrategies.h"
+#include "still/readstrategies.h"
 
 #include <Zebrant/zebrantscanner_export.h>
 
-#include "zxingadapter.h"
+#include "reader/zxingadapter.h"
 
 #include <ZXing/ImageView.h>
 

@@ -4,10 +4,10 @@
 // with libZXing preloaded (ZEBRANT_TEST_READER_COMPARISON=reader), where
 // zxing-cpp 1.x keeps its own comparison and the reads must stay clear of it.
 
-#include "readercomparison.h"
-#include "resultcomparison.h"
+#include "reader/readercomparison.h"
+#include "reader/resultcomparison.h"
 #include "symbolpictures.h"
-#include "zxingadapter.h"
+#include "reader/zxingadapter.h"
 
 #include <Zebrant/imagescanner.h>
 

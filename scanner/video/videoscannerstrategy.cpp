@@ -1,6 +1,6 @@
 #include "videoscannerstrategy.h"
 
-#include "readbudget.h"
+#include "reader/readbudget.h"
 
 #include <cstring>
 

@@ -1,8 +1,10 @@
 #ifndef ZEBRANT_READBUDGET_H
 #define ZEBRANT_READBUDGET_H
 
-// One read by the zxing-cpp 1.4 reader at a bounded cost: what a picture
-// holds beyond the budget is read from a copy scaled down to it.
+// One read by the zxing-cpp reader (1.4 or 2.x) at a bounded cost: what a
+// picture holds beyond the budget is read from a copy scaled down to it. Every
+// read of the scanner, still or video, ends here, and so does the check that
+// a result is plausible.
 
 #include <Zebrant/zebrantscanner_export.h>
 

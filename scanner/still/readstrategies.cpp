@@ -1,7 +1,7 @@
 #include "readstrategies.h"
 
-#include "readbudget.h"
-#include "symbolsearch.h"
+#include "reader/readbudget.h"
+#include "reader/symbolsearch.h"
 #include "tiltedsymbol.h"
 
 #include <ZXing/ReadBarcode.h>

@@ -1,6 +1,6 @@
 #include "scanresult_p.h"
 #include "videoframes.h"
-#include "videoscannerframe.h"
+#include "video/videoscannerframe.h"
 
 #include <QtTest/QtTest>
 

@@ -1,4 +1,4 @@
-#include "gs1structure.h"
+#include "reader/gs1structure.h"
 
 #include <QtTest/QtTest>
 

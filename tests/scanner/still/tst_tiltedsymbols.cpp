@@ -3,10 +3,10 @@
 
 #include "symbolpictures.h"
 
-#include "barcodereader.h"
+#include "reader/barcodereader.h"
 #include "scanresult_p.h"
-#include "tiltedsymbol.h"
-#include "videoscannerrotation.h"
+#include "still/tiltedsymbol.h"
+#include "video/videoscannerrotation.h"
 
 #include <Zebrant/imagescanner.h>
 #include <Zebrant/scanresult.h>

@@ -1,9 +1,9 @@
 #include "stillimageread.h"
 
-#include "barcodereader.h"
+#include "reader/barcodereader.h"
 #include "readstrategies.h"
 #include "scancancellation.h"
-#include "symbolsearch.h"
+#include "reader/symbolsearch.h"
 #include "tiltedsymbol.h"
 
 #include <ZXing/Point.h>

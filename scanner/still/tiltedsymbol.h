@@ -11,7 +11,7 @@
 
 #include <Zebrant/zebrantscanner_export.h>
 
-#include "symbolsearch.h"
+#include "reader/symbolsearch.h"
 
 #include <ZXing/ImageView.h>
 #include <ZXing/Point.h>

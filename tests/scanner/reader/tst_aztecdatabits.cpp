@@ -2,7 +2,7 @@
 // the bit-stream walk that finds a Binary Shift running past the end, and
 // the picture whose padding looks like one, read again and again.
 
-#include "aztecdatabits.h"
+#include "reader/aztecdatabits.h"
 
 #include <Zebrant/imagescanner.h>
 

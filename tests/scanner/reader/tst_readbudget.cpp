@@ -2,7 +2,7 @@
 // reader busy for minutes are read within the budget (a stall shows as this
 // test's CTest timeout), and what pictures hold is still found.
 
-#include "readbudget.h"
+#include "reader/readbudget.h"
 #include "symbolpictures.h"
 
 #include <Zebrant/imagescanner.h>

@@ -1,7 +1,7 @@
 #ifndef ZEBRANT_READSTRATEGIES_H
 #define ZEBRANT_READSTRATEGIES_H
 
-// Ways of reading one picture with the zxing-cpp 1.4 reader. The first is the
+// Ways of reading one picture with the zxing-cpp reader. The first is the
 // plain read; the others are second chances for a picture in which the plain
 // read found nothing: each reads a changed copy of the picture (downscaled
 // as the reader's own pyramid would, inverted, halved, turned a little, given a quiet zone, enlarged) or reads it
@@ -19,8 +19,8 @@
 
 #include <Zebrant/zebrantscanner_export.h>
 
-#include "symbolsearch.h"
-#include "zxingadapter.h"
+#include "reader/symbolsearch.h"
+#include "reader/zxingadapter.h"
 
 #include <ZXing/ImageView.h>
 

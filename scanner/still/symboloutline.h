@@ -3,7 +3,7 @@
 
 #include <Zebrant/zebrantscanner_export.h>
 
-#include "zxingadapter.h"
+#include "reader/zxingadapter.h"
 
 #include <ZXing/ImageView.h>
 
