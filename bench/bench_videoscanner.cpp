@@ -17,11 +17,12 @@
 //   scanner's answer.
 // - frames until found: frames shown one at a time until the scanner reports
 //   a code that only a second chance finds (a light QR Code on a dark ground,
-//   a Data Matrix near a corner, a Code 128 held at 30 degrees).
+//   a Data Matrix near a corner, a Code 128 held at 30 degrees), by a fresh
+//   scanner and after 120 frames without a code.
 // - tilted cost: the second chance for bars at a slant against the default
 //   read of the same frame, with no code and with a slanted Code 128; the
-//   share of the frames' reading time it takes follows from the budget's 4 %
-//   and its every other turn.
+//   share of the frames' reading time it takes follows from the budget's 4 %,
+//   the quarter of it it has to itself and its every other turn.
 // Frames read are counted from the scanner's debug messages, one per frame.
 
 #include <Zebrant/barcode.h>
@@ -496,13 +497,24 @@ void latency(benchmark::State &state, QSize size)
 
 // Frames shown one at a time, each once its predecessor's answer is in,
 // until the scanner reports a code; the count is the frames it took.
-void framesUntilFound(benchmark::State &state, QImage scene)
+// With framesBefore, that many frames without a code come first, read one at
+// a time too, as when a camera looks about before the code comes into view.
+void framesUntilFound(benchmark::State &state, QImage scene, int framesBefore)
 {
     double total = 0;
+    const QImage empty = picture(scene.size(), 0, false);
     for (auto _ : state) {
         QVideoSink sink;
         Zebrant::VideoScanner scanner;
         scanner.setVideoSink(&sink);
+        for (int i = 0; i < framesBefore; ++i) {
+            const int readBefore = framesRead;
+            sink.setVideoFrame(nv12Frame(empty));
+            QElapsedTimer waiting;
+            waiting.start();
+            while (framesRead == readBefore && waiting.elapsed() < 2000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        }
         int frames = 0;
         while (!scanner.result().hasContent() && frames < 100) {
             const int readBefore = framesRead;
@@ -601,10 +613,14 @@ void tiltedCost(benchmark::State &state, QSize size, bool withCode)
     if (withCode && found == 0)
         state.SkipWithError("the slanted read finds no code");
     state.counters["first_reads"] = tiltedTime / firstTime;
-    // At most 4 % of the frames' reading time goes to second chances, and
-    // this one takes every other turn: its part of it, as a share of the reading time.
+    // At most 4 % of the frames' reading time goes to second chances. This
+    // one has a quarter of it to itself between the rotation's turns (at most
+    // every other frame) and takes every other turn of the rest: its part of
+    // it, as a share of the reading time.
+    const double cost = tiltedTime / firstTime;
     const double others = 1.0;
-    state.counters["share_of_reading"] = 0.04 * (tiltedTime / firstTime) / (tiltedTime / firstTime + others);
+    const double betweenTurns = std::min(0.04 * 0.25, 0.5 * cost);
+    state.counters["share_of_reading"] = betweenTurns + (0.04 - betweenTurns) * cost / (cost + others);
 }
 
 // A read of the region a viewfinder leaves, the middle third each way, as
@@ -665,15 +681,18 @@ int main(int argc, char **argv)
         ->Iterations(1)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("video/frames-until-found/inverted-qr-1920x1080/zebrant", framesUntilFound,
-                                 invertedCodeScene())
-        ->Iterations(3);
-    benchmark::RegisterBenchmark("video/frames-until-found/corner-datamatrix-1920x1080/zebrant", framesUntilFound,
-                                 cornerDataMatrixScene())
-        ->Iterations(3);
-    benchmark::RegisterBenchmark("video/frames-until-found/tilted-code128-1920x1080/zebrant", framesUntilFound,
-                                 tiltedCodeScene1080())
-        ->Iterations(3);
+    const std::pair<const char *, QImage> foundScenes[] = {
+        {"inverted-qr-1920x1080", invertedCodeScene()},
+        {"corner-datamatrix-1920x1080", cornerDataMatrixScene()},
+        {"tilted-code128-1920x1080", tiltedCodeScene1080()},
+    };
+    for (const auto &[sceneName, scene] : foundScenes) {
+        for (const int framesBefore : {0, 120}) {
+            const std::string name = std::string("video/frames-until-found/") + sceneName
+                + (framesBefore > 0 ? "-after-" + std::to_string(framesBefore) + "-frames" : std::string()) + "/zebrant";
+            benchmark::RegisterBenchmark(name.c_str(), framesUntilFound, scene, framesBefore)->Iterations(3);
+        }
+    }
     for (const QSize &size : sizes) {
         for (const bool withCode : {false, true}) {
             const std::string name = "video/tilted-cost/" + std::to_string(size.width()) + "x"

@@ -86,6 +86,16 @@ inline uint8_t luminanceAt(const ZXing::ImageView &view, int x, int y)
 // The luminance of row y of the view into out, view.width() bytes.
 ZEBRANTSCANNER_AUTOTEST_EXPORT void luminanceRow(const ZXing::ImageView &view, int y, uint8_t *out);
 
+// Row y's luminance: the view's own bytes where they are luminance already,
+// else a copy in buffer (view.width() bytes).
+inline const uint8_t *luminanceRowOf(const ZXing::ImageView &view, int y, uint8_t *buffer)
+{
+    if (view.format() == ZXing::ImageFormat::Lum && view.pixStride() == 1)
+        return view.data(0, y);
+    luminanceRow(view, y, buffer);
+    return buffer;
+}
+
 // Every setting the reader has, to the value it is read with, so that a read
 // gives the same content on every release: tries harder, rotated, inverted
 // (where the reader can) and downscaled; not pure; Code 39 not extended,

@@ -89,28 +89,21 @@ void mapPositions(ReaderResults &results, Map map)
 
 } // namespace
 
-ScaledCopy luminanceScaledBy(const ZXing::ImageView &view, int factor)
+namespace {
+
+// The mean of each factor × factor block of the view, one output row at a
+// time. The factors that large frames and photos take are compiled apart, so
+// that the sums unroll and the division becomes a multiplication.
+template <int Factor>
+void averageBlocks(const ZXing::ImageView &view, int factor, LuminanceCopy &out)
 {
-    ScaledCopy copy;
-    copy.factor = qMax(1, factor);
-    const int f = copy.factor;
-    LuminanceCopy &out = copy.picture;
-    out.width = view.width() / f;
-    out.height = view.height() / f;
-    out.pixels.resize(size_t(out.width) * size_t(out.height));
-    if (f == 1) {
-        for (int y = 0; y < out.height; ++y)
-            luminanceRow(view, y, out.pixels.data() + size_t(y) * size_t(out.width));
-        return copy;
-    }
-    // The sums of each block, row by row of the view.
+    const int f = Factor > 0 ? Factor : factor;
     std::vector<uint8_t> row(size_t(view.width()));
     std::vector<int> sums(size_t(out.width));
     for (int y = 0; y < out.height; ++y) {
         std::fill(sums.begin(), sums.end(), 0);
         for (int dy = 0; dy < f; ++dy) {
-            luminanceRow(view, y * f + dy, row.data());
-            const uint8_t *in = row.data();
+            const uint8_t *in = luminanceRowOf(view, y * f + dy, row.data());
             for (int x = 0; x < out.width; ++x) {
                 int sum = 0;
                 for (int dx = 0; dx < f; ++dx)
@@ -121,6 +114,37 @@ ScaledCopy luminanceScaledBy(const ZXing::ImageView &view, int factor)
         uint8_t *target = out.pixels.data() + size_t(y) * size_t(out.width);
         for (int x = 0; x < out.width; ++x)
             target[x] = uint8_t(sums[size_t(x)] / (f * f));
+    }
+}
+
+} // namespace
+
+ScaledCopy luminanceScaledBy(const ZXing::ImageView &view, int factor)
+{
+    ScaledCopy copy;
+    copy.factor = qMax(1, factor);
+    const int f = copy.factor;
+    LuminanceCopy &out = copy.picture;
+    out.width = view.width() / f;
+    out.height = view.height() / f;
+    out.pixels.resize(size_t(out.width) * size_t(out.height));
+    switch (f) {
+    case 1:
+        for (int y = 0; y < out.height; ++y)
+            luminanceRow(view, y, out.pixels.data() + size_t(y) * size_t(out.width));
+        break;
+    case 2:
+        averageBlocks<2>(view, f, out);
+        break;
+    case 3:
+        averageBlocks<3>(view, f, out);
+        break;
+    case 4:
+        averageBlocks<4>(view, f, out);
+        break;
+    default:
+        averageBlocks<0>(view, f, out);
+        break;
     }
     return copy;
 }

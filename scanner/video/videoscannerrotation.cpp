@@ -13,6 +13,11 @@ namespace {
 // The most credit kept, in first reads.
 constexpr double creditLimit = 16;
 
+// The part of the share that the chances that find often for little have
+// to themselves between turns, and the frames from one such read to the next.
+constexpr double oftenShare = 0.25;
+constexpr int oftenSpacing = 2;
+
 void dropInvalid(ReaderResults &results)
 {
     results.erase(std::remove_if(results.begin(), results.end(),
@@ -64,6 +69,11 @@ VideoScannerRotation::VideoScannerRotation(VideoScannerStrategies strategies)
     m_secondChances.assign(std::make_move_iterator(strategies.begin() + 1), std::make_move_iterator(strategies.end()));
     m_secondChanceCosts.assign(m_secondChances.size(), 0);
     m_turns = turnsOf(m_secondChances);
+    for (size_t i = 0; i < m_secondChances.size(); ++i) {
+        if (m_secondChances[i]->takesEveryOtherTurn())
+            m_often.push_back(i);
+    }
+    m_framesSinceOften = oftenSpacing;
 }
 
 const VideoScannerStrategy &VideoScannerRotation::nextSecondChance() const
@@ -135,12 +145,17 @@ ReaderResults VideoScannerRotation::read(const ZXing::ImageView &view, const Rea
     // symbol, which is what a code beside them takes, costs about four first
     // reads of such a frame, and most frames with a code need none.
     const double share = m_symbolsLastFound > 0 ? m_share / 4 : m_share;
-    m_credit = std::min(m_credit + share * m_lastFirstRead, creditLimit * m_lastFirstRead);
+    earnCredit(share * m_lastFirstRead);
+    ++m_framesSinceOften;
 
-    if (found.empty() && !m_secondChances.empty() && (m_secondChanceFinds || budgetAllows(nextSecondChanceCost())))
+    if (found.empty() && m_oftenFinds)
+        found = readOftenChance(view, frameHints);
+    else if (found.empty() && !m_secondChances.empty() && (m_secondChanceFinds || budgetAllows(nextSecondChanceCost())))
         found = readSecondChance(view, frameHints);
+    else if (found.empty() && oftenChanceIsDue())
+        found = readOftenChance(view, frameHints);
     else if (!found.empty())
-        m_secondChanceFinds = false;
+        m_secondChanceFinds = m_oftenFinds = false;
     // Codes that come into view together are reported together, from the
     // frame they come in: the same frame is read for every symbol, outside
     // the budget, as it happens once per scene.
@@ -154,6 +169,50 @@ ReaderResults VideoScannerRotation::read(const ZXing::ImageView &view, const Rea
     }
     noteCodesFound(found.size());
     logFrame(view, found.size());
+    return found;
+}
+
+// Earned by a first read: the often chances' part, up to what one of them
+// costs, and the rest for the rotation.
+void VideoScannerRotation::earnCredit(double earned)
+{
+    double often = 0;
+    if (!m_often.empty()) {
+        const double cost = m_secondChanceCosts[m_often[m_nextOften]];
+        often = std::clamp(std::max(cost, m_lastFirstRead * m_share) - m_oftenCredit, 0.0, earned * oftenShare);
+        m_oftenCredit += often;
+    }
+    m_credit = std::min(m_credit + earned - often, creditLimit * m_lastFirstRead);
+}
+
+// Never on two frames running; the first time it runs unpaid, as its cost is
+// not known until then and is small.
+bool VideoScannerRotation::oftenChanceIsDue() const
+{
+    if (m_often.empty() || m_share <= 0 || m_framesSinceOften < oftenSpacing)
+        return false;
+    const double cost = m_secondChanceCosts[m_often[m_nextOften]];
+    return cost == 0 || m_oftenCredit >= cost;
+}
+
+ReaderResults VideoScannerRotation::readOftenChance(const ZXing::ImageView &view, const ReaderOptions &hints)
+{
+    const size_t index = m_often[m_nextOften];
+    VideoScannerStrategy &strategy = *m_secondChances[index];
+    QElapsedTimer clock;
+    clock.start();
+    ReaderResults found = strategy.read(view, hints);
+    dropInvalid(found);
+    m_secondChanceCosts[index] = double(clock.nsecsElapsed());
+    // One that goes on finding is paid by the rotation's credit, as a
+    // second chance that finds is.
+    (m_oftenFinds ? m_credit : m_oftenCredit) -= m_secondChanceCosts[index];
+    m_oftenCredit = std::max(m_oftenCredit, 0.0);
+    m_framesSinceOften = 0;
+    logRead("second chance between turns", strategy.name(), found.size());
+    m_oftenFinds = !found.empty();
+    if (found.empty())
+        m_nextOften = (m_nextOften + 1) % m_often.size();
     return found;
 }
 

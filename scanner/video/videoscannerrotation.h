@@ -21,7 +21,12 @@ namespace Zebrant {
 // reads the following frames too, for as long as it goes on finding. A
 // second chance pays what it cost the last time it ran (a read of a frame
 // until it has run), and one that finds often for little, such as the read
-// of bars lying at a slant, takes every other turn. Outside the budget, a
+// of bars lying at a slant, takes every other turn. Such a one also fills the
+// frames between turns, whose dearer chances may wait for their credit many
+// frames: it has a quarter of the share to itself, runs at most every other
+// frame from it, and runs on the first frame without a code, so that a code
+// it finds is found within a few frames however long the rotation waits.
+// Outside the budget, a
 // frame whose codes come into view (after a spell without any, or another
 // number of them than the frame before held) is read again for every symbol,
 // so that codes that come together are reported together, and so is the
@@ -55,6 +60,11 @@ private:
     ReaderResults readForEverySymbol(const ZXing::ImageView &view, const ReaderOptions &hints);
     double nextSecondChanceCost() const;
     ReaderResults readSecondChance(const ZXing::ImageView &view, const ReaderOptions &hints);
+    // The chance that finds often for little, between turns, from its own
+    // credit; nothing where none is due.
+    bool oftenChanceIsDue() const;
+    ReaderResults readOftenChance(const ZXing::ImageView &view, const ReaderOptions &hints);
+    void earnCredit(double earned);
     void noteCodesFound(size_t found);
     // A code that comes back after a frame or two without it was missed
     // there, not new: only codes in view after a long spell without any, or a
@@ -76,6 +86,13 @@ private:
     // one was made, a guess of three first reads.
     double m_extraOfFullRead = -1;
     std::vector<double> m_secondChanceCosts; // the last cost of each strategy, 0 before it ran
+    // The chances that find often for little, indices into m_secondChances,
+    // and the one whose turn between turns is next.
+    std::vector<size_t> m_often;
+    size_t m_nextOften = 0;
+    double m_oftenCredit = 0;    // nanoseconds of the often chances' own share
+    bool m_oftenFinds = false;   // the last often chance taken between turns found something
+    int m_framesSinceOften = 0;  // frames since one ran between turns
     size_t m_symbolsLastFound = 0;
     bool m_countChanged = false; // the next frame looks for every symbol
     int m_framesWithoutCode = framesUntilCodesAreNew;

@@ -29,7 +29,8 @@ public:
     virtual QByteArray name() const = 0;
     virtual ReaderResults read(const ZXing::ImageView &view, const ReaderOptions &hints) = 0;
     // Whether, as a second chance, it takes every other turn of the rotation
-    // (videoscannerrotation.h): one that finds often for little.
+    // and the frames between turns (videoscannerrotation.h): one that finds
+    // often for little.
     virtual bool takesEveryOtherTurn() const { return false; }
 };
 

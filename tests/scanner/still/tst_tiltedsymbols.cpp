@@ -169,8 +169,11 @@ void tst_TiltedSymbols::stillScanFindsAndOutlines()
 }
 
 // A frame that shows the tilted symbol, again and again, as a camera held
-// still would: the rotation of reads finds it within a few frames at its
-// own share of the time, and outlines it as a still scan does.
+// still would: the rotation of reads finds it within a few frames, and
+// outlines it as a still scan does. Counted are the turns of the rotation,
+// which a machine's speed does not change: either every frame may take a
+// second chance, or the share is the default one and the rotation fresh,
+// whose first frame without a code is read for bars at a slant.
 void tst_TiltedSymbols::videoFindsWithinAFewFrames()
 {
     QFETCH(int, symbol);
@@ -179,25 +182,30 @@ void tst_TiltedSymbols::videoFindsWithinAFewFrames()
     const TurnedPicture picture = turnedSymbol(tilted, angle);
     const QImage frame = picture.image.convertToFormat(QImage::Format_Grayscale8);
     const ZXing::ImageView view = viewOf(frame);
-    VideoScannerRotation rotation;
-    // Every frame may take a second chance: what is counted is the turns of
-    // the rotation, which a machine's speed does not change.
-    rotation.setExtraReadShare(1.0);
     ReaderOptions hints = makeDecodeHints(Format::NoFormat);
     hints.setMaxNumberOfSymbols(1);
-    constexpr int fewFrames = 2;
-    int frames = 0;
-    ReaderResults found;
-    while (found.empty() && frames < fewFrames) {
-        found = rotation.read(view, hints);
-        ++frames;
+    const struct
+    {
+        double share;
+        int fewFrames;
+    } budgets[] = {{1.0, 2}, {VideoScannerRotation::defaultExtraReadShare, 1}};
+    for (const auto &budget : budgets) {
+        VideoScannerRotation rotation;
+        rotation.setExtraReadShare(budget.share);
+        int frames = 0;
+        ReaderResults found;
+        while (found.empty() && frames < budget.fewFrames) {
+            found = rotation.read(view, hints);
+            ++frames;
+        }
+        QVERIFY2(!found.empty(),
+                 qPrintable(QStringLiteral("nothing in %1 frames at a share of %2").arg(frames).arg(budget.share)));
+        const QList<ScanResult> results = ScanResultPrivate::fromZXingResults(found, view, QTransform());
+        QCOMPARE(results.size(), 1);
+        QCOMPARE(results.front().text(), textOf(tilted));
+        const QString mismatch = cornersMismatch(results.front().outline(), picture.corners, toleranceFor(tilted));
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     }
-    QVERIFY2(!found.empty(), qPrintable(QStringLiteral("nothing in %1 frames").arg(frames)));
-    const QList<ScanResult> results = ScanResultPrivate::fromZXingResults(found, view, QTransform());
-    QCOMPARE(results.size(), 1);
-    QCOMPARE(results.front().text(), textOf(tilted));
-    const QString mismatch = cornersMismatch(results.front().outline(), picture.corners, toleranceFor(tilted));
-    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
 
 void tst_TiltedSymbols::barredRegionLiesAlongTheSymbol_data()
