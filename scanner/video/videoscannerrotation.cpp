@@ -94,17 +94,25 @@ ReaderResults VideoScannerRotation::readForEverySymbol(const ZXing::ImageView &v
     return found;
 }
 
-ReaderResults VideoScannerRotation::readSecondChance(const ZXing::ImageView &view, const ReaderOptions &hints)
+// Its cost is noted for the next time it is due.
+ReaderResults VideoScannerRotation::readTimed(size_t index, const char *what, const ZXing::ImageView &view,
+                                              const ReaderOptions &hints)
 {
-    const size_t index = m_turns[m_next];
     VideoScannerStrategy &strategy = *m_secondChances[index];
     QElapsedTimer clock;
     clock.start();
     ReaderResults found = strategy.read(view, hints);
     dropInvalid(found);
     m_secondChanceCosts[index] = double(clock.nsecsElapsed());
+    logRead(what, strategy.name(), found.size());
+    return found;
+}
+
+ReaderResults VideoScannerRotation::readSecondChance(const ZXing::ImageView &view, const ReaderOptions &hints)
+{
+    const size_t index = m_turns[m_next];
+    ReaderResults found = readTimed(index, "second chance", view, hints);
     m_credit -= m_secondChanceCosts[index];
-    logRead("second chance", strategy.name(), found.size());
     m_secondChanceFinds = !found.empty();
     if (found.empty())
         m_next = (m_next + 1) % m_turns.size();
@@ -198,18 +206,12 @@ bool VideoScannerRotation::oftenChanceIsDue() const
 ReaderResults VideoScannerRotation::readOftenChance(const ZXing::ImageView &view, const ReaderOptions &hints)
 {
     const size_t index = m_often[m_nextOften];
-    VideoScannerStrategy &strategy = *m_secondChances[index];
-    QElapsedTimer clock;
-    clock.start();
-    ReaderResults found = strategy.read(view, hints);
-    dropInvalid(found);
-    m_secondChanceCosts[index] = double(clock.nsecsElapsed());
+    ReaderResults found = readTimed(index, "second chance between turns", view, hints);
     // One that goes on finding is paid by the rotation's credit, as a
     // second chance that finds is.
     (m_oftenFinds ? m_credit : m_oftenCredit) -= m_secondChanceCosts[index];
     m_oftenCredit = std::max(m_oftenCredit, 0.0);
     m_framesSinceOften = 0;
-    logRead("second chance between turns", strategy.name(), found.size());
     m_oftenFinds = !found.empty();
     if (found.empty())
         m_nextOften = (m_nextOften + 1) % m_often.size();

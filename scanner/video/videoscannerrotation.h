@@ -59,6 +59,7 @@ private:
     bool budgetAllows(double cost) const { return m_share >= 1.0 || (m_share > 0 && m_credit >= cost); }
     ReaderResults readForEverySymbol(const ZXing::ImageView &view, const ReaderOptions &hints);
     double nextSecondChanceCost() const;
+    ReaderResults readTimed(size_t index, const char *what, const ZXing::ImageView &view, const ReaderOptions &hints);
     ReaderResults readSecondChance(const ZXing::ImageView &view, const ReaderOptions &hints);
     // The chance that finds often for little, between turns, from its own
     // credit; nothing where none is due.
