@@ -9,8 +9,9 @@
 // (ZXing::ReadBarcodes), by ImageScanner::scanAll and by ImageScanner::scan;
 // then a VideoScanner with its defaults is shown FRAMES (default 300) camera
 // frames of 1280 x 720 in NV12 of a wall with sensor noise, new noise in each
-// frame, and its codeFound signals are counted. Every code counted is a code
-// that is not there. The table is printed as Markdown.
+// frame, and then FRAMES frames showing the code-free pictures in turn, and
+// its codeFound signals are counted. Every code counted is a code that is not
+// there. The table is printed as Markdown.
 //
 // zxing-cpp 1.4 is built with its assertions on, and some pictures make it
 // abort the process, so the pictures are read by child processes of this
@@ -88,7 +89,10 @@ QList<ZebrantTest::CodeFreeScene> pictureScenes(int wanted)
     return scenes;
 }
 
-int videoPhantoms(int frames, double sigma)
+// The codes a video scanner with its defaults announces in the frames, one
+// camera frame every 33 ms, each read before the next comes.
+template <typename NextScene>
+int videoPhantoms(int frames, NextScene nextScene)
 {
     VideoScanner scanner;
     QVideoSink sink;
@@ -96,18 +100,47 @@ int videoPhantoms(int frames, double sigma)
     int found = 0;
     QObject::connect(&scanner, &VideoScanner::codeFound, [&found] { ++found; });
     VideoScannerPrivate *d = VideoScannerPrivate::get(&scanner);
-    ZebrantTest::CodeFreeScene scene{ZebrantTest::CodeFreeKind::PlainNoise, 128, sigma, 900000};
     for (int frame = 0; frame < frames; ++frame) {
-        ++scene.seed;
-        sink.setVideoFrame(ZebrantTest::frameFromPicture(ZebrantTest::codeFreePicture(scene, QSize(1280, 720)),
+        sink.setVideoFrame(ZebrantTest::frameFromPicture(ZebrantTest::codeFreePicture(nextScene(), QSize(1280, 720)),
                                                          QVideoFrameFormat::Format_NV12));
-        // One camera frame every 33 ms, each read before the next comes.
         QElapsedTimer waited;
         waited.start();
         while (d->isWorkerBusy() || waited.elapsed() < 33)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     return found;
+}
+
+// A wall with new sensor noise in each frame.
+int videoPhantoms(int frames, double sigma)
+{
+    ZebrantTest::CodeFreeScene scene{ZebrantTest::CodeFreeKind::PlainNoise, 128, sigma, 900000};
+    return videoPhantoms(frames, [&scene] {
+        ++scene.seed;
+        return scene;
+    });
+}
+
+// In the child: every kind of code-free picture in turn, one per frame, as
+// a camera moving over textures, print and walls would show them; the count
+// on one line.
+int readSceneFrames(int frames)
+{
+    const QList<ZebrantTest::CodeFreeScene> scenes = pictureScenes(frames);
+    qsizetype next = 0;
+    std::printf("%d\n", videoPhantoms(frames, [&] { return scenes.at(next++ % scenes.size()); }));
+    return 0;
+}
+
+// The scene frames' count, or -1 where zxing-cpp aborted the child.
+int sceneFramePhantoms(int frames)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--scene-frames"), QString::number(frames)});
+    child.waitForFinished(-1);
+    const bool finished = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+    return finished ? child.readAllStandardOutput().trimmed().toInt() : -1;
 }
 
 QSize sizeOf(const ZebrantTest::CodeFreeScene &scene)
@@ -176,6 +209,8 @@ int main(int argc, char **argv)
     const QStringList arguments = application.arguments();
     if (arguments.size() == 5 && arguments.at(1) == QLatin1String("--pictures"))
         return readPictures(pictureScenes(arguments.at(4).toInt()), arguments.at(2).toInt(), arguments.at(3).toInt());
+    if (arguments.size() == 3 && arguments.at(1) == QLatin1String("--scene-frames"))
+        return readSceneFrames(arguments.at(2).toInt());
     const int pictureCount = arguments.size() > 1 ? arguments.at(1).toInt() : 300;
     const int frameCount = arguments.size() > 2 ? arguments.at(2).toInt() : 300;
 
@@ -197,5 +232,8 @@ int main(int argc, char **argv)
     for (const double sigma : {15.0, 30.0})
         out << "| sensor noise sigma " << sigma << " | " << frameCount << " | " << videoPhantoms(frameCount, sigma)
             << " |\n";
+    const int sceneCount = sceneFramePhantoms(frameCount);
+    out << "| every code-free picture in turn | " << frameCount << " | "
+        << (sceneCount < 0 ? QStringLiteral("aborted by the reader") : QString::number(sceneCount)) << " |\n";
     return 0;
 }
