@@ -394,7 +394,8 @@ def main():
         compounds = load_compounds(xml_dir)
         definitions = {qml_type['name']: compound_definition(compounds, qml_type['compound']) for qml_type in QML_TYPES}
         enum_definitions = {qml_type['name']: [definitions[qml_type['name']]]
-                            + [compound_definition(compounds, compound) for compound in qml_type.get('enum_compounds', [])]
+                            + [compound_definition(compounds, compound)
+                               for compound in qml_type.get('enum_compounds', [])]
                             for qml_type in QML_TYPES}
         links = {}
         enum_names = {}

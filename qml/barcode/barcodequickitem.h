@@ -15,9 +15,11 @@
 namespace Zebrant {
 
 // QML writes the generator's own enumerators on the element, Barcode.QRCode
-// as Barcode.Gs1Data: a QML type takes its enumerators from one namespace
+// and Barcode.Gs1Data alike. A QML type takes enumerators from one namespace
 // beside its own, so this base brings Zebrant's (the symbologies) and the
-// element those of Zebrant::Barcode.
+// element those of Zebrant::Barcode. QML puts the extensions' meta-object in
+// front of the element's: there metaObject()->className() reads
+// "Zebrant::Barcode", and inherits("Zebrant::BarcodeQuickItem") holds.
 class BarcodeQuickItemBase : public QQuickPaintedItem
 {
     Q_OBJECT
@@ -40,15 +42,16 @@ class BarcodeQuickItem : public Zebrant::BarcodeQuickItemBase
     Q_PROPERTY(QColor foregroundColor READ foregroundColor WRITE setForegroundColor NOTIFY foregroundColorChanged)
     Q_PROPERTY(QColor backgroundColor READ backgroundColor WRITE setBackgroundColor NOTIFY backgroundColorChanged)
     Q_PROPERTY(Zebrant::Barcode::DataMode dataMode READ dataMode WRITE setDataMode NOTIFY dataModeChanged)
-    Q_PROPERTY(Zebrant::Barcode::ErrorCorrection minimumErrorCorrection READ minimumErrorCorrection WRITE setMinimumErrorCorrection
-                       NOTIFY minimumErrorCorrectionChanged)
+    Q_PROPERTY(Zebrant::Barcode::ErrorCorrection minimumErrorCorrection READ minimumErrorCorrection
+                       WRITE setMinimumErrorCorrection NOTIFY minimumErrorCorrectionChanged)
     Q_PROPERTY(int errorCorrectionPercent READ errorCorrectionPercent WRITE setErrorCorrectionPercent
                        NOTIFY errorCorrectionPercentChanged)
     Q_PROPERTY(int symbolVersion READ symbolVersion WRITE setSymbolVersion NOTIFY symbolVersionChanged)
     Q_PROPERTY(QSize symbolSize READ symbolSize WRITE setSymbolSize NOTIFY symbolSizeChanged)
     Q_PROPERTY(bool bearerBars READ bearerBars WRITE setBearerBars NOTIFY bearerBarsChanged)
     Q_PROPERTY(Zebrant::Barcode::QuietZones quietZones READ quietZones WRITE setQuietZones NOTIFY quietZonesChanged)
-    Q_PROPERTY(Zebrant::Barcode::TextPlacement textPlacement READ textPlacement WRITE setTextPlacement NOTIFY textPlacementChanged)
+    Q_PROPERTY(Zebrant::Barcode::TextPlacement textPlacement READ textPlacement WRITE setTextPlacement
+                       NOTIFY textPlacementChanged)
     Q_PROPERTY(qreal moduleMillimetres READ moduleMillimetres WRITE setModuleMillimetres
                        NOTIFY moduleMillimetresChanged)
     Q_PROPERTY(qreal barHeightMillimetres READ barHeightMillimetres WRITE setBarHeightMillimetres
