@@ -23,10 +23,11 @@ import xml.etree.ElementTree as ElementTree
 
 # What QML sees: each QML type, the module that offers it and the C++ name
 # behind it. A value type has no element of its own; it is documented on the
-# page of the element that hands it out.
+# page of the element that hands it out. A type whose enumerators are those
+# of library types (extension namespaces) names them in enum_compounds.
 QML_TYPES = [
     {'name': 'Barcode', 'module': 'velmar.zebrant', 'compound': 'Zebrant::BarcodeQuickItem',
-     'inherits': 'Item', 'enum_scope': 'Barcode'},
+     'inherits': 'Item', 'enum_scope': 'Barcode', 'enum_compounds': ['Zebrant', 'Zebrant::Barcode']},
     {'name': 'VideoScanner', 'module': 'velmar.zebrant.scanner', 'compound': 'Zebrant::VideoScanner',
      'inherits': 'QtObject', 'enum_scope': 'VideoScanner',
      'value_types': [('scanResult', 'Zebrant::ScanResult')]},
@@ -211,10 +212,11 @@ def located(member):
 
 
 class Page:
-    def __init__(self, qml_type, definition, value_types, renderer, enum_names, values):
+    def __init__(self, qml_type, definition, value_types, renderer, enum_names, values, enum_definitions):
         self.qml_type = qml_type
         self.values = values
         self.definition = definition
+        self.enum_definitions = enum_definitions
         self.value_types = value_types
         self.renderer = renderer
         self.enum_names = enum_names
@@ -256,9 +258,13 @@ class Page:
                 if params else ''))
             self.lines.append(self.renderer.description(member) + '\n')
 
+    def enum_members(self, kinds):
+        for index, definition in enumerate(self.enum_definitions):
+            yield from members(definition, kinds if index == 0 else kinds & {'enum'})
+
     def enum_section(self):
-        enums = list(members(self.definition, {'enum'}))
-        flags = [m for m in members(self.definition, {'typedef'}) if plain(m.find('type')).startswith('QFlags')]
+        enums = list(self.enum_members({'enum'}))
+        flags = [m for m in self.enum_members({'typedef'}) if plain(m.find('type')).startswith('QFlags')]
         if not enums:
             return
         scope = self.qml_type['enum_scope']
@@ -310,7 +316,8 @@ class Page:
         self.lines.append('\\section %s Members\n' % anchor(name, 'members'))
         summary = []
         for kind, label in (('property', 'Properties'), ('signal', 'Signals'), ('enum', 'Enumerations')):
-            names = [m.findtext('name') for m in members(self.definition, {kind})]
+            found = self.enum_members({kind}) if kind == 'enum' else members(self.definition, {kind})
+            names = [m.findtext('name') for m in found]
             if names:
                 summary.append('<li>%s: %s</li>' % (label, ', '.join(
                     '\\ref %s "%s"' % (anchor(name, n), n) for n in names)))
@@ -386,13 +393,21 @@ def main():
             raise Failure('the QML types %s have no reference page' % ', '.join(sorted(missing)))
         compounds = load_compounds(xml_dir)
         definitions = {qml_type['name']: compound_definition(compounds, qml_type['compound']) for qml_type in QML_TYPES}
+        enum_definitions = {qml_type['name']: [definitions[qml_type['name']]]
+                            + [compound_definition(compounds, compound)
+                               for compound in qml_type.get('enum_compounds', [])]
+                            for qml_type in QML_TYPES}
         links = {}
         enum_names = {}
         for qml_type in QML_TYPES:
-            for member in members(definitions[qml_type['name']], {'property', 'signal', 'enum', 'typedef'}):
+            for member in members(definitions[qml_type['name']], {'property', 'signal'}):
                 name = member.findtext('name')
                 links[member.get('id')] = (anchor(qml_type['name'], name), name)
-                if member.get('kind') in ('enum', 'typedef'):
+            for index, definition in enumerate(enum_definitions[qml_type['name']]):
+                # Flag types are the element's own; a library type lends only its enumerations.
+                for member in members(definition, {'enum', 'typedef'} if index == 0 else {'enum'}):
+                    name = member.findtext('name')
+                    links[member.get('id')] = (anchor(qml_type['name'], name), name)
                     enum_names[name] = '%s.%s' % (qml_type['enum_scope'], name)
             for value_name, compound in qml_type.get('value_types', []):
                 for member in members(compound_definition(compounds, compound), {'property'}):
@@ -406,7 +421,8 @@ def main():
                 raise Failure('%s is missing' % introduction_file)
             value_types = [(value_name, compound_definition(compounds, compound))
                            for value_name, compound in qml_type.get('value_types', [])]
-            page = Page(qml_type, definitions[qml_type['name']], value_types, renderer, enum_names, values)
+            page = Page(qml_type, definitions[qml_type['name']], value_types, renderer, enum_names, values,
+                        enum_definitions[qml_type['name']])
             text = page.write(introduction_file.read_text())
             (output_dir / ('qml-%s.md' % qml_type['name'])).write_text(text)
     except Failure as failure:

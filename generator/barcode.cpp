@@ -131,13 +131,14 @@ bool isUsableRect(const QRectF &rect)
     \enum BarcodeType
     \brief The symbologies Barcode::create() can draw.
 
-    The values are stable and are the same as those of the QML element's
-    \c Barcode.BarcodeType enumeration. The README's "Choosing a symbology"
-    table says what each holds and where it is used.
+    The values are stable. The README's "Choosing a symbology" table says
+    what each holds and where it is used.
 
     Like Barcode's own enumerations (DataMode, ErrorCorrection, QuietZones,
     TextPlacement, Dimensions), it carries Qt meta-object information:
     QMetaEnum::fromType() gives its keys, and QDebug prints them by name.
+    The QML element \c Barcode offers these enumerations themselves, as
+    \c Barcode.QRCode or \c Barcode.Gs1Data.
 */
 
 /*!

@@ -19,7 +19,7 @@ ApplicationWindow {
     // Writes files: the gallery's main() sets it; without it (the document
     // drawn by zebrant demo) the footer cannot save.
     property QtObject saver: null
-    property int selectedType: Barcode.QRCode
+    property alias selectedType: shared.selectedType
     property string saveStatus: ""
 
     readonly property color barColour: colourChoices[foregroundChoice.currentIndex].value
@@ -64,6 +64,23 @@ ApplicationWindow {
         { name: "ITF", type: Barcode.ITF, view: 385 },
         { name: "Codabar", type: Barcode.Codabar, view: 455 },
     ]
+
+    // What every card shows, and which card is selected. A card is a
+    // delegate and sees nothing of the window but what its model gives it:
+    // the model hands each card this one object beside its symbology.
+    component CardChoices: QtObject {
+        property int selectedType
+        property string content
+        property color barColour
+        property color spaceColour
+    }
+    CardChoices {
+        id: shared
+        selectedType: Barcode.QRCode
+        content: contentField.text
+        barColour: window.barColour
+        spaceColour: window.spaceColour
+    }
 
     readonly property var colourChoices: [
         { name: qsTr("Black"), value: "#000000" },
@@ -158,12 +175,13 @@ ApplicationWindow {
 
             Repeater {
                 id: cards
-                model: window.symbologies
+                model: window.symbologies.map(symbology => Object.assign({ choices: shared }, symbology))
 
                 delegate: Rectangle {
                     id: cell
                     required property var modelData
-                    readonly property bool selected: window.selectedType === modelData.type
+                    readonly property CardChoices choices: modelData.choices
+                    readonly property bool selected: choices.selectedType === modelData.type
                     // By type, not by what the element drew: a card keeps its
                     // layout while the content cannot be encoded.
                     readonly property bool linear: [Barcode.QRCode, Barcode.DataMatrix, Barcode.Aztec,
@@ -190,7 +208,7 @@ ApplicationWindow {
 
                     MouseArea {
                         anchors.fill: parent
-                        onClicked: window.selectedType = cell.modelData.type
+                        onClicked: cell.choices.selectedType = cell.modelData.type
                     }
 
                     ColumnLayout {
@@ -236,9 +254,9 @@ ApplicationWindow {
                                     width: Math.max(cell.symbolWidth, 1)
                                     height: cell.linear ? 80 : Math.max(barcode.minimumHeight * cell.modulePixels, 1)
                                     barcodeType: cell.modelData.type
-                                    content: contentField.text
-                                    foregroundColor: window.barColour
-                                    backgroundColor: window.spaceColour
+                                    content: cell.choices.content
+                                    foregroundColor: cell.choices.barColour
+                                    backgroundColor: cell.choices.spaceColour
                                 }
                                 // Not pure black: the screenshot test finds symbols
                                 // as areas of pure black and white.
@@ -259,14 +277,14 @@ ApplicationWindow {
                                     visible: !barcode.visible
                                     width: symbolView.width
                                     wrapMode: Text.Wrap
-                                    text: contentField.text.length === 0 ? qsTr("no content") : barcode.errorString
+                                    text: cell.choices.content.length === 0 ? qsTr("no content") : barcode.errorString
                                     color: "#a01010"
                                 }
                             }
                         }
                         Label {
                             text: {
-                                if (contentField.text.length === 0)
+                                if (cell.choices.content.length === 0)
                                     return qsTr("no content")
                                 // The element's own reason, such as a wrong check digit.
                                 if (barcode.errorString.length > 0)

@@ -85,179 +85,16 @@ qreal primaryScreenPixelRatio()
 */
 
 /*!
-    \enum BarcodeQuickItem::BarcodeType
-    \brief The symbologies, as \c Barcode.QRCode and so on in QML; the values of
-    Zebrant::BarcodeType.
-*/
+    \class Zebrant::BarcodeQuickItemBase
+    \brief What the \c Barcode element inherits: Qt Quick's painted item, and
+    in QML the symbologies of Zebrant::BarcodeType as \c Barcode.QRCode,
+    \c Barcode.EAN13 and so on.
 
-/*!
-    \var Zebrant::BarcodeQuickItem::QRCode
-    QR Code, Zebrant::QRCode.
-*/
-
-/*!
-    \var Zebrant::BarcodeQuickItem::DataMatrix
-    Data Matrix, Zebrant::DataMatrix.
-*/
-
-/*!
-    \var Zebrant::BarcodeQuickItem::Aztec
-    Aztec Code, Zebrant::Aztec.
-*/
-
-/*!
-    \var Zebrant::BarcodeQuickItem::Code39
-    Code 39, Zebrant::Code39.
-*/
-
-/*!
-    \var Zebrant::BarcodeQuickItem::Code93
-    Code 93, Zebrant::Code93.
-*/
-
-/*!
-    \var Zebrant::BarcodeQuickItem::Code128
-    Code 128, Zebrant::Code128.
-*/
-
-/*!
-    \var Zebrant::BarcodeQuickItem::PDF417
-    PDF417, Zebrant::PDF417.
-*/
-
-/*!
-    \var Zebrant::BarcodeQuickItem::EAN13
-    EAN-13, Zebrant::EAN13.
-*/
-
-/*!
-    \var Zebrant::BarcodeQuickItem::UPCA
-    UPC-A, Zebrant::UPCA.
-*/
-
-/*!
-    \var Zebrant::BarcodeQuickItem::UPCE
-    UPC-E, Zebrant::UPCE.
-*/
-
-/*!
-    \var Zebrant::BarcodeQuickItem::EAN8
-    EAN-8, Zebrant::EAN8.
-*/
-
-/*!
-    \var Zebrant::BarcodeQuickItem::ITF
-    Interleaved 2 of 5, Zebrant::ITF; ITF-14 with bearerBars.
-*/
-
-/*!
-    \var Zebrant::BarcodeQuickItem::Codabar
-    Codabar, Zebrant::Codabar.
-*/
-
-/*!
-    \enum BarcodeQuickItem::QuietZones
-    \brief How much light space EAN and UPC symbols keep beside their bars, as
-    \c Barcode.CompactQuietZones and \c Barcode.StandardQuietZones in QML; the
-    values of Zebrant::Barcode::QuietZones.
-*/
-
-/*!
-    \var Zebrant::BarcodeQuickItem::CompactQuietZones
-    The ZXing writer's margin, 4 modules before the bars and 5 after.
-*/
-
-/*!
-    \var Zebrant::BarcodeQuickItem::StandardQuietZones
-    The quiet zones the GS1 standard asks for, for printed labels.
-*/
-
-/*!
-    \enum BarcodeQuickItem::TextPlacement
-    \brief Whether the human-readable text is drawn with the symbol, as
-    \c Barcode.NoText and \c Barcode.TextBelow in QML; the values of
-    Zebrant::Barcode::TextPlacement.
-*/
-
-/*!
-    \var Zebrant::BarcodeQuickItem::NoText
-    The symbol alone.
-*/
-
-/*!
-    \var Zebrant::BarcodeQuickItem::TextBelow
-    Linear symbols get humanReadableText under the bars, laid out as
-    Zebrant::Barcode::paint() lays it out: EAN-13, UPC-A, EAN-8 and UPC-E in
-    their digit groups between long guard bars, the others centred.
-*/
-
-/*!
-    \enum BarcodeQuickItem::DataMode
-    \brief How the content is read, as \c Barcode.PlainData and \c Barcode.Gs1Data
-    in QML; the values of Zebrant::Barcode::DataMode.
-*/
-
-/*!
-    \var Zebrant::BarcodeQuickItem::PlainData
-    The content is encoded as given.
-*/
-
-/*!
-    \var Zebrant::BarcodeQuickItem::Gs1Data
-    The content is a GS1 element string such as <tt>(01)09501101530003(10)AB-123</tt>,
-    checked and encoded with FNC1; Code 128 and Data Matrix only.
-*/
-
-/*!
-    \enum BarcodeQuickItem::ErrorCorrection
-    \brief The lowest QR Code error correction level; the values of
-    Zebrant::Barcode::ErrorCorrection.
-*/
-
-/*!
-    \var Zebrant::BarcodeQuickItem::AutomaticErrorCorrection
-    Q, M and L are tried in that order.
-*/
-
-/*!
-    \var Zebrant::BarcodeQuickItem::ErrorCorrectionL
-    At least level L.
-*/
-
-/*!
-    \var Zebrant::BarcodeQuickItem::ErrorCorrectionM
-    At least level M.
-*/
-
-/*!
-    \var Zebrant::BarcodeQuickItem::ErrorCorrectionQ
-    At least level Q.
-*/
-
-/*!
-    \var Zebrant::BarcodeQuickItem::ErrorCorrectionH
-    Level H.
-*/
-
-/*!
-    \enum BarcodeQuickItem::Dimensions
-    \brief What dimensions reports, as \c Barcode.OneDimension and so on in QML;
-    the values of Zebrant::Barcode::Dimensions.
-*/
-
-/*!
-    \var Zebrant::BarcodeQuickItem::NoDimensions
-    No symbol is drawn.
-*/
-
-/*!
-    \var Zebrant::BarcodeQuickItem::OneDimension
-    A linear symbol is drawn.
-*/
-
-/*!
-    \var Zebrant::BarcodeQuickItem::TwoDimensions
-    A two-dimensional symbol is drawn.
+    The element itself brings the enumerations of Zebrant::Barcode, as
+    \c Barcode.Gs1Data, \c Barcode.ErrorCorrectionH,
+    \c Barcode.StandardQuietZones, \c Barcode.TextBelow and
+    \c Barcode.TwoDimensions: QML code writes the library's own enumerators
+    on the element, with the library's values.
 */
 
 /*!
@@ -392,7 +229,7 @@ qreal primaryScreenPixelRatio()
     Makes an empty Barcode element, a child of \a parent: no type, no content.
 */
 BarcodeQuickItem::BarcodeQuickItem(QQuickItem *parent)
-    : QQuickPaintedItem(parent)
+    : BarcodeQuickItemBase(parent)
 {
 }
 
@@ -500,7 +337,7 @@ void BarcodeQuickItem::setBackgroundColor(const QColor &color)
 /*!
     Returns how the content is read.
 */
-BarcodeQuickItem::DataMode BarcodeQuickItem::dataMode() const
+Barcode::DataMode BarcodeQuickItem::dataMode() const
 {
     return m_dataMode;
 }
@@ -509,7 +346,7 @@ BarcodeQuickItem::DataMode BarcodeQuickItem::dataMode() const
     Sets how the content is read to \a mode, emits dataModeChanged() and redraws, unless it is the
     value already set.
 */
-void BarcodeQuickItem::setDataMode(DataMode mode)
+void BarcodeQuickItem::setDataMode(Barcode::DataMode mode)
 {
     if (mode == m_dataMode)
         return;
@@ -521,7 +358,7 @@ void BarcodeQuickItem::setDataMode(DataMode mode)
 /*!
     Returns the lowest QR Code error correction level.
 */
-BarcodeQuickItem::ErrorCorrection BarcodeQuickItem::minimumErrorCorrection() const
+Barcode::ErrorCorrection BarcodeQuickItem::minimumErrorCorrection() const
 {
     return m_minimumErrorCorrection;
 }
@@ -530,7 +367,7 @@ BarcodeQuickItem::ErrorCorrection BarcodeQuickItem::minimumErrorCorrection() con
     Sets the lowest QR Code error correction level to \a level, emits minimumErrorCorrectionChanged() and redraws, unless it is the
     value already set.
 */
-void BarcodeQuickItem::setMinimumErrorCorrection(ErrorCorrection level)
+void BarcodeQuickItem::setMinimumErrorCorrection(Barcode::ErrorCorrection level)
 {
     if (level == m_minimumErrorCorrection)
         return;
@@ -626,7 +463,7 @@ void BarcodeQuickItem::setBearerBars(bool enabled)
 /*!
     Returns the quiet zones of EAN and UPC symbols.
 */
-BarcodeQuickItem::QuietZones BarcodeQuickItem::quietZones() const
+Barcode::QuietZones BarcodeQuickItem::quietZones() const
 {
     return m_quietZones;
 }
@@ -635,7 +472,7 @@ BarcodeQuickItem::QuietZones BarcodeQuickItem::quietZones() const
     Sets the quiet zones of EAN and UPC symbols to \a zones, emits quietZonesChanged() and redraws, unless it
     is the value already set.
 */
-void BarcodeQuickItem::setQuietZones(QuietZones zones)
+void BarcodeQuickItem::setQuietZones(Barcode::QuietZones zones)
 {
     if (zones == m_quietZones)
         return;
@@ -647,7 +484,7 @@ void BarcodeQuickItem::setQuietZones(QuietZones zones)
 /*!
     Returns whether linear symbols show their human-readable text.
 */
-BarcodeQuickItem::TextPlacement BarcodeQuickItem::textPlacement() const
+Barcode::TextPlacement BarcodeQuickItem::textPlacement() const
 {
     return m_textPlacement;
 }
@@ -656,7 +493,7 @@ BarcodeQuickItem::TextPlacement BarcodeQuickItem::textPlacement() const
     Sets whether linear symbols show their human-readable text to \a placement, emits
     textPlacementChanged() and redraws, unless it is the value already set.
 */
-void BarcodeQuickItem::setTextPlacement(TextPlacement placement)
+void BarcodeQuickItem::setTextPlacement(Barcode::TextPlacement placement)
 {
     if (placement == m_textPlacement)
         return;
@@ -785,9 +622,9 @@ bool BarcodeQuickItem::saveToFile(const QString &file, qreal dotsPerInch)
 /*!
     Returns whether the drawn symbol is linear or two-dimensional.
 */
-BarcodeQuickItem::Dimensions BarcodeQuickItem::dimensions() const
+Barcode::Dimensions BarcodeQuickItem::dimensions() const
 {
-    return m_barcode ? Dimensions(m_barcode->dimensions()) : NoDimensions;
+    return m_barcode ? m_barcode->dimensions() : Barcode::NoDimensions;
 }
 
 /*!
@@ -940,7 +777,7 @@ void BarcodeQuickItem::paint(QPainter *painter)
 
 bool BarcodeQuickItem::drawsText() const
 {
-    return m_textPlacement == TextBelow && m_barcode && m_barcode->dimensions() == Barcode::OneDimension
+    return m_textPlacement == Barcode::TextBelow && m_barcode && m_barcode->dimensions() == Barcode::OneDimension
             && !m_barcode->humanReadableText().isEmpty();
 }
 
@@ -1077,13 +914,13 @@ bool BarcodeQuickItem::updateSymbol()
         m_barcode->setData(m_content.toByteArray());
     m_barcode->setForegroundColor(m_foregroundColor);
     m_barcode->setBackgroundColor(m_backgroundColor);
-    m_barcode->setDataMode(Barcode::DataMode(m_dataMode));
-    m_barcode->setMinimumErrorCorrection(Barcode::ErrorCorrection(m_minimumErrorCorrection));
+    m_barcode->setDataMode(m_dataMode);
+    m_barcode->setMinimumErrorCorrection(m_minimumErrorCorrection);
     m_barcode->setErrorCorrectionPercent(m_errorCorrectionPercent);
     m_barcode->setSymbolVersion(m_symbolVersion);
     m_barcode->setSymbolSize(m_symbolSize);
     m_barcode->setBearerBars(m_bearerBars);
-    m_barcode->setQuietZones(Barcode::QuietZones(m_quietZones));
+    m_barcode->setQuietZones(m_quietZones);
     m_barcode->setBarHeight(barHeightModules());
     const QSizeF preferred = m_barcode->preferredSize(primaryScreenPixelRatio());
     qreal textHeight = 0;

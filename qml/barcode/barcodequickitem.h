@@ -14,88 +14,55 @@
 
 namespace Zebrant {
 
-class BarcodeQuickItem : public QQuickPaintedItem
+// QML writes the generator's own enumerators on the element, Barcode.QRCode
+// and Barcode.Gs1Data alike. A QML type takes enumerators from one namespace
+// beside its own, so this base brings Zebrant's (the symbologies) and the
+// element those of Zebrant::Barcode. QML puts the extensions' meta-object in
+// front of the element's: there metaObject()->className() reads
+// "Zebrant::Barcode", and inherits("Zebrant::BarcodeQuickItem") holds.
+class BarcodeQuickItemBase : public QQuickPaintedItem
+{
+    Q_OBJECT
+    QML_ANONYMOUS
+    QML_EXTENDED_NAMESPACE(Zebrant)
+
+public:
+    using QQuickPaintedItem::QQuickPaintedItem;
+};
+
+class BarcodeQuickItem : public Zebrant::BarcodeQuickItemBase
 {
     Q_OBJECT
     // One name only: with QML_ELEMENT beside it, Qt 6.8 would also export
     // the class name.
     QML_NAMED_ELEMENT(Barcode)
+    QML_EXTENDED_NAMESPACE(Zebrant::Barcode)
     Q_PROPERTY(QVariant content READ content WRITE setContent NOTIFY contentChanged)
     Q_PROPERTY(QJSValue barcodeType READ barcodeType WRITE setBarcodeType NOTIFY barcodeTypeChanged)
     Q_PROPERTY(QColor foregroundColor READ foregroundColor WRITE setForegroundColor NOTIFY foregroundColorChanged)
     Q_PROPERTY(QColor backgroundColor READ backgroundColor WRITE setBackgroundColor NOTIFY backgroundColorChanged)
-    Q_PROPERTY(DataMode dataMode READ dataMode WRITE setDataMode NOTIFY dataModeChanged)
-    Q_PROPERTY(ErrorCorrection minimumErrorCorrection READ minimumErrorCorrection WRITE setMinimumErrorCorrection
-                       NOTIFY minimumErrorCorrectionChanged)
+    Q_PROPERTY(Zebrant::Barcode::DataMode dataMode READ dataMode WRITE setDataMode NOTIFY dataModeChanged)
+    Q_PROPERTY(Zebrant::Barcode::ErrorCorrection minimumErrorCorrection READ minimumErrorCorrection
+                       WRITE setMinimumErrorCorrection NOTIFY minimumErrorCorrectionChanged)
     Q_PROPERTY(int errorCorrectionPercent READ errorCorrectionPercent WRITE setErrorCorrectionPercent
                        NOTIFY errorCorrectionPercentChanged)
     Q_PROPERTY(int symbolVersion READ symbolVersion WRITE setSymbolVersion NOTIFY symbolVersionChanged)
     Q_PROPERTY(QSize symbolSize READ symbolSize WRITE setSymbolSize NOTIFY symbolSizeChanged)
     Q_PROPERTY(bool bearerBars READ bearerBars WRITE setBearerBars NOTIFY bearerBarsChanged)
-    Q_PROPERTY(QuietZones quietZones READ quietZones WRITE setQuietZones NOTIFY quietZonesChanged)
-    Q_PROPERTY(TextPlacement textPlacement READ textPlacement WRITE setTextPlacement NOTIFY textPlacementChanged)
+    Q_PROPERTY(Zebrant::Barcode::QuietZones quietZones READ quietZones WRITE setQuietZones NOTIFY quietZonesChanged)
+    Q_PROPERTY(Zebrant::Barcode::TextPlacement textPlacement READ textPlacement WRITE setTextPlacement
+                       NOTIFY textPlacementChanged)
     Q_PROPERTY(qreal moduleMillimetres READ moduleMillimetres WRITE setModuleMillimetres
                        NOTIFY moduleMillimetresChanged)
     Q_PROPERTY(qreal barHeightMillimetres READ barHeightMillimetres WRITE setBarHeightMillimetres
                        NOTIFY barHeightMillimetresChanged)
-    Q_PROPERTY(Dimensions dimensions READ dimensions NOTIFY dimensionsChanged)
+    Q_PROPERTY(Zebrant::Barcode::Dimensions dimensions READ dimensions NOTIFY dimensionsChanged)
     Q_PROPERTY(qreal minimumHeight READ minimumHeight NOTIFY implicitHeightChanged)
     Q_PROPERTY(qreal minimumWidth READ minimumWidth NOTIFY implicitWidthChanged)
     Q_PROPERTY(QString errorString READ errorString NOTIFY errorStringChanged)
     Q_PROPERTY(QString humanReadableText READ humanReadableText NOTIFY humanReadableTextChanged)
 
 public:
-    enum BarcodeType {
-        QRCode = Zebrant::QRCode,
-        DataMatrix = Zebrant::DataMatrix,
-        Aztec = Zebrant::Aztec,
-        Code39 = Zebrant::Code39,
-        Code93 = Zebrant::Code93,
-        Code128 = Zebrant::Code128,
-        PDF417 = Zebrant::PDF417,
-        EAN13 = Zebrant::EAN13,
-        UPCA = Zebrant::UPCA,
-        UPCE = Zebrant::UPCE,
-        EAN8 = Zebrant::EAN8,
-        ITF = Zebrant::ITF,
-        Codabar = Zebrant::Codabar,
-    };
-    Q_ENUM(BarcodeType)
-
-    enum DataMode {
-        PlainData = Barcode::PlainData,
-        Gs1Data = Barcode::Gs1Data,
-    };
-    Q_ENUM(DataMode)
-
-    enum ErrorCorrection {
-        AutomaticErrorCorrection = Barcode::AutomaticErrorCorrection,
-        ErrorCorrectionL = Barcode::ErrorCorrectionL,
-        ErrorCorrectionM = Barcode::ErrorCorrectionM,
-        ErrorCorrectionQ = Barcode::ErrorCorrectionQ,
-        ErrorCorrectionH = Barcode::ErrorCorrectionH,
-    };
-    Q_ENUM(ErrorCorrection)
-
-    enum QuietZones {
-        CompactQuietZones = Barcode::CompactQuietZones,
-        StandardQuietZones = Barcode::StandardQuietZones,
-    };
-    Q_ENUM(QuietZones)
-
-    enum TextPlacement {
-        NoText = Barcode::NoText,
-        TextBelow = Barcode::TextBelow,
-    };
-    Q_ENUM(TextPlacement)
-
-    enum Dimensions {
-        NoDimensions = Barcode::NoDimensions,
-        OneDimension = Barcode::OneDimension,
-        TwoDimensions = Barcode::TwoDimensions,
-    };
-    Q_ENUM(Dimensions)
-
     explicit BarcodeQuickItem(QQuickItem *parent = nullptr);
     ~BarcodeQuickItem() override;
 
@@ -111,10 +78,10 @@ public:
     QColor backgroundColor() const;
     void setBackgroundColor(const QColor &color);
 
-    DataMode dataMode() const;
-    void setDataMode(DataMode mode);
-    ErrorCorrection minimumErrorCorrection() const;
-    void setMinimumErrorCorrection(ErrorCorrection level);
+    Barcode::DataMode dataMode() const;
+    void setDataMode(Barcode::DataMode mode);
+    Barcode::ErrorCorrection minimumErrorCorrection() const;
+    void setMinimumErrorCorrection(Barcode::ErrorCorrection level);
     int errorCorrectionPercent() const;
     void setErrorCorrectionPercent(int percent);
     int symbolVersion() const;
@@ -123,10 +90,10 @@ public:
     void setSymbolSize(const QSize &modules);
     bool bearerBars() const;
     void setBearerBars(bool enabled);
-    QuietZones quietZones() const;
-    void setQuietZones(QuietZones zones);
-    TextPlacement textPlacement() const;
-    void setTextPlacement(TextPlacement placement);
+    Barcode::QuietZones quietZones() const;
+    void setQuietZones(Barcode::QuietZones zones);
+    Barcode::TextPlacement textPlacement() const;
+    void setTextPlacement(Barcode::TextPlacement placement);
     qreal moduleMillimetres() const;
     void setModuleMillimetres(qreal millimetres);
     qreal barHeightMillimetres() const;
@@ -134,7 +101,7 @@ public:
 
     Q_INVOKABLE bool saveToFile(const QString &file, qreal dotsPerInch = 0);
 
-    Dimensions dimensions() const;
+    Barcode::Dimensions dimensions() const;
     qreal minimumHeight() const;
     qreal minimumWidth() const;
     QString errorString() const;
@@ -182,14 +149,14 @@ private:
     std::optional<Barcode> m_barcode;
     QColor m_foregroundColor = Qt::black;
     QColor m_backgroundColor = Qt::white;
-    DataMode m_dataMode = PlainData;
-    ErrorCorrection m_minimumErrorCorrection = AutomaticErrorCorrection;
+    Barcode::DataMode m_dataMode = Barcode::PlainData;
+    Barcode::ErrorCorrection m_minimumErrorCorrection = Barcode::AutomaticErrorCorrection;
     int m_errorCorrectionPercent = 0;
     int m_symbolVersion = 0;
     QSize m_symbolSize;
     bool m_bearerBars = false;
-    QuietZones m_quietZones = CompactQuietZones;
-    TextPlacement m_textPlacement = NoText;
+    Barcode::QuietZones m_quietZones = Barcode::CompactQuietZones;
+    Barcode::TextPlacement m_textPlacement = Barcode::NoText;
     qreal m_moduleMillimetres = 0;
     qreal m_barHeightMillimetres = 0;
     std::optional<Zebrant::BarcodeType> m_barcodeType;

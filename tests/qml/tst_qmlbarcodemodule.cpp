@@ -143,7 +143,7 @@ void tst_QmlBarcodeModule::imports()
     component.setData(import + "Barcode { barcodeType: Barcode.QRCode }", QUrl());
     std::unique_ptr<QObject> object(component.create());
     QVERIFY2(object, qPrintable(component.errorString()));
-    QCOMPARE(QByteArray(object->metaObject()->className()), QByteArray("Zebrant::BarcodeQuickItem"));
+    QVERIFY(object->inherits("Zebrant::BarcodeQuickItem"));
     QVERIFY(qobject_cast<QQuickItem *>(object.get()));
     QCOMPARE(object->property("barcodeType").value<QJSValue>().toInt(), 0);
 }
@@ -196,22 +196,44 @@ void tst_QmlBarcodeModule::settersBeforeCompletion()
     QVERIFY(item->implicitWidth() > 0);
 }
 
+// The element's own class, under whatever QML puts in front of it to bring
+// the library's enumerators.
+static const QMetaObject *itemClass(const QObject *object)
+{
+    const QMetaObject *metaObject = object->metaObject();
+    while (metaObject && qstrcmp(metaObject->className(), "Zebrant::BarcodeQuickItem") != 0)
+        metaObject = metaObject->superClass();
+    return metaObject;
+}
+
+// The properties are typed with the library's enumerations, so C++ reads
+// what QML wrote as the library's values.
 void tst_QmlBarcodeModule::enumerationMetaTypes()
 {
     const auto engine = newEngine();
     QQmlComponent component(engine.get());
-    component.setData("import velmar.zebrant\nBarcode {}", QUrl());
+    component.setData("import velmar.zebrant\n"
+                      "Barcode { dataMode: Barcode.Gs1Data; minimumErrorCorrection: Barcode.ErrorCorrectionQ;"
+                      " quietZones: Barcode.StandardQuietZones; textPlacement: Barcode.TextBelow }",
+                      QUrl());
     std::unique_ptr<QObject> object(component.create());
     QVERIFY2(object, qPrintable(component.errorString()));
-    const QMetaObject *metaObject = object->metaObject();
+    const QMetaObject *metaObject = itemClass(object.get());
+    QVERIFY(metaObject);
     const QMetaProperty dimensions = metaObject->property(metaObject->indexOfProperty("dimensions"));
-    QCOMPARE(QByteArray(dimensions.metaType().name()), QByteArray("Zebrant::BarcodeQuickItem::Dimensions"));
-    const QMetaEnum types = metaObject->enumerator(metaObject->indexOfEnumerator("BarcodeType"));
-    QVERIFY(types.isValid());
-    QCOMPARE(QByteArray(types.scope()), QByteArray("Zebrant::BarcodeQuickItem"));
-    QCOMPARE(types.keyCount(), 13);
-    QCOMPARE(types.keyToValue("EAN13"), 7);
-    QCOMPARE(types.keyToValue("Codabar"), 12);
+    QCOMPARE(dimensions.metaType(), QMetaType::fromType<Zebrant::Barcode::Dimensions>());
+    QCOMPARE(object->property("dimensions").value<Zebrant::Barcode::Dimensions>(), Zebrant::Barcode::NoDimensions);
+    QCOMPARE(object->property("dataMode").value<Zebrant::Barcode::DataMode>(), Zebrant::Barcode::Gs1Data);
+    QCOMPARE(object->property("minimumErrorCorrection").value<Zebrant::Barcode::ErrorCorrection>(),
+             Zebrant::Barcode::ErrorCorrectionQ);
+    QCOMPARE(object->property("quietZones").value<Zebrant::Barcode::QuietZones>(),
+             Zebrant::Barcode::StandardQuietZones);
+    QCOMPARE(object->property("textPlacement").value<Zebrant::Barcode::TextPlacement>(), Zebrant::Barcode::TextBelow);
+    QVERIFY(object->setProperty("dataMode", QVariant::fromValue(Zebrant::Barcode::PlainData)));
+    QCOMPARE(object->property("dataMode").value<Zebrant::Barcode::DataMode>(), Zebrant::Barcode::PlainData);
+    // The element declares none of its own.
+    for (int i = metaObject->enumeratorOffset(); i < metaObject->enumeratorCount(); ++i)
+        QFAIL(metaObject->enumerator(i).name());
     int elementEntries = 0;
     QByteArray lastElement;
     for (int i = metaObject->classInfoOffset(); i < metaObject->classInfoCount(); ++i) {
@@ -239,26 +261,26 @@ void tst_QmlBarcodeModule::enumerationsAreTheLibrarys_data()
     QTest::newRow("Dimensions") << QByteArray("Dimensions") << QMetaEnum::fromType<Zebrant::Barcode::Dimensions>();
 }
 
-// The element offers the library's enumerations under their own names and
-// values, every one of them: a key added to the library shows here.
+// QML writes every enumerator of the library on the element, under its own
+// name and with its own value: a key added to the library shows here.
 void tst_QmlBarcodeModule::enumerationsAreTheLibrarys()
 {
     QFETCH(QByteArray, name);
     QFETCH(QMetaEnum, library);
 
     const auto engine = newEngine();
-    QQmlComponent component(engine.get());
-    component.setData("import velmar.zebrant\nBarcode {}", QUrl());
-    std::unique_ptr<QObject> object(component.create());
-    QVERIFY2(object, qPrintable(component.errorString()));
-    const QMetaObject *metaObject = object->metaObject();
-    const QMetaEnum element = metaObject->enumerator(metaObject->indexOfEnumerator(name.constData()));
-    QVERIFY(element.isValid());
     QVERIFY(library.isValid());
-    QCOMPARE(element.keyCount(), library.keyCount());
+    QCOMPARE(QByteArray(library.enumName()), name);
     for (int i = 0; i < library.keyCount(); ++i) {
-        QCOMPARE(element.key(i), library.key(i));
-        QCOMPARE(element.value(i), library.value(i));
+        QQmlComponent component(engine.get());
+        component.setData("import QtQml\nimport velmar.zebrant\nQtObject { property var value: Barcode."
+                              + QByteArray(library.key(i)) + " }",
+                          QUrl());
+        std::unique_ptr<QObject> object(component.create());
+        QVERIFY2(object, qPrintable(component.errorString()));
+        const QVariant value = object->property("value");
+        QVERIFY2(value.isValid(), library.key(i));
+        QCOMPARE(value.toInt(), library.value(i));
     }
 }
 

@@ -235,7 +235,7 @@ void tst_QmlScannerModule::bothModules()
     QVERIFY(object);
     const auto *barcode = object->property("barcode").value<QQuickItem *>();
     QVERIFY(barcode);
-    QCOMPARE(QByteArray(barcode->metaObject()->className()), QByteArray("Zebrant::BarcodeQuickItem"));
+    QVERIFY(barcode->inherits("Zebrant::BarcodeQuickItem"));
     const auto *scanner = qobject_cast<Zebrant::VideoScanner *>(object->property("scanner").value<QObject *>());
     QVERIFY(scanner);
     QCOMPARE(scanner->formats(), BarcodeFormats(Zebrant::Format::Code128));

@@ -103,6 +103,8 @@ private slots:
     void gadgetProperties_data();
     void gadgetProperties();
     void gadgetPropertiesReadTheAccessors();
+    void pointPropertiesReadAsPolygonsAndLists_data();
+    void pointPropertiesReadAsPolygonsAndLists();
     void travelsInVariant();
 };
 
@@ -561,6 +563,39 @@ void tst_ScanResult::gadgetPropertiesReadTheAccessors()
     QCOMPARE(read("position").value<QPolygon>(), result.position());
     QCOMPARE(read("position").value<QPolygon>().size(), 4);
     QCOMPARE(read("outline").value<QPolygon>(), result.outline());
+}
+
+void tst_ScanResult::pointPropertiesReadAsPolygonsAndLists_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QPolygon>("expected");
+
+    const ScanResult result = textResult("points", QRect(2, 3, 4, 1), ZXing::BarcodeFormat::Code39);
+    QTest::newRow("position") << QByteArray("position") << result.position();
+    QTest::newRow("outline") << QByteArray("outline") << result.outline();
+}
+
+// QML takes the corners as a list of points; C++ asks for the polygon the
+// getter gives, or for the list the property declares: both read the same
+// corners.
+void tst_ScanResult::pointPropertiesReadAsPolygonsAndLists()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QPolygon, expected);
+
+    const ScanResult result = textResult("points", QRect(2, 3, 4, 1), ZXing::BarcodeFormat::Code39);
+    const QMetaObject &metaObject = ScanResult::staticMetaObject;
+    const QVariant value = metaObject.property(metaObject.indexOfProperty(name.constData())).readOnGadget(&result);
+    QCOMPARE(value.metaType(), QMetaType::fromType<QList<QPoint>>());
+    QCOMPARE(expected.size(), 4);
+    QVERIFY(value.canConvert<QPolygon>());
+    QCOMPARE(value.value<QPolygon>(), expected);
+    QCOMPARE(value.value<QList<QPoint>>(), static_cast<const QList<QPoint> &>(expected));
+    // Through a variant of the result, as a queued signal or QML hands it on.
+    const QVariant carried = QVariant::fromValue(result);
+    const auto *gadget = static_cast<const ScanResult *>(carried.constData());
+    QCOMPARE(metaObject.property(metaObject.indexOfProperty(name.constData())).readOnGadget(gadget).value<QPolygon>(),
+             expected);
 }
 
 void tst_ScanResult::travelsInVariant()
