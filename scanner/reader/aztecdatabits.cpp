@@ -201,6 +201,11 @@ ReaderResult withinItsDataBits(ReaderResult result)
     if (!overrun)
         return result;
     const size_t given = result.bytes().size();
+    // Padding of ones reads as a Binary Shift whose length the symbol cuts
+    // off, or as one the reader declines to follow: it stopped where the
+    // data ends, and the result is the symbol's.
+    if (given == overrun->bytesBefore)
+        return result;
     if (overrun->claimedBytes && !result.hasECI() && given == overrun->bytesBefore + *overrun->claimedBytes)
         return withBytes(result, overrun->bytesBefore);
     return ReaderResult();

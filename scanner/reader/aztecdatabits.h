@@ -33,7 +33,8 @@ ZEBRANTSCANNER_AUTOTEST_EXPORT std::optional<AztecOverrun> aztecOverrun(const un
 
 // The result as the symbol holds it: an Aztec result of the 1.4 reader whose
 // last bytes come from past its data loses them (an invalid result where
-// they cannot be told apart exactly); every other result stays as it is.
+// they cannot be told apart exactly); every other result, among them one
+// that stops where the data ends, stays as it is.
 ZEBRANTSCANNER_AUTOTEST_EXPORT ReaderResult withinItsDataBits(ReaderResult result);
 ZEBRANTSCANNER_AUTOTEST_EXPORT ReaderResults withinTheirDataBits(ReaderResults results);
 

@@ -4,9 +4,11 @@
 
 #include "reader/aztecdatabits.h"
 
+#include <Zebrant/barcode.h>
 #include <Zebrant/imagescanner.h>
 
 #include <QtGui/QImage>
+#include <QtGui/QPainter>
 #include <QtTest/QtTest>
 
 #include <optional>
@@ -49,6 +51,8 @@ private slots:
     void overrun_data();
     void overrun();
     void paddingIsNotRead();
+    void symbolEndingInPaddingIsRead_data();
+    void symbolEndingInPaddingIsRead();
 };
 
 void tst_AztecDataBits::overrun_data()
@@ -102,6 +106,36 @@ void tst_AztecDataBits::paddingIsNotRead()
         QVERIFY(result.hasContent());
         QCOMPARE(result.binaryData(), QByteArray(996, '\0'));
     }
+}
+
+void tst_AztecDataBits::symbolEndingInPaddingIsRead_data()
+{
+    QTest::addColumn<QString>("text");
+    // Five letters fill a compact symbol's data codewords up to a padding of
+    // ones as long as an upper-case code, which reads as a Binary Shift whose
+    // length field the end cuts off.
+    QTest::newRow("HELLO") << QStringLiteral("HELLO");
+    QTest::newRow("ABCDE") << QStringLiteral("ABCDE");
+    QTest::newRow("ABCD, padded less") << QStringLiteral("ABCD");
+    QTest::newRow("HELLO WORLD") << QStringLiteral("HELLO WORLD");
+}
+
+// A symbol whose padding reads as the start of a Binary Shift is read with
+// its content: the reader stops at the end of the data, and nothing of it is
+// taken for bytes made up past the end.
+void tst_AztecDataBits::symbolEndingInPaddingIsRead()
+{
+    QFETCH(QString, text);
+    std::optional<Barcode> barcode = Barcode::create(BarcodeType::Aztec);
+    QVERIFY(barcode);
+    barcode->setData(text);
+    const QImage symbol = barcode->toImage(QSizeF(200, 200));
+    QVERIFY(!symbol.isNull());
+    QImage picture(symbol.width() + 40, symbol.height() + 40, QImage::Format_Grayscale8);
+    picture.fill(255);
+    QPainter(&picture).drawImage(20, 20, symbol);
+    const ScanResult result = ImageScanner::scan(picture, Format::Aztec);
+    QCOMPARE(result.text(), text);
 }
 
 QTEST_MAIN(tst_AztecDataBits)
