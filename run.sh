@@ -6,6 +6,7 @@
 #   ./run.sh tsan        the threaded tests built with ThreadSanitizer (build-tsan/)
 #   ./run.sh fuzz [SECONDS]   run every libFuzzer target for SECONDS each
 #   ./run.sh bench       build in release mode and print the benchmark table
+#                        and the photo batch read beside the raw reader and zbarimg
 #   ./run.sh abi [update] build the libraries as they are installed (build-abi/)
 #                        and fail where their ABI breaks the baseline in abi/
 #                        while the SONAME stays; with update, record it anew
