@@ -6,6 +6,7 @@
 #   ./run.sh tsan        the threaded tests built with ThreadSanitizer (build-tsan/)
 #   ./run.sh fuzz [SECONDS]   run every libFuzzer target for SECONDS each
 #   ./run.sh bench       build in release mode and print the benchmark table
+#                        and the photo batch read beside the raw reader and zbarimg
 #   ./run.sh abi [update] build the libraries as they are installed (build-abi/)
 #                        and fail where their ABI breaks the baseline in abi/
 #                        while the SONAME stays; with update, record it anew
@@ -43,8 +44,8 @@ jobs=${ZEBRANT_JOBS:-$(nproc 2>/dev/null || echo 2)}
 # build folders of its own.
 suffix=${ZEBRANT_BUILD_SUFFIX:-}
 
-install_dependencies() {
-    ./scripts/install-deps.sh
+install_dependencies() { # [--bench]
+    ./scripts/install-deps.sh "$@"
 }
 
 # A build folder keeps the generator it was made with (CMake refuses another);
@@ -142,7 +143,7 @@ fuzz)
     ./fuzz/run-fuzzers.sh build-fuzz"$suffix" "$seconds"
     ;;
 bench)
-    install_dependencies
+    install_dependencies --bench
     configure_and_build build-bench"$suffix" -DCMAKE_BUILD_TYPE=Release -DZEBRANT_BUILD_BENCHMARKS=ON -DZEBRANT_BUILD_TESTS=OFF -DZEBRANT_BUILD_EXAMPLES=OFF
     ./bench/run-benchmarks.sh build-bench"$suffix"
     ;;

@@ -21,7 +21,7 @@ import tempfile
 SIZES = ["640x480", "1280x720"]
 STRATEGIES = ["plain", "downscaled", "inverted", "regions", "binarizer", "halved", "halvedbinarizer",
               "turned10", "turned-10", "turned20", "turned-20", "enlarged150", "linearenlarged150",
-              "quarterturns", "quietzone", "tilted"]
+              "quarterturns", "quietzone", "tilted", "smallupright"]
 
 
 def cases():

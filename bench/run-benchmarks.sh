@@ -23,3 +23,8 @@ if [ -x "$build/tools/zebrant/zebrant" ]; then
     python3 "$(dirname "$0")/startup.py" "$build/tools/zebrant/zebrant" > "$out/startup.json"
 fi
 python3 "$(dirname "$0")/report.py" "$out"/*.json
+# The held-out photo batch beside the raw reader and zbarimg.
+if [ -x "$build/bench/slanted_photos" ]; then
+    echo "running photo-comparison.sh ..." >&2
+    "$(dirname "$0")/photo-comparison.sh" "$build"
+fi

@@ -119,6 +119,9 @@ ScanResult ImageScanner::scan(const QImage &image, Format::BarcodeFormats format
     - the places of the picture that show detail, one by one;
     - linear and stacked symbols (PDF417) lying at a slant: each place
       where parallel bars lie off both axes, cut out and turned upright;
+    - small Data Matrix and Aztec symbols (with zxing-cpp 1.4, whose
+      detectors miss them): each small, squarish place of detail whose
+      edges run along a square's sides, turned upright and enlarged twice;
     - a very small picture enlarged;
     - the picture at half its size with the other binarizer;
     - the picture with the other binarizer;

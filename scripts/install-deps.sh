@@ -2,6 +2,8 @@
 # Installs the Debian packages the build, the tests, the examples and the
 # benchmarks need. Only missing packages are installed; sudo is used when the
 # script does not run as root.
+#   scripts/install-deps.sh [--bench]
+# --bench adds the other readers the benchmarks measure ours against.
 set -euo pipefail
 
 packages=(
@@ -17,6 +19,11 @@ packages=(
     libbenchmark-dev libzint-dev zint python3
     doxygen abigail-tools
 )
+
+# zbarimg reads the photo batch beside our scanner (bench/photo-comparison.sh).
+if [ "${1:-}" = --bench ]; then
+    packages+=(zbar-tools)
+fi
 
 # Debian 13 moved Qt's SVG image plug-in out of libqt6svg6 into a package of
 # its own, a name Debian 12 does not have.

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <numeric>
 #include <queue>
 
 namespace Zebrant {
@@ -45,22 +47,37 @@ uint8_t groundAround(const LuminanceCopy &picture, const QRect &box)
     return uint8_t((corners[1] + corners[2] + 1) / 2);
 }
 
-// The cells of the picture holding detail, row by row.
-std::vector<bool> detailedCells(const LuminanceCopy &picture, int cellSize, int columns, int rows)
+// The cells of the picture holding detail, row by row: a cell holds detail
+// where a pixel of it and its right neighbour differ clearly. The rows of a
+// row of cells are gathered pixel by pixel first, a loop the compiler does
+// many pixels at a time, and each cell is looked at once.
+std::vector<uint8_t> detailedCells(const LuminanceCopy &picture, int cellSize, int columns, int rows)
 {
-    std::vector<bool> detailed(size_t(columns) * size_t(rows), false);
-    for (int y = 0; y < picture.height; ++y) {
-        const uint8_t *row = picture.pixels.data() + size_t(y) * size_t(picture.width);
-        for (int x = 0; x + 1 < picture.width; ++x) {
-            if (std::abs(int(row[x]) - int(row[x + 1])) >= detailContrast)
-                detailed[size_t(y / cellSize) * size_t(columns) + size_t(x / cellSize)] = true;
+    std::vector<uint8_t> detailed(size_t(columns) * size_t(rows), 0);
+    const int pairs = picture.width - 1;
+    std::vector<uint8_t> contrasted(size_t(qMax(0, pairs)));
+    for (int cellRow = 0; cellRow < rows; ++cellRow) {
+        std::fill(contrasted.begin(), contrasted.end(), 0);
+        for (int y = cellRow * cellSize; y < qMin(picture.height, (cellRow + 1) * cellSize); ++y) {
+            const uint8_t *row = picture.pixels.data() + size_t(y) * size_t(picture.width);
+            for (int x = 0; x < pairs; ++x) {
+                const uint8_t a = row[x];
+                const uint8_t b = row[x + 1];
+                contrasted[size_t(x)] |= uint8_t(uint8_t(a > b ? a - b : b - a) >= detailContrast);
+            }
+        }
+        uint8_t *cells = detailed.data() + size_t(cellRow) * size_t(columns);
+        for (int column = 0; column < columns; ++column) {
+            const auto from = contrasted.begin() + qMin(pairs, column * cellSize);
+            const auto to = contrasted.begin() + qMin(pairs, (column + 1) * cellSize);
+            cells[column] = std::accumulate(from, to, uint8_t(0), std::bit_or<uint8_t>());
         }
     }
     return detailed;
 }
 
 // Every cell within one cell of a detailed one: joins detail less than a cell apart.
-std::vector<bool> grown(const std::vector<bool> &cells, int columns, int rows)
+std::vector<bool> grown(const std::vector<uint8_t> &cells, int columns, int rows)
 {
     std::vector<bool> result(cells.size(), false);
     for (int row = 0; row < rows; ++row) {
@@ -147,7 +164,7 @@ QList<QRect> detailedRegions(const LuminanceCopy &picture, int cellSize)
         if (!unvisited[size_t(start)])
             continue;
         // One region: the cells joined to this one, side by side.
-        QRect cells(start % columns, start / columns, 1, 1);
+        int left = start % columns, right = left, top = start / columns, bottom = top;
         std::queue<int> pending;
         pending.push(start);
         unvisited[size_t(start)] = false;
@@ -156,7 +173,10 @@ QList<QRect> detailedRegions(const LuminanceCopy &picture, int cellSize)
             pending.pop();
             const int column = cell % columns;
             const int row = cell / columns;
-            cells |= QRect(column, row, 1, 1);
+            left = std::min(left, column);
+            right = std::max(right, column);
+            top = std::min(top, row);
+            bottom = std::max(bottom, row);
             const std::array<std::pair<int, int>, 4> neighbours = {
                 {{column - 1, row}, {column + 1, row}, {column, row - 1}, {column, row + 1}}};
             for (const auto &[x, y] : neighbours) {
@@ -167,7 +187,8 @@ QList<QRect> detailedRegions(const LuminanceCopy &picture, int cellSize)
                 }
             }
         }
-        regions << (QRect(cells.topLeft() * cellSize, cells.size() * cellSize) & whole);
+        regions << (QRect(left * cellSize, top * cellSize, (right - left + 1) * cellSize, (bottom - top + 1) * cellSize)
+                    & whole);
     }
     return regions;
 }

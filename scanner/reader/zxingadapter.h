@@ -57,6 +57,9 @@ constexpr ZXing::ImageFormat XBGR = ZXing::ImageFormat::XBGR;
 // its downscaled pyramid for every symbology and any number of symbols.
 constexpr bool readerTriesInverted = ZXING_VERSION_MAJOR >= 2;
 constexpr bool readerReadsDownscaledLayers = ZXING_VERSION_MAJOR >= 2;
+// zxing-cpp 2 finds Data Matrix and Aztec symbols of blurred two-pixel modules
+// that 1.4's detectors miss unless the picture is enlarged.
+constexpr bool readerReadsSmallBlurredSymbols = ZXING_VERSION_MAJOR >= 2;
 
 // A view of the pixels; an empty one (which reads nothing) where there are
 // none, as zxing-cpp 2 refuses to make a view of no pixels.

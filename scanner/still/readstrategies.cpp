@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace Zebrant {
 
@@ -307,9 +308,11 @@ int fractionOf(double value, int whole)
     return qBound(0, int(std::lround((value - whole) * fractionOne)), fractionOne);
 }
 
-// The picture turned by degrees about its centre, scaled to stay within the
-// pixel limit, read for the centred detectors, which expect a symbol nearly upright.
-ReaderResults readTurned(const ZXing::ImageView &view, const ReaderOptions &hints, double degrees)
+// The picture turned by degrees about its centre, scaled by at most
+// enlargement and to stay within the pixel limit, read for the centred
+// detectors, which expect a symbol nearly upright.
+ReaderResults readTurnedBy(const ZXing::ImageView &view, const ReaderOptions &hints, double degrees,
+                           double enlargement)
 {
     if (hasNoFormatOf(hints, centredDetectorFormats))
         return {};
@@ -319,7 +322,7 @@ ReaderResults readTurned(const ZXing::ImageView &view, const ReaderOptions &hint
     const double sine = std::sin(degrees * M_PI / 180);
     const double turnedWidth = in.width * std::abs(cosine) + in.height * std::abs(sine);
     const double turnedHeight = in.width * std::abs(sine) + in.height * std::abs(cosine);
-    const double scale = std::min(1.0, std::sqrt(double(turnedPixelLimit) / (turnedWidth * turnedHeight)));
+    const double scale = std::min(enlargement, std::sqrt(double(turnedPixelLimit) / (turnedWidth * turnedHeight)));
     LuminanceCopy out;
     out.width = qMax(1, int(turnedWidth * scale));
     out.height = qMax(1, int(turnedHeight * scale));
@@ -361,6 +364,11 @@ ReaderResults readTurned(const ZXing::ImageView &view, const ReaderOptions &hint
         return ZXing::PointI(int(std::lround(x * source.factor)), int(std::lround(y * source.factor)));
     });
     return results;
+}
+
+ReaderResults readTurned(const ZXing::ImageView &view, const ReaderOptions &hints, double degrees)
+{
+    return readTurnedBy(view, hints, degrees, 1.0);
 }
 
 // A quarter of the pixels, each the mean of four, or fewer within the limit.
@@ -453,6 +461,94 @@ ReaderResults readLinearEnlargedByHalf(const ZXing::ImageView &view, const Reade
     const ReaderResults confirmed = readEnlargedBy(view, confirmHints, 5, 4);
     if (confirmed.empty() || confirmed.front().bytes() != results.front().bytes())
         return {};
+    return results;
+}
+
+// The places of detail a small 2-D symbol makes: squarish, at least as
+// large as one of two-pixel modules, and no larger than one whose modules the
+// detectors meet without help.
+constexpr int smallSymbolCell = 8;
+constexpr int smallSymbolMinSide = 48;
+constexpr int smallSymbolMaxSide = 200;
+constexpr int smallSymbolMaxAspect = 2;
+// The light margin a place is read with, as a share of its longer side.
+constexpr int smallSymbolMarginDivisor = 4;
+// A square symbol's edges run along its two sides: their gradients agree on
+// a direction modulo a quarter turn at least this much (the share of the
+// gradients' weight), where text and texture point every way.
+constexpr double squareEdgeAgreement = 0.3;
+// The detectors read a symbol this near upright as it is.
+constexpr double uprightDegrees = 5;
+// Small modules are sampled at twice their size, where the detectors meet them.
+constexpr double smallSymbolEnlargement = 2;
+
+bool mayHoldSmallSymbol(const QRect &region)
+{
+    const int longer = qMax(region.width(), region.height());
+    const int shorter = qMin(region.width(), region.height());
+    return shorter >= smallSymbolMinSide && longer <= smallSymbolMaxSide && shorter * smallSymbolMaxAspect >= longer;
+}
+
+// The turn, within a quarter either way, that brings the sides of a square
+// symbol in the picture upright, or nothing where its edges do not agree.
+std::optional<double> squareSymbolDegrees(const LuminanceCopy &picture)
+{
+    // Each gradient's direction taken four times over, weighted by its
+    // strength: the four directions of a square's edges add up, others cancel.
+    double sumCos = 0, sumSin = 0, weight = 0;
+    const auto at = [&picture](int x, int y) { return int(picture.pixels[size_t(y) * size_t(picture.width) + size_t(x)]); };
+    for (int y = 1; y + 1 < picture.height; ++y) {
+        for (int x = 1; x + 1 < picture.width; ++x) {
+            const double gx = at(x + 1, y) - at(x - 1, y);
+            const double gy = at(x, y + 1) - at(x, y - 1);
+            const double square = gx * gx + gy * gy;
+            if (square == 0)
+                continue;
+            // (gx + i gy)^4 / |g|^2
+            const double re2 = gx * gx - gy * gy;
+            const double im2 = 2 * gx * gy;
+            sumCos += (re2 * re2 - im2 * im2) / square;
+            sumSin += 2 * re2 * im2 / square;
+            weight += square;
+        }
+    }
+    if (weight == 0 || std::hypot(sumCos, sumSin) < squareEdgeAgreement * weight)
+        return std::nullopt;
+    return std::atan2(sumSin, sumCos) / 4 * 180 / M_PI;
+}
+
+// Data Matrix and Aztec symbols that zxing-cpp 1.4's detectors miss: they
+// expect a symbol within a few degrees of upright, and modules of more than
+// two pixels once blurred. Each small place of detail whose edges run along
+// a square's sides is read turned upright and enlarged twice; such places
+// are few in a picture, and each read is of a few times its small size.
+ReaderResults readSmallSymbolsUpright(const ZXing::ImageView &view, const ReaderOptions &hints)
+{
+    if (hasNoFormatOf(hints, centredDetectorFormats))
+        return {};
+    const ScaledCopy copy = luminanceOf(view);
+    const ReaderOptions symbolHints = restrictedTo(hints, centredDetectorFormats);
+    const QRect whole(0, 0, copy.picture.width, copy.picture.height);
+    ReaderResults results;
+    for (const QRect &detail : detailedRegions(copy.picture, smallSymbolCell)) {
+        if (!mayHoldSmallSymbol(detail))
+            continue;
+        // The detectors look for light around the symbol.
+        const int margin = qMax(detail.width(), detail.height()) / smallSymbolMarginDivisor;
+        const QRect region = detail.adjusted(-margin, -margin, margin, margin) & whole;
+        const ZXing::ImageView place =
+            copy.picture.view().cropped(region.left(), region.top(), region.width(), region.height());
+        const std::optional<double> degrees = squareSymbolDegrees(luminanceOf(place, qint64(region.width()) * region.height()).picture);
+        if (!degrees)
+            continue;
+        ReaderResults read = readTurnedBy(place, symbolHints, -*degrees, smallSymbolEnlargement);
+        mapPositions(read, [&region, f = copy.factor](ZXing::PointI p) {
+            return f * (p + ZXing::PointI(region.left(), region.top()));
+        });
+        appendNewSymbols(results, std::move(read), hints.maxNumberOfSymbols());
+        if (results.size() >= size_t(hints.maxNumberOfSymbols()))
+            break;
+    }
     return results;
 }
 
@@ -617,6 +713,7 @@ const std::vector<ReadStrategy> &readStrategies()
         {"quietzone", readWithQuietZone},
         {"enlarged", readEnlarged},
         {"tilted", readTilted, true, true, true},
+        {"smallupright", readSmallSymbolsUpright, false, !readerReadsSmallBlurredSymbols},
     };
     return strategies;
 }

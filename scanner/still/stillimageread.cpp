@@ -126,6 +126,7 @@ const std::vector<StillImagePass> &stillImagePasses()
         {"downscaled", FirstThorough, strategy("downscaled")},
         {"regions", FirstThorough, strategy("regions")},
         {"tilted", AnyThorough, strategy("tilted")},
+        {"smallupright", AnyThorough, strategy("smallupright")},
         {"enlarged", AnyThorough, strategy("enlarged")},
         {"halvedbinarizer", AnyThorough, strategy("halvedbinarizer")},
         {"binarizer", AnyThorough, strategy("binarizer")},
