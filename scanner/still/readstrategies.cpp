@@ -4,7 +4,6 @@
 #include "reader/symbolsearch.h"
 #include "tiltedsymbol.h"
 
-#include <ZXing/ReadBarcode.h>
 
 
 #include <algorithm>
