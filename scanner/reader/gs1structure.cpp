@@ -7,8 +7,8 @@ namespace Zebrant {
 
 namespace {
 
-// The identifiers by their first two digits, as the GS1 General
-// Specifications assign them: how many digits the identifier has, how long
+// The identifiers by their first two digits, as GS1 assigns them in its
+// standard: how many digits the identifier has, how long
 // its data is when that is predefined (0: up to a group separator), whether
 // the data is digits only (checked only where real symbols keep to it:
 // prices and counts are seen with letters and spaces in them), and whether
